@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// tarvesko-calc: one calculation run without the windows, for scripts and batch work.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "platform.h"
+#include "settings.h"
+
+int main(int argc, char** argv) {
+    using namespace tarvesko;
+    const CommandLineDefaults defaults{
+        platform::userDecimalSeparator(),
+        platform::reportPath(),
+        {std::string(settings::kVersionLine), std::string(settings::kSiteAddress),
+         std::string(settings::kContactEmail)}};
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = runCommandLine(args, std::cout, std::cerr, defaults);
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "emissions.h"
+#include "material_catalogue.h"
+#include "method_table.h"
+
+namespace tarvesko {
+
+// The main window's inputs as texts at the moment of the click.
+struct CalculationInput {
+    std::string brand;
+    std::string method;
+    std::string annualMass = "470.00";
+    std::string paintingHours = "4";
+    std::string paintingMinutes = "00";
+    std::string workingDays = "180";
+    std::string sourceNumber = "__________";
+    std::string dryingHours = "24";
+    std::string dryingMinutes = "00";
+    bool splitPaintingAndDrying = false;
+};
+
+// Each flag is 0 or 1; a run succeeds when they add up to 0.
+struct InputErrorFlags {
+    int selectionMissing = 0;
+    int tooManyDays = 0;
+    int tooFewDays = 0;
+    int zeroDays = 0;
+    int inputOutOfRange = 0;
+    int zeroPaintingTime = 0;
+    int zeroDryingTime = 0;
+    int resultOutOfRange = 0;
+    int reportNotWritten = 0;
+    int noReferenceData = 0;
+
+    int sum() const {
+        return selectionMissing + tooManyDays + tooFewDays + zeroDays + inputOutOfRange +
+               zeroPaintingTime + zeroDryingTime + resultOutOfRange + reportNotWritten +
+               noReferenceData;
+    }
+};
+
+// What the run does to its window. Each call happens at the step of the run it belongs to.
+class RunWindow {
+public:
+    virtual ~RunWindow() = default;
+    // A modal message; returns when the user has closed it.
+    virtual void showMessage(const std::string& text) = 0;
+    virtual void setText5(const std::string& text) = 0;
+    virtual void setText6(const std::string& text) = 0;
+    virtual void showReportFile(const std::string& path) = 0;
+};
+
+// Everything the report is written from. `input` holds the normalised texts.
+struct ReportValues {
+    const CalculationInput& input;
+    const PaintMaterial& material;
+    const ApplicationMethod& method;
+    const CalculationResult& result;
+    char decimalSeparator;
+};
+
+// Writes the report to `path`; false when the file could not be written.
+using ReportWriter = std::function<bool(const std::string& path, const ReportValues& values)>;
+
+struct RunSetup {
+    char decimalSeparator = '.';
+    std::string reportPath;
+    ReportWriter writeReport;
+};
+
+// One calculation run, from the click to its outcome. Input problems become messages and flags;
+// the run always goes on to its end and always writes the report.
+InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
+                               const RunSetup& setup);
+
+}  // namespace tarvesko

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvesko::messages {
+
+inline constexpr std::string_view kBrandMissing = "Марка краски не выбрана !!!";
+inline constexpr std::string_view kMethodMissing = "Способ окраски не выбран !!!";
+inline constexpr std::string_view kNoReferenceData =
+    "Для этой марки нет данных о составе в справочнике !!!";
+inline constexpr std::string_view kInputOutOfRange =
+    "Число в исходных данных вне допустимого диапазона !!!";
+inline constexpr std::string_view kTooManyDays = "Слишком много рабочих дней в году !!!";
+inline constexpr std::string_view kTooFewDays = "Слишком мало рабочих дней в году !!!";
+inline constexpr std::string_view kZeroDays = "Рабочих дней в году не может быть 0 !!!";
+inline constexpr std::string_view kZeroPaintingTime = "Время окраски не может быть 0 !!!";
+inline constexpr std::string_view kZeroDryingTime = "Время сушки не может быть 0 !!!";
+inline constexpr std::string_view kResultOutOfRange =
+    "Результат расчета вне допустимого диапазона !!!";
+inline constexpr std::string_view kInputError = "Ошибка в исх. данных";
+inline constexpr std::string_view kNotCalculated = "Не рассчитано";
+
+inline std::string reportNotWritten(std::string_view path) {
+    return "Не удалось записать отчет в файл " + std::string(path) + " !!!";
+}
+
+}  // namespace tarvesko::messages

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace tarvesko {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exponents are saturated here: no text that fits in memory has enough digits to bring a value
+// with such an exponent back into the double range.
+constexpr std::int64_t kExponentLimit = 999'999'999;
+
+double readNumber(std::string_view text, char separator) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    std::string digits;  // mantissa for from_chars: integer digits, '.', fraction digits
+    std::int64_t integerDigits = 0, leadingFractionZeros = 0;
+    bool nonZeroSeen = false;
+    while (i < text.size() && isDigit(text[i])) {
+        if (text[i] != '0') nonZeroSeen = true;
+        if (nonZeroSeen) {
+            digits += text[i];
+            ++integerDigits;
+        }
+        ++i;
+    }
+    if (i < text.size() && text[i] == separator) {
+        ++i;
+        std::string fraction;
+        while (i < text.size() && isDigit(text[i])) {
+            if (!nonZeroSeen && text[i] == '0') {
+                ++leadingFractionZeros;
+            } else {
+                nonZeroSeen = true;
+                fraction += text[i];
+            }
+            ++i;
+        }
+        if (!fraction.empty()) digits += '.' + fraction;
+    }
+    const double zero = negative ? -0.0 : 0.0;
+    if (!nonZeroSeen) return zero;  // "", ".", "-", "0.000" and the like
+
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
+        if (j < text.size() && isDigit(text[j])) {
+            for (; j < text.size() && isDigit(text[j]); ++j)
+                exponent = std::min(kExponentLimit, exponent * 10 + (text[j] - '0'));
+            if (expNegative) exponent = -exponent;
+        }
+    }
+    // The leading zeros of a fraction were dropped above; they move into the exponent.
+    const std::int64_t shiftedExponent = exponent - leadingFractionZeros;
+    std::string number = digits;
+    if (integerDigits == 0) number.insert(0, "0");
+    number += 'e' + std::to_string(shiftedExponent);
+
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // The decimal magnitude of the first significant digit tells overflow from underflow.
+        const std::int64_t magnitude =
+            integerDigits > 0 ? integerDigits - 1 + shiftedExponent : shiftedExponent - 1;
+        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc{}) {
+        value = 0;
+    }
+    return negative ? -value : value;
+}
+
+bool isDroppedBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+}  // namespace
+
+double parseLeadingNumber(std::string_view text) {
+    std::string packed;
+    packed.reserve(text.size());
+    for (char c : text)
+        if (!isDroppedBlank(c)) packed += c;
+    return readNumber(packed, '.');
+}
+
+std::string formatNumber(double x, char decimalSeparator) {
+    if (x == 0 || !std::isfinite(x)) return "0";
+    // 15 significant digits, correctly rounded: d.dddddddddddddde±XXX
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                      std::chars_format::scientific, 14);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t ePos = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, ePos))
+        if (isDigit(c)) digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1),
+                    text.data() + text.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= -4 && exponent <= 14) {
+        if (exponent >= 0) {
+            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= integerDigits) {
+                out += digits + std::string(integerDigits - digits.size(), '0');
+            } else {
+                out += digits.substr(0, integerDigits) + decimalSeparator +
+                       digits.substr(integerDigits);
+            }
+        } else {
+            out += std::string("0") + decimalSeparator +
+                   std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += decimalSeparator + digits.substr(1);
+    out += exponent < 0 ? "E-" : "E+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+    return out;
+}
+
+double numberOf(std::string_view text, char decimalSeparator) {
+    return readNumber(text, decimalSeparator);
+}
+
+}  // namespace tarvesko

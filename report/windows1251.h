@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvesko {
+
+// UTF-8 to Windows-1251. A character the code page cannot hold becomes the character reference
+// &#N; (N its decimal code point); a byte that is not valid UTF-8 becomes &#65533;.
+std::string utf8ToWindows1251(std::string_view utf8);
+
+// Windows-1251 to UTF-8; the one unassigned byte, 0x98, becomes U+FFFD.
+std::string windows1251ToUtf8(std::string_view bytes);
+
+}  // namespace tarvesko
