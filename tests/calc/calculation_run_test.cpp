@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+#include "calculation_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numbers.h"
+#include "recording_window.h"
+
+namespace tarvesko {
+namespace {
+
+using fakes::RecordingWindow;
+using fakes::WrittenReport;
+using Events = std::vector<std::string>;
+
+const std::string kError = "Ошибка в исх. данных";
+
+CalculationInput chosen(std::string brand = "НЦ-0135", std::string method = "Пневматический") {
+    CalculationInput input;
+    input.brand = std::move(brand);
+    input.method = std::move(method);
+    return input;
+}
+
+struct Outcome {
+    RecordingWindow window;
+    std::optional<WrittenReport> report;
+    InputErrorFlags flags;
+};
+
+Outcome run(const CalculationInput& input, char separator = '.', bool reportSucceeds = true) {
+    Outcome r;
+    r.flags = runCalculation(input, r.window, fakes::recordingSetup(r.report, reportSucceeds,
+                                                                       separator));
+    return r;
+}
+
+TEST(RunCalculation, WindowAsStarted) {
+    const Outcome r = run(CalculationInput{});
+    EXPECT_EQ(r.window.events, (Events{"message: Марка краски не выбрана !!!",
+                                       "message: Способ окраски не выбран !!!", "Text5: 2.61",
+                                       "Text6: 14400", "Text5: " + kError, "Text6: " + kError}));
+    EXPECT_EQ(r.flags.selectionMissing, 1);
+    EXPECT_EQ(r.flags.sum(), 1);
+    ASSERT_TRUE(r.report);  // written in every run
+    EXPECT_EQ(r.report->brand, "");
+}
+
+TEST(RunCalculation, ChosenBrandAndMethodShowTheReport) {
+    const Outcome r = run(chosen());
+    EXPECT_EQ(r.window.events,
+              (Events{"Text5: 2.61", "Text6: 14400", "show: /reports/tarvesko.htm"}));
+    EXPECT_EQ(r.flags.sum(), 0);
+    ASSERT_TRUE(r.report);
+    EXPECT_EQ(r.report->path, "/reports/tarvesko.htm");
+    EXPECT_EQ(r.report->brand, "НЦ-0135");
+    EXPECT_EQ(r.report->method, "Пневматический");
+    EXPECT_EQ(r.report->input.annualMass, "470");  // normalised from "470.00"
+    EXPECT_EQ(r.report->input.paintingMinutes, "0");
+    EXPECT_EQ(r.report->input.sourceNumber, "__________");  // taken as typed
+    EXPECT_EQ(r.report->result.dryingSeconds, 86400);
+    EXPECT_EQ(formatNumber(r.report->result.aerosolMaxOneTime, '.'), "0.02012731");
+}
+
+TEST(RunCalculation, CommaLocale) {
+    CalculationInput input = chosen();
+    input.annualMass = "470.5";  // typed input takes only the point
+    const Outcome r = run(input, ',');
+    EXPECT_EQ(r.window.events[0], "Text5: 2,61");
+    EXPECT_EQ(r.report->input.annualMass, "470,5");
+    EXPECT_EQ(r.report->result.dailyMassKg, 2.61);
+}
+
+struct DaysCase {
+    const char* typed;
+    const char* message;  // nullptr: none
+    const char* reported;
+    double usedDays;
+};
+
+TEST(RunCalculation, WorkingDayChecks) {
+    const DaysCase cases[] = {
+        {"0", "Рабочих дней в году не может быть 0 !!!", "365", 365},
+        {"", "Рабочих дней в году не может быть 0 !!!", "365", 365},
+        {"дни", "Рабочих дней в году не может быть 0 !!!", "365", 365},
+        {",5", "Рабочих дней в году не может быть 0 !!!", "365", 365},
+        {"-0", "Рабочих дней в году не может быть 0 !!!", "365", 365},
+        {"365", nullptr, "365", 365},
+        {"180.5", nullptr, "180.5", 180.5},
+        {"365.5", "Слишком много рабочих дней в году !!!", "365.5", 365.5},
+        {"400", "Слишком много рабочих дней в году !!!", "400", 400},
+        {"-1", "Слишком мало рабочих дней в году !!!", "-1", -1},
+    };
+    for (const DaysCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CalculationInput input = chosen();
+        input.workingDays = c.typed;
+        const Outcome r = run(input);
+        EXPECT_EQ(r.window.messages(), c.message ? Events{c.message} : Events{});
+        EXPECT_EQ(r.report->input.workingDays, c.reported);
+        const double expectedDaily = std::nearbyint(470 / c.usedDays * 100) / 100;
+        EXPECT_EQ(r.report->result.dailyMassKg, expectedDaily);
+        EXPECT_EQ(r.window.events.back(), c.message ? "Text6: " + kError
+                                                    : std::string("show: /reports/tarvesko.htm"));
+    }
+}
+
+TEST(RunCalculation, TypedNumbersAreNormalised) {
+    const struct {
+        const char* typed;
+        const char* normalised;
+        const char* daily;
+    } cases[] = {
+        {"470,5", "470", "2.61"},
+        {"4 70", "470", "2.61"},
+        {"470.00", "470", "2.61"},
+        {"0.125", "0.125", "0"},
+        {"4.7e2", "470", "2.61"},
+        {"-470", "-470", "-2.61"},  // no message: it flows into the formulas
+    };
+    for (const auto& c : cases) {
+        CalculationInput input = chosen();
+        input.annualMass = c.typed;
+        const Outcome r = run(input);
+        EXPECT_EQ(r.report->input.annualMass, c.normalised) << c.typed;
+        EXPECT_EQ(r.window.events[0], std::string("Text5: ") + c.daily) << c.typed;
+    }
+}
+
+TEST(RunCalculation, DailyMassRoundsHalfToEven) {
+    for (const auto& [mass, shown] : {std::pair{"0.125", "0.12"}, std::pair{"0.375", "0.38"}}) {
+        CalculationInput input = chosen();
+        input.annualMass = mass;
+        input.workingDays = "1";
+        EXPECT_EQ(run(input).window.events[0], std::string("Text5: ") + shown) << mass;
+    }
+}
+
+TEST(RunCalculation, MessagesComeInStepOrder) {
+    CalculationInput input;
+    input.brand = "ГФ-017";  // a brand without reference data
+    input.workingDays = "0";
+    input.annualMass = "1e999";
+    input.paintingHours = "0";
+    input.paintingMinutes = "";
+    input.dryingHours = "x";
+    const Outcome r = run(input, '.', false);
+    EXPECT_EQ(r.window.messages(),
+              (Events{"Способ окраски не выбран !!!",
+                      "Для этой марки нет данных о составе в справочнике !!!",
+                      "Число в исходных данных вне допустимого диапазона !!!",
+                      "Рабочих дней в году не может быть 0 !!!", "Время окраски не может быть 0 !!!",
+                      "Время сушки не может быть 0 !!!",
+                      "Не удалось записать отчет в файл /reports/tarvesko.htm !!!"}));
+    EXPECT_EQ(r.report->input.annualMass, "0");
+    EXPECT_EQ(r.flags.selectionMissing + r.flags.noReferenceData + r.flags.inputOutOfRange +
+                  r.flags.zeroDays + r.flags.zeroPaintingTime + r.flags.zeroDryingTime +
+                  r.flags.reportNotWritten,
+              7);
+    EXPECT_EQ(r.window.events.back(), "Text6: " + kError);
+}
+
+TEST(RunCalculation, BothSelectionsMissingSetOneFlag) {
+    CalculationInput input;
+    input.workingDays = "0";
+    const Outcome r = run(input);
+    EXPECT_EQ(r.window.messages(),
+              (Events{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!",
+                      "Рабочих дней в году не может быть 0 !!!"}));
+    EXPECT_EQ(r.flags.selectionMissing, 1);
+    EXPECT_EQ(r.flags.sum(), 2);
+}
+
+TEST(RunCalculation, RowWithoutDataRunsOnWithZeros) {
+    const Outcome r = run(chosen("ГФ-017"));
+    EXPECT_EQ(r.window.messages(), Events{"Для этой марки нет данных о составе в справочнике !!!"});
+    EXPECT_EQ(r.flags.noReferenceData, 1);
+    EXPECT_EQ(r.report->brand, "ГФ-017");
+    for (const SubstanceEmission& e : r.report->result.substances) EXPECT_EQ(e.grossTotal, 0);
+    EXPECT_EQ(r.report->result.aerosolDryPercent, 100);
+}
+
+TEST(RunCalculation, ResultsBeyondTheDoubleRangeBecomeZero) {
+    CalculationInput input = chosen();
+    input.annualMass = "1e308";  // in range itself; the aerosol total is not
+    const Outcome r = run(input);
+    EXPECT_EQ(r.window.messages(), Events{"Результат расчета вне допустимого диапазона !!!"});
+    EXPECT_EQ(r.flags.resultOutOfRange, 1);
+    const CalculationResult& result = r.report->result;
+    EXPECT_EQ(result.aerosolTotal, 0);
+    for (const SubstanceEmission& e : result.substances) {
+        EXPECT_TRUE(std::isfinite(e.grossTotal));
+        EXPECT_TRUE(std::isfinite(e.maxCombined));
+    }
+    EXPECT_EQ(r.window.events.back(), "Text6: " + kError);
+}
+
+TEST(RunCalculation, LargeMaximaAreNotAnError) {
+    CalculationInput input = chosen("МС-17");
+    input.annualMass = "470000";
+    const Outcome r = run(input);
+    EXPECT_EQ(r.flags.sum(), 0);
+    EXPECT_EQ(formatNumber(r.report->result.of(Substance::Xylene).maxPainting, '.'),
+              "25.83912037");
+}
+
+TEST(RunCalculation, TwoRunsAgreeAndShareNothing) {
+    const Outcome first = run(chosen());
+    const Outcome second = run(chosen());
+    EXPECT_EQ(first.window.events, second.window.events);
+    const Outcome other = run(CalculationInput{});  // a miss starts from zeros again
+    EXPECT_EQ(other.report->result.of(Substance::ButylAcetate).grossTotal, 0);
+}
+
+// Whatever is typed, the run reaches its outcome and every number it reports is finite.
+TEST(RunCalculation, HostileTexts) {
+    const std::string hostile[] = {
+        "", "abc", "1e999", "-1e999", "-0", ".", "1e", "1e-999", std::string(10000, '9'),
+        "0." + std::string(10000, '0') + "1", std::string("\0" "5", 2), "٣", "∞", "NaN", "inf",
+        "0x1p4", "1e+", "\xff\xfe\xfd", "1,5e3", "  ", "\t\n", "--1", "1e308", "-1e308",
+        "4.9e-324"};
+    for (const std::string& text : hostile) {
+        for (int field = 0; field < 6; ++field) {
+            CalculationInput input = chosen("МС-17");
+            std::string* fields[] = {&input.annualMass,   &input.paintingHours,
+                                     &input.paintingMinutes, &input.workingDays,
+                                     &input.dryingHours,  &input.dryingMinutes};
+            *fields[field] = text;
+            input.sourceNumber = text;
+            const Outcome r = run(input);
+            ASSERT_TRUE(r.report);
+            const CalculationResult& res = r.report->result;
+            EXPECT_TRUE(std::isfinite(res.dailyMassKg) && std::isfinite(res.aerosolGross) &&
+                        std::isfinite(res.aerosolMaxOneTime));
+            for (const SubstanceEmission& e : res.substances)
+                EXPECT_TRUE(std::isfinite(e.grossTotal) && std::isfinite(e.maxCombined));
+            const std::string& last = r.window.events.back();
+            EXPECT_TRUE(last == "Text6: " + kError || last.rfind("show: ", 0) == 0) << last;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvesko

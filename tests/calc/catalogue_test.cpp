@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "material_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace tarvesko {
+namespace {
+
+double contentOf(const PaintMaterial& m, std::string_view pollutantCode) {
+    for (Substance s : kVolatileSubstances)
+        if (code(s) == pollutantCode) return m.contentOf(s);
+    ADD_FAILURE() << "no substance with code " << pollutantCode;
+    return -1;
+}
+
+TEST(MaterialCatalogue, HoldsEveryBrandOnceAndTheBrandListTwelveTwice) {
+    EXPECT_EQ(MaterialCatalogue::rows().size(), 181u);
+    std::vector<std::string_view> list = MaterialCatalogue::brandList();
+    EXPECT_EQ(list.size(), 193u);
+    EXPECT_EQ(std::set<std::string_view>(list.begin(), list.end()).size(), 181u);
+    std::sort(list.begin(), list.end());
+    std::map<std::string_view, int> copies;
+    for (std::string_view brand : list) ++copies[brand];
+    int doubled = 0;
+    for (const auto& [brand, count] : copies) {
+        if (count == 2) {
+            ++doubled;
+            const auto first = std::find(list.begin(), list.end(), brand);
+            EXPECT_EQ(*(first + 1), brand) << "copies of " << brand << " are not adjacent";
+        }
+    }
+    EXPECT_EQ(doubled, 12);
+}
+
+TEST(MaterialCatalogue, KindsAndBrandsByKind) {
+    std::map<MaterialKind, int> byKind;
+    for (const PaintMaterial& row : MaterialCatalogue::rows()) {
+        ++byKind[row.kind];
+        EXPECT_NE(row.kind, MaterialKind::NoKind) << row.brand;
+        if (row.kind == MaterialKind::Thinner && row.hasReferenceData) {
+            EXPECT_EQ(row.volatileShare, 100) << row.brand;
+        }
+    }
+    EXPECT_EQ(byKind[MaterialKind::Primer], 25);
+    EXPECT_EQ(byKind[MaterialKind::Enamel], 70);
+    EXPECT_EQ(byKind[MaterialKind::Putty], 4);
+    EXPECT_EQ(byKind[MaterialKind::Varnish], 34);
+    EXPECT_EQ(byKind[MaterialKind::Thinner], 48);
+    EXPECT_EQ(kindText(MaterialKind::Enamel), "эмали");
+    EXPECT_EQ(kindText(MaterialKind::NoKind), "");
+}
+
+TEST(MaterialCatalogue, FindsRowsExactly) {
+    const PaintMaterial& nc11 = MaterialCatalogue::find("НЦ-11");
+    EXPECT_EQ(nc11.kind, MaterialKind::Enamel);
+    EXPECT_EQ(nc11.volatileShare, 74.5);
+    const std::map<std::string, double> expected = {
+        {"1042", 10}, {"1061", 15}, {"1210", 25}, {"1240", 25}, {"0621", 25}};
+    for (Substance s : kVolatileSubstances) {
+        const auto it = expected.find(std::string(code(s)));
+        EXPECT_EQ(nc11.contentOf(s), it == expected.end() ? 0 : it->second) << code(s);
+    }
+    EXPECT_EQ(MaterialCatalogue::find("ПЭ-220").kind, MaterialKind::Varnish);
+    EXPECT_EQ(MaterialCatalogue::find("ПЭ-220").volatileShare, 35);
+    EXPECT_EQ(MaterialCatalogue::find("ПФ-002").kind, MaterialKind::Primer);
+    EXPECT_EQ(MaterialCatalogue::find("ГФ-92").volatileShare, 51);
+    const PaintMaterial& none = MaterialCatalogue::find("В-ПЭ-1179");
+    EXPECT_TRUE(none.hasReferenceData);
+    EXPECT_EQ(none.volatileShare, 74);
+    for (double c : none.content) EXPECT_EQ(c, 0);
+}
+
+TEST(MaterialCatalogue, LookAlikeLettersCaseAndBlanksMiss) {
+    // Latin X and C in the primers, Cyrillic Х and С in the enamels.
+    EXPECT_EQ(MaterialCatalogue::find("XC-010").kind, MaterialKind::Primer);
+    EXPECT_EQ(MaterialCatalogue::find("ХС-119").kind, MaterialKind::Enamel);
+    for (const char* miss : {"ХС-010", "XC-119", "нц-11", "НЦ-11 ", " НЦ-11", "", "Бакелитовый  лак 180"}) {
+        const PaintMaterial& m = MaterialCatalogue::find(miss);
+        EXPECT_TRUE(m.brand.empty()) << miss;
+        EXPECT_EQ(m.kind, MaterialKind::NoKind) << miss;
+        EXPECT_EQ(m.volatileShare, 0) << miss;
+    }
+    EXPECT_EQ(MaterialCatalogue::find("Бакелитовый лак 180").volatileShare, 57);
+    EXPECT_EQ(MaterialCatalogue::find("№645").kind, MaterialKind::Thinner);
+    EXPECT_EQ(MaterialCatalogue::find("М").kind, MaterialKind::Thinner);
+}
+
+TEST(MaterialCatalogue, MendedRows) {
+    EXPECT_EQ(MaterialCatalogue::find("НЦ-211").volatileShare, 76);
+    const PaintMaterial& rfg = MaterialCatalogue::find("РФГ");
+    EXPECT_EQ(contentOf(rfg, "1042"), 75);
+    EXPECT_EQ(contentOf(rfg, "1061"), 25);
+    EXPECT_EQ(contentOf(rfg, "1119"), 0);
+}
+
+TEST(MaterialCatalogue, RowsWithoutReferenceDataAreMarked) {
+    int withData = 0;
+    for (const PaintMaterial& row : MaterialCatalogue::rows()) {
+        if (row.hasReferenceData) {
+            ++withData;
+            continue;
+        }
+        EXPECT_EQ(row.volatileShare, 0) << row.brand;
+        for (double c : row.content) EXPECT_EQ(c, 0) << row.brand;
+    }
+    EXPECT_EQ(withData, 30);
+    EXPECT_FALSE(MaterialCatalogue::find("ГФ-017").hasReferenceData);
+}
+
+// The compiled table is the data file, value for value.
+TEST(MaterialCatalogue, MatchesTheDataFile) {
+    std::ifstream in(TARVESKO_CATALOGUE_CSV);
+    ASSERT_TRUE(in) << TARVESKO_CATALOGUE_CSV;
+    std::string line;
+    std::getline(in, line);
+    std::size_t index = 0;
+    const auto rows = MaterialCatalogue::rows();
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream fields(line.substr(0, line.find('"')));
+        for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+        f.resize(17);
+        ASSERT_LT(index, rows.size());
+        const PaintMaterial& row = rows[index++];
+        EXPECT_EQ(row.brand, f[0]);
+        EXPECT_EQ(row.listedTwice, f[2] == "1") << f[0];
+        EXPECT_EQ(row.hasReferenceData, !f[3].empty()) << f[0];
+        EXPECT_EQ(row.volatileShare, f[3].empty() ? 0 : std::stod(f[3])) << f[0];
+        for (std::size_t i = 0; i < kVolatileCount; ++i)
+            EXPECT_EQ(row.content[i], f[4 + i].empty() ? 0 : std::stod(f[4 + i])) << f[0];
+    }
+    EXPECT_EQ(index, rows.size());
+}
+
+}  // namespace
+}  // namespace tarvesko

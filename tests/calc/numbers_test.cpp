@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace tarvesko {
+namespace {
+
+struct FormatCase {
+    double value;
+    const char* point;  // with '.' as separator
+    const char* comma;  // with ',' as separator
+};
+
+TEST(FormatNumber, CanonicalTexts) {
+    const FormatCase cases[] = {
+        {2.61, "2.61", "2,61"},  // the daily mass of the window's defaults
+        {14400, "14400", "14400"},
+        {470.00, "470", "470"},
+        {0.00001314, "1.314E-05", "1,314E-05"},  // below 1E-04: exponent form
+        {0.0001, "0.0001", "0,0001"},            // lowest plain value
+        {0.00009999999999999995, "0.0001", "0,0001"},  // rounds up into plain notation
+        {0.000099999, "9.9999E-05", "9,9999E-05"},
+        {999999999999999, "999999999999999", "999999999999999"},  // highest plain magnitude
+        {999999999999999.5, "1E+15", "1E+15"},  // rounding to 15 digits carries into E+15
+        {1e15, "1E+15", "1E+15"},
+        {1.5e300, "1.5E+300", "1,5E+300"},
+        {-2.5e-7, "-2.5E-07", "-2,5E-07"},
+        {123456789012345.6, "123456789012346", "123456789012346"},
+        {0.1 + 0.2, "0.3", "0,3"},  // 15 digits hide the binary remainder
+        {1.0 / 3, "0.333333333333333", "0,333333333333333"},
+        {-0.05217, "-0.05217", "-0,05217"},
+        {0.02012731, "0.02012731", "0,02012731"},
+        {100, "100", "100"},
+        {0.0, "0", "0"},
+        {-0.0, "0", "0"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324",
+         "4,94065645841247E-324"},
+        {std::numeric_limits<double>::max(), "1.79769313486232E+308", "1,79769313486232E+308"},
+        {std::numeric_limits<double>::infinity(), "0", "0"},
+        {std::nan(""), "0", "0"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(formatNumber(c.value, '.'), c.point) << c.point;
+        EXPECT_EQ(formatNumber(c.value, ','), c.comma) << c.comma;
+    }
+}
+
+struct ParseCase {
+    const char* text;
+    double value;
+};
+
+TEST(ParseLeadingNumber, ReadsTheLeadingNumber) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const ParseCase cases[] = {
+        {"470.00", 470},
+        {"470,5", 470},    // a comma is never part of a number
+        {"4 70", 470},     // blanks are dropped wherever they stand
+        {"\t4\n7 0", 470},
+        {"  -12.5kg", -12.5},
+        {"+5", 5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.2.3", 1.2},
+        {"1e3", 1000},
+        {"1E+3x", 1000},
+        {"2.5e-2", 0.025},
+        {"1e", 1},    // an exponent letter without digits is not read
+        {"1e+", 1},
+        {"1e-x", 1},
+        {"", 0},
+        {".", 0},
+        {"-", 0},
+        {"abc", 0},
+        {",5", 0},
+        {"--5", 0},
+        {"1\r2", 1},  // a carriage return is not one of the dropped blanks
+        {"0x10", 0},
+        {"1e999", inf},
+        {"-1e999", -inf},
+        {"1e-999", 0},
+        {"0.0000000001e-400", 0},
+        {"1e99999999999999999999999", inf},
+        {"1e-99999999999999999999999", 0},
+        {"0e999999", 0},
+    };
+    for (const ParseCase& c : cases) EXPECT_EQ(parseLeadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(ParseLeadingNumber, HugeDigitStringsStayInRange) {
+    EXPECT_EQ(parseLeadingNumber(std::string(10000, '9')), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parseLeadingNumber("0." + std::string(10000, '0') + "1"), 0.0);
+    EXPECT_EQ(parseLeadingNumber(std::string(10000, '0') + "42"), 42.0);
+    EXPECT_EQ(parseLeadingNumber("1" + std::string(300, '0') + "e-300"), 1.0);
+    EXPECT_EQ(parseLeadingNumber("0." + std::string(300, '0') + "1e301"), 1.0);
+}
+
+TEST(ParseLeadingNumber, NegativeZeroAndNonAscii) {
+    EXPECT_TRUE(std::signbit(parseLeadingNumber("-0")));
+    EXPECT_EQ(parseLeadingNumber(std::string("12\0" "3", 4)), 12);
+    EXPECT_EQ(parseLeadingNumber("12три"), 12);
+    EXPECT_EQ(parseLeadingNumber("\xff\xfe"), 0);
+}
+
+TEST(NumberOf, ReadsCanonicalTextsWithTheLocaleSeparator) {
+    EXPECT_EQ(numberOf("2,61", ','), 2.61);
+    EXPECT_EQ(numberOf("2.61", '.'), 2.61);
+    EXPECT_EQ(numberOf("2.61", ','), 2);  // a point is not the separator here
+    EXPECT_EQ(numberOf("1,314E-05", ','), 0.00001314);
+    EXPECT_EQ(numberOf("-1E+15", '.'), -1e15);
+    EXPECT_EQ(numberOf("365", ','), 365);
+}
+
+// numberOf(formatNumber(x)) is x rounded to 15 significant digits, for both separators.
+TEST(NumberOf, RoundTripsFormatNumber) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        if (!std::isfinite(x)) continue;
+        char rounded[40];
+        std::snprintf(rounded, sizeof rounded, "%.14e", x);
+        const double expected = std::strtod(rounded, nullptr);
+        for (char sep : {'.', ','}) {
+            const std::string text = formatNumber(x, sep);
+            ASSERT_EQ(numberOf(text, sep), expected) << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvesko

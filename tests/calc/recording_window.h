@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculation_run.h"
+
+namespace tarvesko::fakes {
+
+// Records what a run does to its window, in order, and what it hands to the report writer.
+class RecordingWindow final : public RunWindow {
+public:
+    std::vector<std::string> events;
+
+    void showMessage(const std::string& text) override { events.push_back("message: " + text); }
+    void setText5(const std::string& text) override { events.push_back("Text5: " + text); }
+    void setText6(const std::string& text) override { events.push_back("Text6: " + text); }
+    void showReportFile(const std::string& path) override { events.push_back("show: " + path); }
+
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (e.rfind("message: ", 0) == 0) out.push_back(e.substr(9));
+        return out;
+    }
+};
+
+struct WrittenReport {
+    std::string path;
+    CalculationInput input;
+    std::string brand;
+    std::string method;
+    CalculationResult result;
+};
+
+// A run setup whose report writer keeps a copy of what it was given.
+inline RunSetup recordingSetup(std::optional<WrittenReport>& written, bool succeeds = true,
+                               char separator = '.') {
+    RunSetup setup;
+    setup.decimalSeparator = separator;
+    setup.reportPath = "/reports/tarvesko.htm";
+    setup.writeReport = [&written, succeeds](const std::string& path, const ReportValues& v) {
+        written = WrittenReport{path, v.input, std::string(v.material.brand),
+                                std::string(v.method.name), v.result};
+        return succeeds;
+    };
+    return setup;
+}
+
+}  // namespace tarvesko::fakes
