@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "calculation_run.h"
+#include "report_writer.h"
+
+namespace tarvesko::fakes {
+
+inline const ReportFooter kFooter{
+    "Тарвеско, версия 1.01 beta, 2003 г. Автор: разработчики Тарвеско",
+    "http://www.example.org/tarvesko/", "tarvesko@example.org"};
+
+class SilentWindow final : public RunWindow {
+public:
+    void showMessage(const std::string&) override {}
+    void setText5(const std::string&) override {}
+    void setText6(const std::string&) override {}
+    void showReportFile(const std::string&) override {}
+};
+
+// The report bytes a full run writes for these inputs.
+inline std::string reportOf(const CalculationInput& input, char separator = '.') {
+    std::string bytes;
+    RunSetup setup;
+    setup.decimalSeparator = separator;
+    setup.reportPath = "report.htm";
+    setup.writeReport = [&bytes](const std::string&, const ReportValues& values) {
+        bytes = renderReport(values, kFooter);
+        return true;
+    };
+    SilentWindow window;
+    runCalculation(input, window, setup);
+    return bytes;
+}
+
+inline CalculationInput inputFor(std::string brand, std::string method, bool split = false) {
+    CalculationInput input;
+    input.brand = std::move(brand);
+    input.method = std::move(method);
+    input.splitPaintingAndDrying = split;
+    return input;
+}
+
+}  // namespace tarvesko::fakes

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report_fixture.h"
+#include "windows1251.h"
+
+namespace tarvesko {
+namespace {
+
+using fakes::inputFor;
+using fakes::reportOf;
+
+// Golden files are kept as UTF-8 with LF line ends so that a reviewer can read them; the
+// report itself is Windows-1251 with CR LF.
+std::string goldenBytes(const std::string& name) {
+    std::ifstream in(std::string(TARVESKO_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string crlf;
+    for (char c : text.str()) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return utf8ToWindows1251(crlf);
+}
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(windows1251ToUtf8(bytes.substr(start, end - start)));
+    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+struct GoldenCase {
+    const char* file;
+    CalculationInput input;
+};
+
+TEST(Report, MatchesGoldenFilesByteForByte) {
+    const GoldenCase cases[] = {
+        {"nc0135.htm", inputFor("НЦ-0135", "Пневматический")},
+        {"nc0135-split.htm", inputFor("НЦ-0135", "Пневматический", true)},
+        {"ms17.htm", inputFor("МС-17", "Пневматический")},
+        {"ms17-split.htm", inputFor("МС-17", "Пневматический", true)},
+        {"nothing-chosen.htm", CalculationInput{}},
+    };
+    for (const GoldenCase& c : cases) {
+        const std::string expected = goldenBytes(c.file);
+        ASSERT_FALSE(expected.empty()) << c.file;
+        const std::string actual = reportOf(c.input);
+        if (actual != expected) {
+            const auto want = linesOf(expected), got = linesOf(actual);
+            for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+                const std::string w = i < want.size() ? want[i] : "(none)";
+                const std::string g = i < got.size() ? got[i] : "(none)";
+                if (w != g) {
+                    ADD_FAILURE() << c.file << " line " << i + 1 << "\nwant: " << w
+                                  << "\n got: " << g;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST(Report, FileForm) {
+    const std::string bytes = reportOf(inputFor("НЦ-0135", "Пневматический"));
+    EXPECT_EQ(bytes.rfind("<HTML>\r\n<HEAD><TITLE>\xCE\xF2\xF7\xE5\xF2 ", 0), 0u);  // "Отчет"
+    const auto lines = linesOf(bytes);
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(lines[6], "<TT><body bgcolor=\"#FFFFFF\"text=\"#000000\">");
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines.back(), "</TT></PRE></FONT></HTML>");
+    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i + 1] == '\n') {
+            ASSERT_EQ(bytes[i], '\r') << "bare LF at byte " << i + 1;
+        }
+    EXPECT_EQ(bytes.find("charset"), std::string::npos);
+    EXPECT_EQ(bytes, reportOf(inputFor("НЦ-0135", "Пневматический")));  // runs agree
+}
+
+TEST(Report, CommaSeparatorInEveryNumber) {
+    const auto lines = linesOf(reportOf(inputFor("МС-17", "Пневматический"), ','));
+    EXPECT_TRUE(hasLine(lines, "M<sub>(окр.общ.)</sub> = 470 х 30 х 10<sup>-5</sup> = 0,141 т/год<br>"));
+    EXPECT_TRUE(hasLine(lines, "<TR><TD>0616<TD>Ксилол<TD>0,03875868<TD>0,2679"));
+}
+
+TEST(Report, DippingLeavesOutTheAerosol) {
+    const auto lines = linesOf(reportOf(inputFor("МС-17", "Окунание")));
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("Окрасочный аэрозоль"), std::string::npos) << l;
+        EXPECT_EQ(l.find("аэрозоля краски"), std::string::npos) << l;
+    }
+    EXPECT_TRUE(hasLine(lines, "<TD>Валовый выброс, т/год</tr>"));
+    EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Ксилол:<br>"));
+}
+
+TEST(Report, MethodWithoutBrandLeavesTheVolatileShareBlank) {
+    const auto lines = linesOf(reportOf(inputFor("", "Пневматический")));
+    EXPECT_TRUE(hasLine(lines, "Доля летучей части окрасочного аэрозоля - %<br>"));
+    EXPECT_TRUE(hasLine(lines, "Доля сухой части окрасочного аэрозоля - 100%<br>"));
+    EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Расход  марки  составляет - 470 кг. в год.<br>"));
+    for (const std::string& l : lines) EXPECT_EQ(l.find("Доля летучей части  f"), std::string::npos);
+}
+
+TEST(Report, ZeroMassKeepsTheVolatileShareButNoComposition) {
+    CalculationInput input = inputFor("НЦ-0135", "Пневматический");
+    input.annualMass = "0";
+    const auto lines = linesOf(reportOf(input));
+    EXPECT_TRUE(hasLine(lines, "Доля летучей части  f<sub>p</sub>%, мас. - 63"));
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("<TR><TD>1", 0), std::string::npos) << l;
+}
+
+TEST(Report, ZeroDaysAreReportedAs365) {
+    CalculationInput input = inputFor("МС-17", "Пневматический");
+    input.workingDays = "0";
+    const auto lines = linesOf(reportOf(input));
+    EXPECT_TRUE(hasLine(lines, "Участок работает 365 дн. в год<br>"));
+    EXPECT_TRUE(hasLine(lines, "G<sub>(общ.)</sub> = (0.06063 х 10<sup>6</sup>)/(365 х 14400) = "
+                               "0.01153539 г / сек <br> "));
+}
+
+TEST(Report, TinyEmissionsLoseTheirMaximumHeading) {
+    // A gross emission too small to show at 8 decimals: the maximum section starts with the
+    // drying line.
+    CalculationInput input = inputFor("МС-17", "Пневматический");
+    input.annualMass = "0.00001";
+    input.dryingHours = "0";
+    input.dryingMinutes = "1";
+    const auto lines = linesOf(reportOf(input));
+    EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Ксилол:<br>"));  // the gross section is complete
+    int headings = 0;
+    for (const std::string& l : lines) headings += l == "<P align=LEFT>Ксилол:<br>";
+    EXPECT_EQ(headings, 1);
+    EXPECT_TRUE(hasLine(lines, "G<sub>(суш.)</sub> = (4.275E-09 х 10<sup>6</sup>)/(180 х 60) = "
+                               "4E-07 г / сек <br> "));
+}
+
+TEST(Report, TypedSourceNumberIsEscaped) {
+    CalculationInput input = inputFor("МС-17", "Пневматический");
+    input.sourceNumber = "<b>№ 5 & 6</b>\r\n☺ Ё";
+    const std::string bytes = reportOf(input);
+    const auto lines = linesOf(bytes);
+    EXPECT_TRUE(hasLine(lines, "<P align=center><b>Источник выброса - &lt;b&gt;№ 5 &amp; 6&lt;/b&gt;"
+                               "&#13;&#10;&#9786; Ё</b></P>"));
+    EXPECT_NE(bytes.find("\xB9 5"), std::string::npos);  // № is a Windows-1251 character
+}
+
+}  // namespace
+}  // namespace tarvesko
