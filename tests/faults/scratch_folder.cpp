@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace tarvesko::faults {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Short contents stay readable in a failure message; long ones are told by size and checksum.
+std::string summaryOf(const std::string& content) {
+    if (content.size() <= 200) return content;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : content) hash = (hash ^ c) * 1099511628211ull;
+    return std::to_string(content.size()) + " bytes, FNV-1a " + std::to_string(hash);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (fs::path(testing::TempDir()) / "tarvesko-faults-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    // A test may have mounted something here; a detached unmount never fails on a busy file.
+    ::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+FolderSnapshot snapshotOf(const fs::path& folder) {
+    FolderSnapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        snapshot[name] = entry.is_directory() ? "<folder>" : summaryOf(readFile(entry.path()));
+    }
+    return snapshot;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace tarvesko::faults

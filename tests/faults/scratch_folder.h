@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace tarvesko::faults {
+
+// A new empty folder under the test's temporary directory, removed with all it holds (and
+// anything mounted on it) when the object goes.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Everything under a folder: relative path to content, folders as "<folder>". Two equal
+// snapshots mean nothing was added, removed or changed.
+using FolderSnapshot = std::map<std::string, std::string>;
+FolderSnapshot snapshotOf(const std::filesystem::path& folder);
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
+}  // namespace tarvesko::faults
