@@ -35,14 +35,14 @@ constexpr std::string_view kHelp =
 
 // Prints the run's events in the order they happen.
 class ConsoleWindow final : public RunWindow {
-public:
+  public:
     explicit ConsoleWindow(std::ostream& out) : out_(out) {}
     void showMessage(const std::string& text) override { out_ << "message: " << text << '\n'; }
     void setText5(const std::string& text) override { out_ << "Text5: " << text << '\n'; }
     void setText6(const std::string& text) override { out_ << "Text6: " << text << '\n'; }
     void showReportFile(const std::string&) override {}
 
-private:
+  private:
     std::ostream& out_;
 };
 
@@ -99,8 +99,7 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             if (!takeValue(options.input.*(field->second)))
                 return "для параметра " + name + " не указано значение";
         } else if (name == "--report") {
-            if (!takeValue(options.reportPath))
-                return "для параметра --report не указано значение";
+            if (!takeValue(options.reportPath)) return "для параметра --report не указано значение";
         } else if (name == "--decimal-separator") {
             std::string value;
             if (!takeValue(value)) return "для параметра --decimal-separator не указано значение";

@@ -15,9 +15,9 @@ std::string message(std::string_view text) { return std::string(text); }
 // Calls `visit` with a reference to every number of the result.
 template <typename Visit>
 void forEachValue(CalculationResult& r, Visit visit) {
-    for (double* v : {&r.dailyMassKg, &r.paintingSeconds, &r.dryingSeconds, &r.aerosolTotal,
-                      &r.aerosolDryPercent, &r.aerosolDryFraction, &r.aerosolGross,
-                      &r.aerosolMaxOneTime})
+    for (double* v :
+         {&r.dailyMassKg, &r.paintingSeconds, &r.dryingSeconds, &r.aerosolTotal,
+          &r.aerosolDryPercent, &r.aerosolDryFraction, &r.aerosolGross, &r.aerosolMaxOneTime})
         visit(*v);
     for (SubstanceEmission& e : r.substances)
         for (double* v : {&e.grossPainting, &e.grossDrying, &e.grossTotal, &e.maxPainting,
@@ -82,11 +82,10 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
     window.setText5(formatNumber(result.dailyMassKg, sep));
 
     result.dryingSeconds =
-        (numberOf(normalised.dryingMinutes, sep) + numberOf(normalised.dryingHours, sep) * 60) *
+        (numberOf(normalised.dryingMinutes, sep) + numberOf(normalised.dryingHours, sep) * 60) * 60;
+    result.paintingSeconds =
+        (numberOf(normalised.paintingMinutes, sep) + numberOf(normalised.paintingHours, sep) * 60) *
         60;
-    result.paintingSeconds = (numberOf(normalised.paintingMinutes, sep) +
-                              numberOf(normalised.paintingHours, sep) * 60) *
-                             60;
     window.setText6(formatNumber(result.paintingSeconds, sep));
     if (result.paintingSeconds == 0) {
         window.showMessage(message(messages::kZeroPaintingTime));

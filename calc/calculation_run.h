@@ -47,7 +47,7 @@ struct InputErrorFlags {
 
 // What the run does to its window. Each call happens at the step of the run it belongs to.
 class RunWindow {
-public:
+  public:
     virtual ~RunWindow() = default;
     // A modal message; returns when the user has closed it.
     virtual void showMessage(const std::string& text) = 0;

@@ -19,7 +19,7 @@ std::string_view kindText(MaterialKind kind);
 struct PaintMaterial {
     std::string_view brand;
     MaterialKind kind = MaterialKind::NoKind;
-    double volatileShare = 0;  // f_p, percent by mass
+    double volatileShare = 0;                      // f_p, percent by mass
     std::array<double, kVolatileCount> content{};  // δx in kVolatileSubstances order
     // False for a brand whose composition has not been entered yet: its zeros are not data.
     bool hasReferenceData = false;
@@ -31,7 +31,7 @@ struct PaintMaterial {
 };
 
 class MaterialCatalogue {
-public:
+  public:
     // The row whose brand equals the text character for character, or the empty material.
     static const PaintMaterial& find(std::string_view brand);
     static std::span<const PaintMaterial> rows();

@@ -9,13 +9,13 @@ namespace tarvesko {
 // Shares in percent by mass.
 struct ApplicationMethod {
     std::string_view name;
-    double aerosolShare = 0;         // δa, paint lost as aerosol
-    double paintingReleaseShare = 0; // δ'p, solvent released during application
-    double dryingReleaseShare = 0;   // δ''p, solvent released during drying
+    double aerosolShare = 0;          // δa, paint lost as aerosol
+    double paintingReleaseShare = 0;  // δ'p, solvent released during application
+    double dryingReleaseShare = 0;    // δ''p, solvent released during drying
 };
 
 class MethodTable {
-public:
+  public:
     // The 11 methods in the order the method list shows them.
     static std::span<const ApplicationMethod> rows();
 };

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -68,8 +68,7 @@ double readNumber(std::string_view text, char separator) {
     number += 'e' + std::to_string(shiftedExponent);
 
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
         // The decimal magnitude of the first significant digit tells overflow from underflow.
@@ -98,8 +97,8 @@ std::string formatNumber(double x, char decimalSeparator) {
     if (x == 0 || !std::isfinite(x)) return "0";
     // 15 significant digits, correctly rounded: d.dddddddddddddde±XXX
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const bool negative = text.front() == '-';
     if (negative) text.remove_prefix(1);
@@ -108,8 +107,8 @@ std::string formatNumber(double x, char decimalSeparator) {
     for (char c : text.substr(0, ePos))
         if (isDigit(c)) digits += c;
     int exponent = 0;
-    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1),
-                    text.data() + text.size(), exponent);
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out = negative ? "-" : "";

@@ -10,7 +10,7 @@ namespace tarvesko::report {
 
 // Collects the report's statements as UTF-8 text with CR LF line ends.
 class ReportLines {
-public:
+  public:
     explicit ReportLines(char decimalSeparator) : separator_(decimalSeparator) {}
 
     // One statement: its pieces one after the other, then the line end.
@@ -28,7 +28,7 @@ public:
 
     const std::string& utf8() const { return text_; }
 
-private:
+  private:
     char separator_;
     std::string text_;
 };

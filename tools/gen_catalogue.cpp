@@ -11,11 +11,24 @@
 
 namespace {
 
-constexpr std::array<const char*, 18> kHeader = {
-    "brand",   "kind",   "listed_twice", "volatile_share", "ethylene_glycol_acetate",
-    "cyclohexanone", "white_spirit", "acetone", "xylene", "solvent_naphtha", "butanol",
-    "isobutanol", "ethanol", "butyl_acetate", "ethyl_acetate", "toluene", "ethylcellosolve",
-    "note"};
+constexpr std::array<const char*, 18> kHeader = {"brand",
+                                                 "kind",
+                                                 "listed_twice",
+                                                 "volatile_share",
+                                                 "ethylene_glycol_acetate",
+                                                 "cyclohexanone",
+                                                 "white_spirit",
+                                                 "acetone",
+                                                 "xylene",
+                                                 "solvent_naphtha",
+                                                 "butanol",
+                                                 "isobutanol",
+                                                 "ethanol",
+                                                 "butyl_acetate",
+                                                 "ethyl_acetate",
+                                                 "toluene",
+                                                 "ethylcellosolve",
+                                                 "note"};
 constexpr std::size_t kFirstContent = 4;
 constexpr std::size_t kContentCount = 13;
 const std::set<std::string> kKinds = {"Primer", "Enamel", "Putty", "Varnish", "Thinner"};

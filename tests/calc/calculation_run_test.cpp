@@ -35,8 +35,8 @@ struct Outcome {
 
 Outcome run(const CalculationInput& input, char separator = '.', bool reportSucceeds = true) {
     Outcome r;
-    r.flags = runCalculation(input, r.window, fakes::recordingSetup(r.report, reportSucceeds,
-                                                                       separator));
+    r.flags =
+        runCalculation(input, r.window, fakes::recordingSetup(r.report, reportSucceeds, separator));
     return r;
 }
 
@@ -105,8 +105,8 @@ TEST(RunCalculation, WorkingDayChecks) {
         EXPECT_EQ(r.report->input.workingDays, c.reported);
         const double expectedDaily = std::nearbyint(470 / c.usedDays * 100) / 100;
         EXPECT_EQ(r.report->result.dailyMassKg, expectedDaily);
-        EXPECT_EQ(r.window.events.back(), c.message ? "Text6: " + kError
-                                                    : std::string("show: /reports/tarvesko.htm"));
+        EXPECT_EQ(r.window.events.back(),
+                  c.message ? "Text6: " + kError : std::string("show: /reports/tarvesko.htm"));
     }
 }
 
@@ -154,8 +154,8 @@ TEST(RunCalculation, MessagesComeInStepOrder) {
               (Events{"Способ окраски не выбран !!!",
                       "Для этой марки нет данных о составе в справочнике !!!",
                       "Число в исходных данных вне допустимого диапазона !!!",
-                      "Рабочих дней в году не может быть 0 !!!", "Время окраски не может быть 0 !!!",
-                      "Время сушки не может быть 0 !!!",
+                      "Рабочих дней в году не может быть 0 !!!",
+                      "Время окраски не может быть 0 !!!", "Время сушки не может быть 0 !!!",
                       "Не удалось записать отчет в файл /reports/tarvesko.htm !!!"}));
     EXPECT_EQ(r.report->input.annualMass, "0");
     EXPECT_EQ(r.flags.selectionMissing + r.flags.noReferenceData + r.flags.inputOutOfRange +
@@ -205,8 +205,7 @@ TEST(RunCalculation, LargeMaximaAreNotAnError) {
     input.annualMass = "470000";
     const Outcome r = run(input);
     EXPECT_EQ(r.flags.sum(), 0);
-    EXPECT_EQ(formatNumber(r.report->result.of(Substance::Xylene).maxPainting, '.'),
-              "25.83912037");
+    EXPECT_EQ(formatNumber(r.report->result.of(Substance::Xylene).maxPainting, '.'), "25.83912037");
 }
 
 TEST(RunCalculation, TwoRunsAgreeAndShareNothing) {
@@ -219,17 +218,39 @@ TEST(RunCalculation, TwoRunsAgreeAndShareNothing) {
 
 // Whatever is typed, the run reaches its outcome and every number it reports is finite.
 TEST(RunCalculation, HostileTexts) {
-    const std::string hostile[] = {
-        "", "abc", "1e999", "-1e999", "-0", ".", "1e", "1e-999", std::string(10000, '9'),
-        "0." + std::string(10000, '0') + "1", std::string("\0" "5", 2), "٣", "∞", "NaN", "inf",
-        "0x1p4", "1e+", "\xff\xfe\xfd", "1,5e3", "  ", "\t\n", "--1", "1e308", "-1e308",
-        "4.9e-324"};
+    const std::string hostile[] = {"",
+                                   "abc",
+                                   "1e999",
+                                   "-1e999",
+                                   "-0",
+                                   ".",
+                                   "1e",
+                                   "1e-999",
+                                   std::string(10000, '9'),
+                                   "0." + std::string(10000, '0') + "1",
+                                   std::string("\0"
+                                               "5",
+                                               2),
+                                   "٣",
+                                   "∞",
+                                   "NaN",
+                                   "inf",
+                                   "0x1p4",
+                                   "1e+",
+                                   "\xff\xfe\xfd",
+                                   "1,5e3",
+                                   "  ",
+                                   "\t\n",
+                                   "--1",
+                                   "1e308",
+                                   "-1e308",
+                                   "4.9e-324"};
     for (const std::string& text : hostile) {
         for (int field = 0; field < 6; ++field) {
             CalculationInput input = chosen("МС-17");
-            std::string* fields[] = {&input.annualMass,   &input.paintingHours,
+            std::string* fields[] = {&input.annualMass,      &input.paintingHours,
                                      &input.paintingMinutes, &input.workingDays,
-                                     &input.dryingHours,  &input.dryingMinutes};
+                                     &input.dryingHours,     &input.dryingMinutes};
             *fields[field] = text;
             input.sourceNumber = text;
             const Outcome r = run(input);

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "material_catalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "material_catalogue.h"
 
 namespace tarvesko {
 namespace {
@@ -81,7 +81,8 @@ TEST(MaterialCatalogue, LookAlikeLettersCaseAndBlanksMiss) {
     // Latin X and C in the primers, Cyrillic Х and С in the enamels.
     EXPECT_EQ(MaterialCatalogue::find("XC-010").kind, MaterialKind::Primer);
     EXPECT_EQ(MaterialCatalogue::find("ХС-119").kind, MaterialKind::Enamel);
-    for (const char* miss : {"ХС-010", "XC-119", "нц-11", "НЦ-11 ", " НЦ-11", "", "Бакелитовый  лак 180"}) {
+    for (const char* miss :
+         {"ХС-010", "XC-119", "нц-11", "НЦ-11 ", " НЦ-11", "", "Бакелитовый  лак 180"}) {
         const PaintMaterial& m = MaterialCatalogue::find(miss);
         EXPECT_TRUE(m.brand.empty()) << miss;
         EXPECT_EQ(m.kind, MaterialKind::NoKind) << miss;

@@ -25,8 +25,8 @@ TEST(FormatNumber, CanonicalTexts) {
         {2.61, "2.61", "2,61"},  // the daily mass of the window's defaults
         {14400, "14400", "14400"},
         {470.00, "470", "470"},
-        {0.00001314, "1.314E-05", "1,314E-05"},  // below 1E-04: exponent form
-        {0.0001, "0.0001", "0,0001"},            // lowest plain value
+        {0.00001314, "1.314E-05", "1,314E-05"},        // below 1E-04: exponent form
+        {0.0001, "0.0001", "0,0001"},                  // lowest plain value
         {0.00009999999999999995, "0.0001", "0,0001"},  // rounds up into plain notation
         {0.000099999, "9.9999E-05", "9,9999E-05"},
         {999999999999999, "999999999999999", "999999999999999"},  // highest plain magnitude
@@ -63,8 +63,8 @@ TEST(ParseLeadingNumber, ReadsTheLeadingNumber) {
     const double inf = std::numeric_limits<double>::infinity();
     const ParseCase cases[] = {
         {"470.00", 470},
-        {"470,5", 470},    // a comma is never part of a number
-        {"4 70", 470},     // blanks are dropped wherever they stand
+        {"470,5", 470},  // a comma is never part of a number
+        {"4 70", 470},   // blanks are dropped wherever they stand
         {"\t4\n7 0", 470},
         {"  -12.5kg", -12.5},
         {"+5", 5},
@@ -74,7 +74,7 @@ TEST(ParseLeadingNumber, ReadsTheLeadingNumber) {
         {"1e3", 1000},
         {"1E+3x", 1000},
         {"2.5e-2", 0.025},
-        {"1e", 1},    // an exponent letter without digits is not read
+        {"1e", 1},  // an exponent letter without digits is not read
         {"1e+", 1},
         {"1e-x", 1},
         {"", 0},
@@ -106,7 +106,10 @@ TEST(ParseLeadingNumber, HugeDigitStringsStayInRange) {
 
 TEST(ParseLeadingNumber, NegativeZeroAndNonAscii) {
     EXPECT_TRUE(std::signbit(parseLeadingNumber("-0")));
-    EXPECT_EQ(parseLeadingNumber(std::string("12\0" "3", 4)), 12);
+    EXPECT_EQ(parseLeadingNumber(std::string("12\0"
+                                             "3",
+                                             4)),
+              12);
     EXPECT_EQ(parseLeadingNumber("12три"), 12);
     EXPECT_EQ(parseLeadingNumber("\xff\xfe"), 0);
 }

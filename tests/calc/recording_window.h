@@ -11,7 +11,7 @@ namespace tarvesko::fakes {
 
 // Records what a run does to its window, in order, and what it hands to the report writer.
 class RecordingWindow final : public RunWindow {
-public:
+  public:
     std::vector<std::string> events;
 
     void showMessage(const std::string& text) override { events.push_back("message: " + text); }

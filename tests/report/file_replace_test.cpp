@@ -14,11 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileReplace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  ("tarvesko-replace-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("tarvesko-replace-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -51,11 +52,11 @@ TEST_F(FileReplace, FailuresKeepThePreviousReportAndLeaveNothingBehind) {
     ASSERT_TRUE(replaceFileContents(target.string(), "previous"));
     fs::create_directory(folder_ / "folder.htm");
     const std::string failing[] = {
-        (folder_ / "missing" / "tarvesko.htm").string(),  // no such folder
-        (folder_ / "folder.htm").string(),                // the path is a folder
-        (folder_ / "tarvesko.htm" / "x.htm").string(),    // a file where a folder should be
+        (folder_ / "missing" / "tarvesko.htm").string(),        // no such folder
+        (folder_ / "folder.htm").string(),                      // the path is a folder
+        (folder_ / "tarvesko.htm" / "x.htm").string(),          // a file where a folder should be
         (folder_ / (std::string(300, 'a') + ".htm")).string(),  // name too long
-        folder_.string() + "/",                               // no file name at all
+        folder_.string() + "/",                                 // no file name at all
     };
     for (const std::string& path : failing) EXPECT_FALSE(replaceFileContents(path, "new")) << path;
     EXPECT_EQ(contents(target), "previous");

@@ -13,7 +13,7 @@ inline const ReportFooter kFooter{
     "http://www.example.org/tarvesko/", "tarvesko@example.org"};
 
 class SilentWindow final : public RunWindow {
-public:
+  public:
     void showMessage(const std::string&) override {}
     void setText5(const std::string&) override {}
     void setText6(const std::string&) override {}

@@ -95,7 +95,8 @@ TEST(Report, FileForm) {
 
 TEST(Report, CommaSeparatorInEveryNumber) {
     const auto lines = linesOf(reportOf(inputFor("МС-17", "Пневматический"), ','));
-    EXPECT_TRUE(hasLine(lines, "M<sub>(окр.общ.)</sub> = 470 х 30 х 10<sup>-5</sup> = 0,141 т/год<br>"));
+    EXPECT_TRUE(
+        hasLine(lines, "M<sub>(окр.общ.)</sub> = 470 х 30 х 10<sup>-5</sup> = 0,141 т/год<br>"));
     EXPECT_TRUE(hasLine(lines, "<TR><TD>0616<TD>Ксилол<TD>0,03875868<TD>0,2679"));
 }
 
@@ -114,7 +115,8 @@ TEST(Report, MethodWithoutBrandLeavesTheVolatileShareBlank) {
     EXPECT_TRUE(hasLine(lines, "Доля летучей части окрасочного аэрозоля - %<br>"));
     EXPECT_TRUE(hasLine(lines, "Доля сухой части окрасочного аэрозоля - 100%<br>"));
     EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Расход  марки  составляет - 470 кг. в год.<br>"));
-    for (const std::string& l : lines) EXPECT_EQ(l.find("Доля летучей части  f"), std::string::npos);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find("Доля летучей части  f"), std::string::npos);
 }
 
 TEST(Report, ZeroMassKeepsTheVolatileShareButNoComposition) {
@@ -130,8 +132,9 @@ TEST(Report, ZeroDaysAreReportedAs365) {
     input.workingDays = "0";
     const auto lines = linesOf(reportOf(input));
     EXPECT_TRUE(hasLine(lines, "Участок работает 365 дн. в год<br>"));
-    EXPECT_TRUE(hasLine(lines, "G<sub>(общ.)</sub> = (0.06063 х 10<sup>6</sup>)/(365 х 14400) = "
-                               "0.01153539 г / сек <br> "));
+    EXPECT_TRUE(hasLine(lines,
+                        "G<sub>(общ.)</sub> = (0.06063 х 10<sup>6</sup>)/(365 х 14400) = "
+                        "0.01153539 г / сек <br> "));
 }
 
 TEST(Report, TinyEmissionsLoseTheirMaximumHeading) {
@@ -146,8 +149,9 @@ TEST(Report, TinyEmissionsLoseTheirMaximumHeading) {
     int headings = 0;
     for (const std::string& l : lines) headings += l == "<P align=LEFT>Ксилол:<br>";
     EXPECT_EQ(headings, 1);
-    EXPECT_TRUE(hasLine(lines, "G<sub>(суш.)</sub> = (4.275E-09 х 10<sup>6</sup>)/(180 х 60) = "
-                               "4E-07 г / сек <br> "));
+    EXPECT_TRUE(hasLine(lines,
+                        "G<sub>(суш.)</sub> = (4.275E-09 х 10<sup>6</sup>)/(180 х 60) = "
+                        "4E-07 г / сек <br> "));
 }
 
 TEST(Report, TypedSourceNumberIsEscaped) {
@@ -155,8 +159,9 @@ TEST(Report, TypedSourceNumberIsEscaped) {
     input.sourceNumber = "<b>№ 5 & 6</b>\r\n☺ Ё";
     const std::string bytes = reportOf(input);
     const auto lines = linesOf(bytes);
-    EXPECT_TRUE(hasLine(lines, "<P align=center><b>Источник выброса - &lt;b&gt;№ 5 &amp; 6&lt;/b&gt;"
-                               "&#13;&#10;&#9786; Ё</b></P>"));
+    EXPECT_TRUE(hasLine(lines,
+                        "<P align=center><b>Источник выброса - &lt;b&gt;№ 5 &amp; 6&lt;/b&gt;"
+                        "&#13;&#10;&#9786; Ё</b></P>"));
     EXPECT_NE(bytes.find("\xB9 5"), std::string::npos);  // № is a Windows-1251 character
 }
 

@@ -46,8 +46,8 @@ TEST(Windows1251, CharactersItCannotHoldBecomeReferences) {
 
 TEST(Windows1251, InvalidUtf8BytesAreReplaced) {
     EXPECT_EQ(utf8ToWindows1251("\xFF"), "&#65533;");
-    EXPECT_EQ(utf8ToWindows1251("a\xD0"), "a&#65533;");            // cut short
-    EXPECT_EQ(utf8ToWindows1251("\xC0\xAF"), "&#65533;&#65533;");  // overlong
+    EXPECT_EQ(utf8ToWindows1251("a\xD0"), "a&#65533;");                        // cut short
+    EXPECT_EQ(utf8ToWindows1251("\xC0\xAF"), "&#65533;&#65533;");              // overlong
     EXPECT_EQ(utf8ToWindows1251("\xED\xA0\x80"), "&#65533;&#65533;&#65533;");  // surrogate
     EXPECT_EQ(utf8ToWindows1251("\xF4\x90\x80\x80"), "&#65533;&#65533;&#65533;&#65533;");
 }
