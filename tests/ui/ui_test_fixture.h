@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "application_setup.h"
+#include "open_document_service.h"
+#include "report_writer.h"
+#include "settings.h"
+
+namespace tarvesko::testing {
+
+// One message box as the user saw it.
+struct SeenMessage {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers every modal dialog that opens while it runs and records what it said: message boxes
+// are confirmed with OK, anything else is rejected and recorded as unexpected. A test compares
+// the record with what it expected, so a dialog nobody expected fails the test instead of
+// blocking it.
+class ModalWatchdog : public QObject {
+  public:
+    ModalWatchdog() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start();
+    }
+
+    QStringList texts() const {
+        QStringList result;
+        for (const SeenMessage& message : messages_) result.append(message.text);
+        return result;
+    }
+    const QList<SeenMessage>& messages() const { return messages_; }
+    const QStringList& unexpected() const { return unexpected_; }
+    void clear() {
+        messages_.clear();
+        unexpected_.clear();
+    }
+
+  private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_.append(
+                {box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+            return;
+        }
+        unexpected_.append(QString::fromLatin1(modal->metaObject()->className()));
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QTimer timer_;
+    QList<SeenMessage> messages_;
+    QStringList unexpected_;
+};
+
+// Stands in for the desktop: records what would have been opened.
+class RecordingOpenDocumentService final : public OpenDocumentService {
+  public:
+    RecordingOpenDocumentService() { setOpenDocumentService(this); }
+    ~RecordingOpenDocumentService() override { setOpenDocumentService(nullptr); }
+    void open(const QString& target) override { opened.append(target); }
+    QStringList opened;
+};
+
+inline ReportFooter settingsFooter() {
+    return {std::string(settings::kVersionLine), std::string(settings::kSiteAddress),
+            std::string(settings::kContactEmail)};
+}
+
+// A run setup with a point as decimal separator, writing into a temporary folder.
+inline RunSetup temporaryRunSetup(const QTemporaryDir& folder) {
+    return reportingRunSetup('.', folder.filePath(QStringLiteral("tarvesko.htm")).toStdString(),
+                             settingsFooter());
+}
+
+}  // namespace tarvesko::testing
+
+// The application is made the way the program makes it, so that the browser and the report's
+// URL scheme behave as they do for the user.
+#define TARVESKO_UI_TEST_MAIN(TestClass)                   \
+    int main(int argc, char** argv) {                      \
+        tarvesko::prepareBeforeApplication();              \
+        QApplication application(argc, argv);              \
+        tarvesko::installRussianTranslations(application); \
+        QTEST_DISABLE_KEYPAD_NAVIGATION                    \
+        TestClass test;                                    \
+        return QTest::qExec(&test, argc, argv);            \
+    }

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include "centre_on_screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace tarvesko {
+
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QRect outer = window.frameGeometry();
+    const double left = area.x() + (area.width() - outer.width()) / 2.0;
+    const double top = area.y() + (area.height() - outer.height()) / 2.0;
+    // move() places the frame's corner, so the frame is what gets centred.
+    window.move(int(std::lround(left)), int(std::lround(top)));
+}
+
+}  // namespace tarvesko

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "form1.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "anchor.h"
+#include "centre_on_screen.h"
+#include "message_box.h"
+#include "messages.h"
+#include "method_table.h"
+#include "property_bag.h"
+#include "qt_text.h"
+#include "report_window_host.h"
+#include "select_all_line_edit.h"
+#include "settings.h"
+#include "sorted_combo_box.h"
+#include "twips.h"
+#include "window_texts.h"
+
+namespace tarvesko {
+
+// The window as the run sees it.
+class Form1::RunWindowAdapter final : public RunWindow {
+  public:
+    explicit RunWindowAdapter(Form1& form) : form_(form) {}
+    void showMessage(const std::string& text) override { showRunMessage(&form_, qtText(text)); }
+    void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
+    void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
+    void showReportFile(const std::string& path) override {
+        form_.reportWindows_->showReportFile(QString::fromStdString(path));
+    }
+
+  private:
+    Form1& form_;
+};
+
+namespace {
+
+template <typename Control>
+Control* place(const char* name, QRect rect, Control* control) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(rect);
+    return control;
+}
+
+QLabel* label(QWidget* form, const char* name, QRect rect, std::string_view text,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+    auto* control = place(name, rect, new QLabel(qtText(text), form));
+    control->setAlignment(alignment);
+    control->setTextFormat(Qt::PlainText);
+    return control;
+}
+
+QLineEdit* input(QWidget* form, const char* name, QRect rect, const std::string& text,
+                 Qt::Alignment alignment) {
+    auto* control = place(name, rect, new SelectAllLineEdit(qtText(text), form));
+    control->setAlignment(alignment);
+    return control;
+}
+
+QLineEdit* result(QWidget* form, const char* name, QRect rect) {
+    auto* control = place(name, rect, new QLineEdit(qtText(messages::kNotCalculated), form));
+    control->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    control->setReadOnly(true);
+    control->setEnabled(false);
+    return control;
+}
+
+}  // namespace
+
+Form1::Form1(RunSetup setup, QWidget* parent)
+    : QWidget(parent),
+      setup_(std::move(setup)),
+      reportWindows_(std::make_unique<ReportWindowHost>()),
+      runWindow_(std::make_unique<RunWindowAdapter>(*this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(qtText(texts::kForm1Caption));
+    resize(twipSize(8235, 5805));
+    // Outlines first, so that every control is drawn over them.
+    createFrames();
+    createLabels();
+    createInputs();
+    createAnchor();
+    loadStep();
+    Text7->setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createFrames() {
+    struct Frame {
+        const char* name;
+        QRect rect;
+    };
+    const Frame frames[] = {
+        {"Shape11", twipRect(360, 240, 3495, 495)}, {"Shape5", twipRect(3960, 240, 4095, 495)},
+        {"Shape9", twipRect(360, 840, 3495, 855)},  {"Shape10", twipRect(3960, 840, 4095, 855)},
+        {"Shape1", twipRect(360, 1920, 5295, 495)}, {"Shape2", twipRect(360, 2520, 5295, 495)},
+        {"Shape6", twipRect(360, 3120, 5295, 495)}, {"Shape3", twipRect(360, 3720, 5295, 495)},
+        {"Shape7", twipRect(360, 4320, 5295, 495)}, {"Shape4", twipRect(6000, 1920, 2055, 1695)},
+    };
+    for (const Frame& frame : frames) {
+        auto* outline = place(frame.name, frame.rect, new QFrame(this));
+        outline->setFrameStyle(QFrame::Box | QFrame::Plain);
+        outline->setLineWidth(1);
+        outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+void Form1::createLabels() {
+    const auto centred = Qt::AlignHCenter | Qt::AlignTop;
+    Label11 = label(this, "Label11", twipRect(600, 240, 3135, 255), texts::kLabel11Text);
+    Label12 = label(this, "Label12", twipRect(600, 480, 1815, 255), texts::kLabel12Text);
+    Label6 = label(this, "Label6", twipRect(4200, 360, 1695, 255), texts::kLabel6Text);
+    Label9 = label(this, "Label9", twipRect(360, 960, 3255, 255), texts::kLabel9Text, centred);
+    Label10[0] =
+        label(this, "Label10_0", twipRect(4080, 960, 3975, 255), texts::kLabel10Text, centred);
+    Label1 = label(this, "Label1", twipRect(480, 2040, 3855, 255), texts::kLabel1Text);
+    Label4 = label(this, "Label4", twipRect(6120, 1920, 1815, 375), texts::kLabel4Text, centred);
+    Label4->setWordWrap(true);
+    Label2 = label(this, "Label2", twipRect(480, 2640, 3855, 255), texts::kLabel2Text);
+    Label5 = label(this, "Label5", twipRect(6120, 2760, 1815, 375), texts::kLabel5Text, centred);
+    Label5->setWordWrap(true);
+    Label7 = label(this, "Label7", twipRect(480, 3240, 3735, 255), texts::kLabel7Text);
+    Label3 = label(this, "Label3", twipRect(480, 3840, 3855, 255), texts::kLabel3Text);
+    // No buddy: clicking the option's text leaves the check box as it is.
+    Label8 = label(this, "Label8", twipRect(960, 4440, 4695, 255), texts::kLabel8Text);
+    Label10[1] = label(this, "Label10_1", twipRect(2280, 5400, 3855, 255), settings::kVersionLine,
+                       Qt::AlignCenter);
+    Label10[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label10[1]->setLineWidth(1);
+    Label10[1]->setAutoFillBackground(true);
+    QPalette look = Label10[1]->palette();
+    look.setColor(QPalette::Window, look.color(QPalette::HighlightedText));
+    Label10[1]->setPalette(look);
+}
+
+void Form1::createInputs() {
+    // Created in the keyboard focus order; the two result boxes, disabled, are never visited.
+    const CalculationInput initial;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    Text7 = input(this, "Text7", twipRect(5760, 360, 2055, 285), initial.sourceNumber, left);
+    Combo1 = place("Combo1", twipRect(480, 1320, 3255, 315), new SortedComboBox(this));
+    Combo2 = place("Combo2", twipRect(4080, 1320, 3735, 315), new QComboBox(this));
+    Text1 = input(this, "Text1", twipRect(4440, 2040, 1095, 285), initial.annualMass, right);
+    Text2 = input(this, "Text2", twipRect(4320, 2640, 495, 285), initial.paintingHours, right);
+    Text3 = input(this, "Text3", twipRect(5040, 2640, 495, 285), initial.paintingMinutes, right);
+    Text8 = input(this, "Text8", twipRect(4320, 3240, 495, 285), initial.dryingHours, right);
+    Text9 = input(this, "Text9", twipRect(5040, 3240, 495, 285), initial.dryingMinutes, right);
+    Text4 = input(this, "Text4", twipRect(4440, 3840, 1095, 285), initial.workingDays, right);
+    // As wide as its box only, so its own caption is cut off; Label8 carries the visible text.
+    Check1 = place("Check1", twipRect(480, 4440, 255, 255),
+                   new QCheckBox(qtText(texts::kCheck1Caption), this));
+    Command1 = place("Command1", twipRect(360, 5040, 7695, 255),
+                     new QPushButton(qtText(texts::kCommand1Caption), this));
+    Command1->setAutoDefault(false);
+    Command1->setDefault(false);
+    connect(Command1, &QPushButton::clicked, this, &Form1::runFromButton);
+    Text6 = result(this, "Text6", twipRect(6120, 3240, 1815, 285));
+    Text5 = result(this, "Text5", twipRect(6120, 2400, 1815, 285));
+
+    QWidget* order[] = {Text7, Combo1, Combo2, Text1,  Text2,   Text3,
+                        Text8, Text9,  Text4,  Check1, Command1};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::createAnchor() {
+    // What the window saved with its hyperlink: the contact address in the designed font.
+    PropertyBag saved;
+    saved.write(QStringLiteral("Font"), QVariantMap{{"faceName", QStringLiteral("MS Sans Serif")},
+                                                    {"size", 8.25},
+                                                    {"weight", int(QFont::Normal)},
+                                                    {"italic", false},
+                                                    {"underline", true},
+                                                    {"strikethrough", false},
+                                                    {"charset", 204}});
+    saved.write(QStringLiteral("Caption"), qtText(settings::kContactEmail));
+    Anchor1 = Anchor::createFromSaved(this, saved);
+    Anchor1->setObjectName(QStringLiteral("Anchor1"));
+    Anchor1->setGeometry(twipRect(1560, 480, 1350, 195));
+    // Drawn over Label12, which reaches under it.
+    Anchor1->raise();
+}
+
+void Form1::loadStep() {
+    centreOnScreen(*this);
+    for (std::string_view brand : MaterialCatalogue::brandList())
+        Combo1->addSortedItem(qtText(brand));
+    for (const ApplicationMethod& method : MethodTable::rows())
+        Combo2->addItem(qtText(method.name));
+    Combo1->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(-1);
+}
+
+CalculationInput Form1::inputFromControls() const {
+    CalculationInput input;
+    input.brand = utf8Text(Combo1->currentText());
+    input.method = utf8Text(Combo2->currentText());
+    input.annualMass = utf8Text(Text1->text());
+    input.paintingHours = utf8Text(Text2->text());
+    input.paintingMinutes = utf8Text(Text3->text());
+    input.workingDays = utf8Text(Text4->text());
+    input.sourceNumber = utf8Text(Text7->text());
+    input.dryingHours = utf8Text(Text8->text());
+    input.dryingMinutes = utf8Text(Text9->text());
+    input.splitPaintingAndDrying = Check1->isChecked();
+    return input;
+}
+
+void Form1::runFromButton() { runCalculation(inputFromControls(), *runWindow_, setup_); }
+
+}  // namespace tarvesko

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#include "form2.h"
+
+#include "centre_on_screen.h"
+#include "qt_text.h"
+#include "report_scheme.h"
+#include "report_view.h"
+#include "twips.h"
+#include "window_texts.h"
+
+namespace tarvesko {
+
+Form2::Form2()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(qtText(texts::kForm2Caption));
+    resize(twipSize(9480, 6795));
+    WebBrowser1 = new ReportView(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    // One pixel wider than the client area, as designed; no layout, so resizing leaves it alone.
+    WebBrowser1->setGeometry(twipRect(0, 120, 9495, 6615));
+    centreOnScreen(*this);
+}
+
+void Form2::navigate(const QString& path) { WebBrowser1->load(reportUrl(path)); }
+
+}  // namespace tarvesko

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#include "report_page.h"
+
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include "open_document_service.h"
+#include "report_scheme.h"
+
+namespace tarvesko {
+
+ReportPage::ReportPage(QObject* parent)
+    : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent) {
+    installReportSchemeHandler(*profile());
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+}
+
+bool ReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (url.scheme() == QLatin1String(kReportScheme) && type != NavigationTypeLinkClicked)
+        return true;
+    if (type == NavigationTypeLinkClicked)
+        openDocumentService().open(url.toString(QUrl::FullyEncoded));
+    Q_UNUSED(isMainFrame);
+    return false;
+}
+
+}  // namespace tarvesko

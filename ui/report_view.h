@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWebEngineView>
+#include <memory>
+
+class QMenu;
+class QPrinter;
+
+namespace tarvesko {
+
+class ReportPage;
+
+// The report window's browser, with a context menu in Russian for what the report's closing note
+// promises: copying, printing, PDF, and exports for Word and Excel.
+class ReportView : public QWebEngineView {
+    Q_OBJECT
+  public:
+    explicit ReportView(QWidget* parent = nullptr);
+    ~ReportView() override;
+
+    ReportPage* reportPage() const { return page_; }
+    // The menu the right button opens, built afresh for the current selection.
+    QMenu* createReportMenu();
+
+    void copySelection();
+    void copyWholeReport();
+    void printReport();
+    void saveAsPdf(const QString& path);
+    void exportForWord(const QString& path);
+    void exportForExcel(const QString& path);
+
+  signals:
+    // An export or PDF file has been written (or failed to be); tests and the status of the
+    // user's request follow this.
+    void exportFinished(const QString& path, bool success);
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    QString askSavePath(const QString& title, const QString& suffix, const QString& filter);
+    void reportFailure(const QString& path);
+
+    ReportPage* page_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace tarvesko

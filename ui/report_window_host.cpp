@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "report_window_host.h"
+
+#include "form2.h"
+
+namespace tarvesko {
+
+ReportWindowHost::~ReportWindowHost() { delete window_.data(); }
+
+void ReportWindowHost::showReportFile(const QString& path) {
+    // A closed window waits for its deferred deletion while hidden; it must not be shown again.
+    if (window_ && !window_->isVisible()) delete window_.data();
+    if (!window_) window_ = new Form2;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    window_->navigate(path);
+}
+
+}  // namespace tarvesko

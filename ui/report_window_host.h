@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "form2.h"
+
+namespace tarvesko {
+
+// Keeps the one report window: opens it centred when there is none, brings it to the front
+// where it stands otherwise. The window has no owner, so either window can be closed alone.
+class ReportWindowHost {
+  public:
+    ReportWindowHost() = default;
+    ReportWindowHost(const ReportWindowHost&) = delete;
+    ReportWindowHost& operator=(const ReportWindowHost&) = delete;
+    // A report window still open goes with the host, before the application object does.
+    ~ReportWindowHost();
+
+    // Shows the report window on the file and returns while the page is still loading.
+    void showReportFile(const QString& path);
+    // The open report window, or nullptr once the user has closed it.
+    Form2* window() const { return window_; }
+
+  private:
+    QPointer<Form2> window_;
+};
+
+}  // namespace tarvesko

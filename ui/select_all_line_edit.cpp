@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "select_all_line_edit.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+namespace tarvesko {
+
+void SelectAllLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    selectAll();
+    selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void SelectAllLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (selectOnRelease_) {
+        selectOnRelease_ = false;
+        selectAll();
+    }
+}
+
+}  // namespace tarvesko
