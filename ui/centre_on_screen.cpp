@@ -9,6 +9,9 @@
 namespace tarvesko {
 
 void centreOnScreen(QWidget& window) {
+    // The native window knows its frame (as far as the window system tells it before the window
+    // is mapped); without it the frame would be left out of the outer size.
+    window.winId();
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();

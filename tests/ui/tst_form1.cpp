@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: MIT
+// The main window: its state at start, keyboard handling, lists, and the run from its button.
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+#include "anchor.h"
+#include "form1.h"
+#include "material_catalogue.h"
+#include "messages.h"
+#include "method_table.h"
+#include "qt_text.h"
+#include "report_window_host.h"
+#include "sorted_combo_box.h"
+#include "ui_test_fixture.h"
+
+using namespace tarvesko;
+using namespace tarvesko::testing;
+
+namespace {
+
+const QString kNotCalculated = qtText(messages::kNotCalculated);
+const QString kInputError = qtText(messages::kInputError);
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ModalWatchdog> watchdog_;
+    std::unique_ptr<Form1> form_;
+
+    QLineEdit* textBox(const QString& name) const {
+        return form_->findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly);
+    }
+    QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
+    void choose(QComboBox* list, const QString& text) {
+        const int index = list->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        list->setCurrentIndex(index);
+    }
+
+  private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        watchdog_ = std::make_unique<ModalWatchdog>();
+        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void cleanup() {
+        form_.reset();
+        QCOMPARE(watchdog_->unexpected(), QStringList());
+        watchdog_.reset();
+        folder_.reset();
+    }
+
+    void startState() {
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Расчет выделений ЗВ при окраске и сушке"));
+        QCOMPARE(form_->size(), QSize(549, 387));
+        const QRect screen = form_->screen()->geometry();
+        QVERIFY(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(form_->frameGeometry().center().y() - screen.center().y()) <= 1);
+        QCOMPARE(form_->Combo1->currentIndex(), -1);
+        QCOMPARE(form_->Combo1->currentText(), QString());
+        QCOMPARE(form_->Combo2->currentIndex(), -1);
+        QCOMPARE(form_->Combo2->currentText(), QString());
+        QVERIFY(!form_->Combo1->isEditable());
+        QVERIFY(!form_->Combo2->isEditable());
+        for (QLineEdit* result : {form_->Text5, form_->Text6}) {
+            QCOMPARE(result->text(), kNotCalculated);
+            QVERIFY(!result->isEnabled());
+            QVERIFY(result->isReadOnly());
+        }
+        QCOMPARE(QApplication::focusWidget(), form_->Text7);
+        QCOMPARE(form_->Text7->selectedText(), QStringLiteral("__________"));
+        QCOMPARE(form_->Text7->selectionStart(), 0);
+        QVERIFY(!form_->Check1->isChecked());
+        QVERIFY(!form_->Command1->isDefault());
+        QVERIFY(!form_->Command1->autoDefault());
+        QCOMPARE(form_->Command1->text(), QStringLiteral("Рассчитать и сформировать отчет"));
+        QCOMPARE(form_->Anchor1->Caption(), qtText(settings::kContactEmail));
+        QCOMPARE(form_->Label10[1]->text(), qtText(settings::kVersionLine));
+    }
+
+    void initialTexts_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightAligned");
+        QTest::newRow("Text7 source number") << "Text7"
+                                             << "__________" << false;
+        QTest::newRow("Text1 annual mass") << "Text1"
+                                           << "470.00" << true;
+        QTest::newRow("Text2 painting hours") << "Text2"
+                                              << "4" << true;
+        QTest::newRow("Text3 painting minutes") << "Text3"
+                                                << "00" << true;
+        QTest::newRow("Text8 drying hours") << "Text8"
+                                            << "24" << true;
+        QTest::newRow("Text9 drying minutes") << "Text9"
+                                              << "00" << true;
+        QTest::newRow("Text4 working days") << "Text4"
+                                            << "180" << true;
+    }
+    void initialTexts() {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(bool, rightAligned);
+        QLineEdit* box = textBox(control);
+        QVERIFY(box);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(bool(box->alignment() & Qt::AlignRight), rightAligned);
+        QCOMPARE(box->maxLength(), 32767);  // Qt's default: no limit of our own
+        QVERIFY(!box->validator());
+    }
+
+    void tabVisitsControlsInOrderSelectingEachText() {
+        const QStringList expected = {"Text7", "Combo1", "Combo2", "Text1",  "Text2",    "Text3",
+                                      "Text8", "Text9",  "Text4",  "Check1", "Command1", "Text7"};
+        QStringList visited = {QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            visited.append(focused->objectName());
+            if (auto* box = qobject_cast<QLineEdit*>(focused))
+                QCOMPARE(box->selectedText(), box->text());
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void clickIntoTextBoxSelectsAll_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text7", "Text8", "Text9"})
+            QTest::newRow(name) << name;
+    }
+    void clickIntoTextBoxSelectsAll() {
+        QFETCH(QString, control);
+        QLineEdit* box = textBox(control);
+        if (box == form_->Text7) QTest::mouseClick(form_->Text1, Qt::LeftButton);
+        box->setText(QStringLiteral("12 345"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), QStringLiteral("12 345"));
+        QCOMPARE(box->selectionStart(), 0);
+    }
+
+    void typingReplacesSelectedText() {
+        // Cyrillic keys go in one by one: keyClicks cannot type them.
+        QTest::keyClick(form_->Text7, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        for (QChar c : QStringLiteral("Цех №2"))
+            QTest::sendKeyEvent(QTest::Click, form_->Text7, Qt::Key_unknown, QString(c), {});
+        QCOMPARE(form_->Text7->text(), QStringLiteral("Цех №2"));
+    }
+
+    void brandListSortedWithDoubledBrandsAdjacent() {
+        SortedComboBox* list = form_->Combo1;
+        QCOMPARE(list->count(), 193);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) shown.append(list->itemText(i));
+        for (int i = 1; i < shown.size(); ++i)
+            QVERIFY2(list->collator().compare(shown[i - 1], shown[i]) <= 0,
+                     qPrintable(shown[i - 1] + " / " + shown[i]));
+        QStringList catalogue;
+        for (std::string_view brand : MaterialCatalogue::brandList())
+            catalogue.append(qtText(brand));
+        QStringList sortedShown = shown, sortedCatalogue = catalogue;
+        sortedShown.sort();
+        sortedCatalogue.sort();
+        QCOMPARE(sortedShown, sortedCatalogue);
+        int doubled = 0;
+        for (const QString& brand : shown) {
+            if (shown.count(brand) < 2) continue;
+            QCOMPARE(shown.count(brand), 2);
+            const qsizetype first = shown.indexOf(brand);
+            QCOMPARE(shown.at(first + 1), brand);
+            ++doubled;
+        }
+        QCOMPARE(doubled / 2, 12);
+    }
+
+    void brandCollationIgnoresCase() {
+        SortedComboBox list;
+        for (const char* text : {"b", "B", "a", "C", "A"})
+            list.addSortedItem(QString::fromLatin1(text));
+        QStringList shown;
+        for (int i = 0; i < list.count(); ++i) shown.append(list.itemText(i).toLower());
+        QCOMPARE(shown, (QStringList{"a", "a", "b", "b", "c"}));
+    }
+
+    void methodListInTableOrder() {
+        QStringList expected;
+        for (const ApplicationMethod& method : MethodTable::rows())
+            expected.append(qtText(method.name));
+        QStringList shown;
+        for (int i = 0; i < form_->Combo2->count(); ++i) shown.append(form_->Combo2->itemText(i));
+        QCOMPARE(shown, expected);
+        QCOMPARE(shown.size(), 11);
+        QCOMPARE(shown.first(), QStringLiteral("Пневматический"));
+        QCOMPARE(shown.last(), QStringLiteral("Покрытие лаком деревянных изделий"));
+    }
+
+    void bareClickTellsBothMissingChoices() {
+        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(),
+                 (QStringList{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!"}));
+        for (const SeenMessage& message : watchdog_->messages()) {
+            QCOMPARE(message.caption, qtText(settings::kApplicationTitle));
+            QCOMPARE(message.icon, QMessageBox::NoIcon);
+            QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
+        QCOMPARE(form_->Text5->text(), kInputError);
+        QCOMPARE(form_->Text6->text(), kInputError);
+        QVERIFY(QFile::exists(reportPath()));
+        QVERIFY(!form_->reportWindows().window());
+    }
+
+    void chosenBrandAndMethodGiveResultsAndLeaveInputs() {
+        choose(form_->Combo1, QStringLiteral("НЦ-0135"));
+        choose(form_->Combo2, QStringLiteral("Пневматический"));
+        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(), QStringList());
+        QCOMPARE(form_->Text5->text(), QStringLiteral("2.61"));
+        QCOMPARE(form_->Text6->text(), QStringLiteral("14400"));
+        QCOMPARE(form_->Text1->text(), QStringLiteral("470.00"));
+        QCOMPARE(form_->Text3->text(), QStringLiteral("00"));
+        QCOMPARE(form_->Text7->text(), QStringLiteral("__________"));
+        QCOMPARE(form_->Combo1->currentText(), QStringLiteral("НЦ-0135"));
+        QVERIFY(!form_->Check1->isChecked());
+        QVERIFY(form_->reportWindows().window());
+    }
+
+    void zeroDaysMessageAfterSelectionMessages() {
+        form_->Text4->setText(QStringLiteral(",5"));
+        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(),
+                 (QStringList{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!",
+                              "Рабочих дней в году не может быть 0 !!!"}));
+        QCOMPARE(form_->Text4->text(), QStringLiteral(",5"));
+    }
+
+    void enterStartsNoRun_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Text7", "Text1", "Text4", "Text9", "Combo2", "Check1"})
+            QTest::newRow(name) << name;
+    }
+    void enterStartsNoRun() {
+        QFETCH(QString, control);
+        auto* widget = form_->findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        QTest::keyClick(widget, Qt::Key_Enter);
+        QCOMPARE(watchdog_->texts(), QStringList());
+        QCOMPARE(form_->Text5->text(), kNotCalculated);
+    }
+
+    void spaceOnFocusedButtonRuns() {
+        form_->Command1->setFocus();
+        QTest::keyClick(form_->Command1, Qt::Key_Space);
+        QCOMPARE(watchdog_->texts().size(), 2);
+        QCOMPARE(form_->Text5->text(), kInputError);
+    }
+
+    void clickOnLabel8LeavesCheck1() {
+        QTest::mouseClick(form_->Label8, Qt::LeftButton);
+        QVERIFY(!form_->Check1->isChecked());
+        QTest::mouseClick(form_->Check1, Qt::LeftButton);
+        QVERIFY(form_->Check1->isChecked());
+    }
+
+    void resizingMovesNothing() {
+        QHash<QString, QRect> before;
+        for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            before.insert(child->objectName(), child->geometry());
+        form_->resize(1000, 760);
+        QTest::qWait(0);
+        form_->showMaximized();
+        QTest::qWait(0);
+        for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QCOMPARE(child->geometry(), before.value(child->objectName()));
+        QCOMPARE(before.value("Command1"), QRect(24, 336, 513, 17));
+    }
+
+    void framesEncloseTheirControls_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("Shape11 contact")
+            << "Shape11" << QStringList{"Label11", "Label12", "Anchor1"};
+        QTest::newRow("Shape5 source") << "Shape5" << QStringList{"Label6", "Text7"};
+        QTest::newRow("Shape9 brand") << "Shape9" << QStringList{"Label9", "Combo1"};
+        QTest::newRow("Shape10 method") << "Shape10" << QStringList{"Label10_0", "Combo2"};
+        QTest::newRow("Shape1 mass") << "Shape1" << QStringList{"Label1", "Text1"};
+        QTest::newRow("Shape2 painting") << "Shape2" << QStringList{"Label2", "Text2", "Text3"};
+        QTest::newRow("Shape6 drying") << "Shape6" << QStringList{"Label7", "Text8", "Text9"};
+        QTest::newRow("Shape3 days") << "Shape3" << QStringList{"Label3", "Text4"};
+        QTest::newRow("Shape7 split") << "Shape7" << QStringList{"Check1", "Label8"};
+        QTest::newRow("Shape4 results")
+            << "Shape4" << QStringList{"Label4", "Text5", "Label5", "Text6"};
+    }
+    void framesEncloseTheirControls() {
+        QFETCH(QString, frame);
+        QFETCH(QStringList, controls);
+        auto* outline = form_->findChild<QFrame*>(frame, Qt::FindDirectChildrenOnly);
+        QVERIFY(outline);
+        for (const QString& name : controls) {
+            auto* control = form_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+            QVERIFY2(control, qPrintable(name));
+            QVERIFY2(outline->geometry().contains(control->geometry()), qPrintable(name));
+            // Outlines lie beneath: a control is later in the stacking order.
+            QVERIFY(form_->children().indexOf(outline) < form_->children().indexOf(control));
+        }
+    }
+
+    void hyperlinkOpensContactMail() {
+        RecordingOpenDocumentService desktop;
+        QTest::mouseClick(form_->Anchor1->label(), Qt::LeftButton);
+        QCOMPARE(desktop.opened, QStringList{"mailto:" + qtText(settings::kContactEmail)});
+        QCOMPARE(form_->Anchor1->pos(), QPoint(104, 32));
+        QCOMPARE(form_->Anchor1->size(), form_->Anchor1->label()->size());
+    }
+};
+
+TARVESKO_UI_TEST_MAIN(Form1Test)
+#include "tst_form1.moc"
