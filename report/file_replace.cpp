@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "file_replace.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -18,12 +17,11 @@ namespace fs = std::filesystem;
 
 // Creates a file that did not exist before ("x" mode), so another writer's file is never reused.
 std::FILE* createTemporaryBeside(const fs::path& target, fs::path& created) {
-    static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        created = folder / (".tarvesko-" + std::to_string(stamp) + "-" +
-                            std::to_string(counter.fetch_add(1)) + ".tmp");
+        created =
+            folder / (".tarvesko-" + std::to_string(random()) + std::to_string(random()) + ".tmp");
         if (std::FILE* file = std::fopen(created.string().c_str(), "wbx")) return file;
         std::error_code ignored;
         if (!fs::exists(created, ignored)) return nullptr;  // the folder refuses new files
