@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The whole calculation run on any texts in the nine fields, either split state and either
+// separator: the messages come in step order, the outcome follows them, the report has its form,
+// and a second run on the same input does exactly the same.
+#include <cstdint>
+#include <string>
+
+#include "calculation_run.h"
+#include "fuzz_check.h"
+#include "fuzzed_run_input.h"
+#include "report_form.h"
+#include "report_writer.h"
+#include "run_events.h"
+
+namespace {
+
+using namespace tarvesko;
+using namespace tarvesko::fuzz;
+
+const ReportFooter kFooter{"Тарвеско, версия 1.01 beta", "http://www.example.org/tarvesko/",
+                           "tarvesko@example.org"};
+const std::string kReportPath = "/nowhere/tarvesko.htm";
+
+struct RunRecord {
+    std::vector<RunEvent> events;
+    std::string report;
+    int flagSum;
+};
+
+RunRecord runOnce(const FuzzedRun& run, bool checkForm) {
+    RecordingWindow window;
+    std::string report;
+    RunSetup setup;
+    setup.decimalSeparator = run.decimalSeparator;
+    setup.reportPath = kReportPath;
+    setup.writeReport = [&](const std::string&, const ReportValues& values) {
+        window.events.push_back({RunEvent::ReportWritten, {}});
+        report = renderReport(values, kFooter);
+        if (checkForm) checkReportForm(report, values, kFooter);
+        return !run.reportFails;
+    };
+    const InputErrorFlags flags = runCalculation(run.input, window, setup);
+    checkRunEvents(window.events, flags, kReportPath, run.decimalSeparator);
+    return {window.events, report, flags.sum()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzedRun run = decodeRun(data, size);
+    const RunRecord first = runOnce(run, true);
+    const RunRecord second = runOnce(run, false);
+    check(first.events == second.events && first.report == second.report &&
+              first.flagSum == second.flagSum,
+          "two runs on the same input give the same displays and the same report");
+    return 0;
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string_view>
+
+#include "calculation_run.h"
+#include "report_writer.h"
+
+namespace tarvesko::fuzz {
+
+// Checks the form of `report`, rendered from `values`: Windows-1251 without its one unassigned
+// byte, CR LF after every line and nowhere else, "<HTML>" first, the closing statement last, and
+// no markup or line coming from the texts the user typed. Aborts with the broken property
+// otherwise.
+void checkReportForm(std::string_view report, const ReportValues& values,
+                     const ReportFooter& footer);
+
+}  // namespace tarvesko::fuzz
