@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include "form1.h"
+#include "form2.h"
+#include "report_view.h"
+#include "report_window_host.h"
+#include "sorted_combo_box.h"
+
+namespace tarvesko::gui {
+
+// Chooses the example's brand and method, as the user would.
+inline void chooseExample(Form1& form) {
+    form.Combo1->setCurrentIndex(form.Combo1->findText(QStringLiteral("НЦ-0135")));
+    form.Combo2->setCurrentIndex(form.Combo2->findText(QStringLiteral("Пневматический")));
+}
+
+// Clicks the calculate button and returns once the report window has loaded the page: the
+// nanoseconds from the click, or -1 when no page loaded within a minute.
+inline qint64 clickAndWaitForReport(Form1& form) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    bool loaded = false;
+    QMetaObject::Connection done;
+    auto watch = [&] {
+        if (Form2* window = form.reportWindows().window())
+            done = QObject::connect(window->WebBrowser1, &QWebEngineView::loadFinished, &loop,
+                                    [&](bool ok) {
+                                        loaded = ok;
+                                        loop.quit();
+                                    });
+    };
+    watch();
+    form.Command1->click();
+    if (!done) watch();  // the first run creates the window during the click
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!loaded) loop.exec();
+    QObject::disconnect(done);
+    return loaded ? clock.nsecsElapsed() : -1;
+}
+
+}  // namespace tarvesko::gui
