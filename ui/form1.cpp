@@ -79,6 +79,11 @@ Form1::Form1(RunSetup setup, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(qtText(texts::kForm1Caption));
     resize(twipSize(8235, 5805));
+    // The layout was drawn for an 8-point sans-serif; larger desktop fonts would not fit it.
+    QFont designFont(QStringLiteral("Liberation Sans"));
+    designFont.setStyleHint(QFont::SansSerif);
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
     // Outlines first, so that every control is drawn over them.
     createFrames();
     createLabels();

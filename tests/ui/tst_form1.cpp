@@ -56,6 +56,8 @@ class Form1Test : public QObject {
         watchdog_ = std::make_unique<ModalWatchdog>();
         form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
         form_->show();
+        // Without a window manager (a bare X server) nobody else activates the window.
+        form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     void cleanup() {
