@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +53,18 @@ QLabel* label(QWidget* form, const char* name, QRect rect, std::string_view text
     control->setAlignment(alignment);
     control->setTextFormat(Qt::PlainText);
     return control;
+}
+
+// The version line is a setting of any length in a fixed one-line box: rather than cut it off at
+// both ends, the box writes it smaller until it fits.
+void shrinkFontToFit(QLabel* label) {
+    constexpr qreal kSmallestPoints = 5;
+    QFont font = label->font();
+    const int room = label->contentsRect().width() - 2;
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > room &&
+           font.pointSizeF() > kSmallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    label->setFont(font);
 }
 
 QLineEdit* input(QWidget* form, const char* name, QRect rect, const std::string& text,
@@ -141,6 +154,7 @@ void Form1::createLabels() {
     QPalette look = Label10[1]->palette();
     look.setColor(QPalette::Window, look.color(QPalette::HighlightedText));
     Label10[1]->setPalette(look);
+    shrinkFontToFit(Label10[1]);
 }
 
 void Form1::createInputs() {

@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,13 @@ class Form1Test : public QObject {
         QCOMPARE(form_->Command1->text(), QStringLiteral("Рассчитать и сформировать отчет"));
         QCOMPARE(form_->Anchor1->Caption(), qtText(settings::kContactEmail));
         QCOMPARE(form_->Label10[1]->text(), qtText(settings::kVersionLine));
+    }
+
+    void versionLineFitsItsBox() {
+        const QLabel* line = form_->Label10[1];
+        QCOMPARE(line->size(), QSize(257, 17));
+        QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->text()) <=
+                line->contentsRect().width());
     }
 
     void initialTexts_data() {
