@@ -5,10 +5,9 @@
 #include <QIcon>
 
 #include "application_setup.h"
+#include "footer_settings.h"
 #include "form1.h"
 #include "platform.h"
-#include "report_writer.h"
-#include "settings.h"
 
 int main(int argc, char** argv) {
     using namespace tarvesko;
@@ -16,11 +15,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     installRussianTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
-    const ReportFooter footer{std::string(settings::kVersionLine),
-                              std::string(settings::kSiteAddress),
-                              std::string(settings::kContactEmail)};
     // The report windows live inside the main window's host and go before the application.
-    Form1 form(reportingRunSetup(platform::userDecimalSeparator(), platform::reportPath(), footer));
+    Form1 form(reportingRunSetup(platform::userDecimalSeparator(), platform::reportPath(),
+                                 footerFromSettings()));
     form.show();
     return application.exec();
 }

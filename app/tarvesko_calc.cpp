@@ -5,16 +5,13 @@
 #include <vector>
 
 #include "command_line.h"
+#include "footer_settings.h"
 #include "platform.h"
-#include "settings.h"
 
 int main(int argc, char** argv) {
     using namespace tarvesko;
-    const CommandLineDefaults defaults{
-        platform::userDecimalSeparator(),
-        platform::reportPath(),
-        {std::string(settings::kVersionLine), std::string(settings::kSiteAddress),
-         std::string(settings::kContactEmail)}};
+    const CommandLineDefaults defaults{platform::userDecimalSeparator(), platform::reportPath(),
+                                       footerFromSettings()};
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = runCommandLine(args, std::cout, std::cerr, defaults);
     std::cout.flush();

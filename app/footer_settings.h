@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "report_writer.h"
+#include "settings.h"
+
+namespace tarvesko {
+
+// The report footer as the build-time settings fill it.
+inline ReportFooter footerFromSettings() {
+    return {std::string(settings::kVersionLine), std::string(settings::kSiteAddress),
+            std::string(settings::kContactEmail)};
+}
+
+}  // namespace tarvesko
