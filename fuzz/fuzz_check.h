@@ -9,8 +9,14 @@ namespace tarvesko::fuzz {
 
 // A broken property is a crash for libFuzzer: it keeps the input and stops.
 [[noreturn]] inline void fail(std::string_view what, std::string_view detail = {}) {
-    std::fprintf(stderr, "property broken: %.*s\n  %.*s\n", static_cast<int>(what.size()),
-                 what.data(), static_cast<int>(detail.size()), detail.data());
+    const auto print = [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    };
+    print("property broken: ");
+    print(what);
+    print("\n  ");
+    print(detail);
+    print("\n");
     std::abort();
 }
 
