@@ -55,8 +55,12 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
          {&normalised.annualMass, &normalised.paintingHours, &normalised.paintingMinutes,
           &normalised.dryingHours, &normalised.dryingMinutes, &normalised.workingDays}) {
         const double value = parseLeadingNumber(*text);
-        if (!std::isfinite(value)) flags.inputOutOfRange = 1;
         *text = formatNumber(value, sep);
+        // The largest doubles round up past the range at 15 digits: beyond it all the same.
+        if (!std::isfinite(value) || !std::isfinite(numberOf(*text, sep))) {
+            flags.inputOutOfRange = 1;
+            *text = "0";
+        }
     }
     if (flags.inputOutOfRange) window.showMessage(message(messages::kInputOutOfRange));
 

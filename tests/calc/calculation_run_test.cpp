@@ -165,6 +165,23 @@ TEST(RunCalculation, MessagesComeInStepOrder) {
     EXPECT_EQ(r.window.events.back(), "Text6: " + kError);
 }
 
+TEST(RunCalculation, NumbersBeyondTheRangeAtFifteenDigitsAreTakenAsZero) {
+    for (const char* typed : {"1.7976931348623157e308", "-1.79769313486232e308", "1e309"}) {
+        CalculationInput input = chosen();
+        input.dryingHours = typed;
+        input.dryingMinutes = "30";
+        const Outcome r = run(input);
+        EXPECT_EQ(r.window.messages(),
+                  Events{"Число в исходных данных вне допустимого диапазона !!!"})
+            << typed;
+        EXPECT_EQ(r.report->input.dryingHours, "0") << typed;
+        EXPECT_EQ(r.report->result.dryingSeconds, 1800) << typed;
+    }
+    CalculationInput largest = chosen();
+    largest.dryingHours = "1.79769313486231e308";  // the largest 15-digit value that stays
+    EXPECT_EQ(run(largest).report->input.dryingHours, "1.79769313486231E+308");
+}
+
 TEST(RunCalculation, BothSelectionsMissingSetOneFlag) {
     CalculationInput input;
     input.workingDays = "0";
