@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "windows1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -82,6 +83,14 @@ std::string utf8ToWindows1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        // Markup is mostly ASCII: copy such runs whole.
+        const std::size_t asciiEnd =
+            std::find_if(utf8.begin() + pos, utf8.end(),
+                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+            utf8.begin();
+        out.append(utf8.substr(pos, asciiEnd - pos));
+        pos = asciiEnd;
+        if (pos == utf8.size()) break;
         char32_t cp = 0;
         const std::size_t length = decodeUtf8(utf8, pos, cp);
         if (length == 0) {
