@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace tarvesko {
 namespace {
@@ -22,30 +23,20 @@ std::ptrdiff_t lineCount(const std::string& text) {
 class CommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tarvesko-cli-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         defaults_.decimalSeparator = ',';
         defaults_.reportPath = (folder_ / "tarvesko.htm").string();
         defaults_.footer = {"version", "http://example.org/", "a@example.org"};
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     int run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         return runCommandLine(args, out_, err_, defaults_);
     }
-    std::string report() const {
-        std::ifstream in(defaults_.reportPath, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string report() const { return testsupport::readFile(defaults_.reportPath); }
 
-    fs::path folder_;
+    testsupport::ScratchFolder scratch_;
+    const fs::path& folder_ = scratch_.path();
     CommandLineDefaults defaults_;
     std::ostringstream out_, err_;
 };

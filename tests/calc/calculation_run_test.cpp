@@ -14,8 +14,8 @@
 namespace tarvesko {
 namespace {
 
-using fakes::RecordingWindow;
-using fakes::WrittenReport;
+using testsupport::RecordingWindow;
+using testsupport::WrittenReport;
 using Events = std::vector<std::string>;
 
 const std::string kError = "Ошибка в исх. данных";
@@ -35,8 +35,8 @@ struct Outcome {
 
 Outcome run(const CalculationInput& input, char separator = '.', bool reportSucceeds = true) {
     Outcome r;
-    r.flags =
-        runCalculation(input, r.window, fakes::recordingSetup(r.report, reportSucceeds, separator));
+    r.flags = runCalculation(input, r.window,
+                             testsupport::recordingSetup(r.report, reportSucceeds, separator));
     return r;
 }
 

@@ -18,6 +18,11 @@ namespace tarvesko::faults {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FolderSnapshot;
+using testsupport::readFile;
+using testsupport::ScratchFolder;
+using testsupport::snapshotOf;
+using testsupport::writeFile;
 
 const std::string kPreviousReport = "<HTML>\r\nthe previous report\r\n</HTML>\r\n";
 

@@ -4,21 +4,14 @@
 #include <string>
 
 #include "calculation_run.h"
+#include "recording_window.h"
 #include "report_writer.h"
 
-namespace tarvesko::fakes {
+namespace tarvesko::testsupport {
 
 inline const ReportFooter kFooter{
     "Тарвеско, версия 1.01 beta, 2003 г. Автор: разработчики Тарвеско",
     "http://www.example.org/tarvesko/", "tarvesko@example.org"};
-
-class SilentWindow final : public RunWindow {
-  public:
-    void showMessage(const std::string&) override {}
-    void setText5(const std::string&) override {}
-    void setText6(const std::string&) override {}
-    void showReportFile(const std::string&) override {}
-};
 
 // The report bytes a full run writes for these inputs.
 inline std::string reportOf(const CalculationInput& input, char separator = '.') {
@@ -30,7 +23,7 @@ inline std::string reportOf(const CalculationInput& input, char separator = '.')
         bytes = renderReport(values, kFooter);
         return true;
     };
-    SilentWindow window;
+    RecordingWindow window;
     runCalculation(input, window, setup);
     return bytes;
 }
@@ -43,4 +36,4 @@ inline CalculationInput inputFor(std::string brand, std::string method, bool spl
     return input;
 }
 
-}  // namespace tarvesko::fakes
+}  // namespace tarvesko::testsupport

@@ -12,8 +12,8 @@
 namespace tarvesko {
 namespace {
 
-using fakes::inputFor;
-using fakes::reportOf;
+using testsupport::inputFor;
+using testsupport::reportOf;
 
 // Golden files are kept as UTF-8 with LF line ends so that a reviewer can read them; the
 // report itself is Windows-1251 with CR LF.

@@ -7,7 +7,7 @@
 
 #include "calculation_run.h"
 
-namespace tarvesko::fakes {
+namespace tarvesko::testsupport {
 
 // Records what a run does to its window, in order, and what it hands to the report writer.
 class RecordingWindow final : public RunWindow {
@@ -49,4 +49,4 @@ inline RunSetup recordingSetup(std::optional<WrittenReport>& written, bool succe
     return setup;
 }
 
-}  // namespace tarvesko::fakes
+}  // namespace tarvesko::testsupport

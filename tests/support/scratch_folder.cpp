@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace tarvesko::faults {
+namespace tarvesko::testsupport {
 
 namespace fs = std::filesystem;
 
@@ -61,4 +61,4 @@ void writeFile(const fs::path& file, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-}  // namespace tarvesko::faults
+}  // namespace tarvesko::testsupport

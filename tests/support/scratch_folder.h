@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace tarvesko::faults {
+namespace tarvesko::testsupport {
 
 // A new empty folder under the test's temporary directory, removed with all it holds (and
 // anything mounted on it) when the object goes.
@@ -30,4 +30,4 @@ FolderSnapshot snapshotOf(const std::filesystem::path& folder);
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
-}  // namespace tarvesko::faults
+}  // namespace tarvesko::testsupport
