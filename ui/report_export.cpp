@@ -7,6 +7,9 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+#include "numbers.h"
+#include "qt_text.h"
+
 namespace tarvesko {
 namespace {
 
@@ -32,10 +35,9 @@ QStringList cellsOf(const QString& row) {
     return cells;
 }
 
-double numberOfCell(QString text) {
-    text.replace(u',', u'.');
-    return text.toDouble();
-}
+// The report writes numbers with the separator of the locale it was made in, which need not be
+// this one's: either separator is read.
+double numberOfCell(QString text) { return numberOf(utf8Text(text.replace(u',', u'.')), '.'); }
 
 }  // namespace
 
