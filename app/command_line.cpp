@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <map>
 #include <ostream>
 #include <string_view>
 
-#include "calculation_run.h"
-#include "material_catalogue.h"
-#include "method_table.h"
+#include "calc/calculation_run.h"
+#include "calc/material_catalogue.h"
+#include "calc/method_table.h"
 
 namespace tarvesko {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report_writer.h"
+#include "report/report_writer.h"
 
 namespace tarvesko {
 

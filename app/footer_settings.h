@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "report_writer.h"
-#include "settings.h"
+#include "report/report_writer.h"
+#include "app/settings.h"
 
 namespace tarvesko {
 

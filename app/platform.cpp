@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform.h"
+#include "app/platform.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "footer_settings.h"
-#include "platform.h"
+#include "app/command_line.h"
+#include "app/footer_settings.h"
+#include "app/platform.h"
 
 int main(int argc, char** argv) {
     using namespace tarvesko;

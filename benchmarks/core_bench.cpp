@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calculation_run.h"
-#include "report_writer.h"
+#include "calc/calculation_run.h"
+#include "report/report_writer.h"
 
 extern char** environ;
 

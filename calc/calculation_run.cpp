@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "calculation_run.h"
+#include "calc/calculation_run.h"
 
 #include <cmath>
 #include <string>
 
-#include "messages.h"
-#include "numbers.h"
+#include "calc/messages.h"
+#include "calc/numbers.h"
 
 namespace tarvesko {
 namespace {
@@ -59,7 +59,7 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
         // The largest doubles round up past the range at 15 digits: beyond it all the same.
         if (!std::isfinite(value) || !std::isfinite(numberOf(*text, sep))) {
             flags.inputOutOfRange = 1;
-            *text = "0";
+            text->assign(1, '0');  // not = "0": a false -Wrestrict of g++ 12 at -O3
         }
     }
     if (flags.inputOutOfRange) window.showMessage(message(messages::kInputOutOfRange));

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "emissions.h"
-#include "material_catalogue.h"
-#include "method_table.h"
+#include "calc/emissions.h"
+#include "calc/material_catalogue.h"
+#include "calc/method_table.h"
 
 namespace tarvesko {
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "material_catalogue.h"
+#include "calc/material_catalogue.h"
 
 namespace tarvesko {
 

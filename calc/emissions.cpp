@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "emissions.h"
+#include "calc/emissions.h"
 
 #include <cmath>
 

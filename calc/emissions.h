@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "material_catalogue.h"
-#include "method_table.h"
-#include "substance.h"
+#include "calc/material_catalogue.h"
+#include "calc/method_table.h"
+#include "calc/substance.h"
 
 namespace tarvesko {
 

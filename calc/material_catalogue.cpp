@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "material_catalogue.h"
+#include "calc/material_catalogue.h"
 
-#include "catalogue_rows.h"
+#include "calc/catalogue_rows.h"
 
 namespace tarvesko {
 

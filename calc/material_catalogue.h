@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "substance.h"
+#include "calc/substance.h"
 
 namespace tarvesko {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "method_table.h"
+#include "calc/method_table.h"
 
 namespace tarvesko {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "numbers.h"
+#include "calc/numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -63,9 +63,12 @@ double readNumber(std::string_view text, char separator) {
     }
     // The leading zeros of a fraction were dropped above; they move into the exponent.
     const std::int64_t shiftedExponent = exponent - leadingFractionZeros;
-    std::string number = digits;
-    if (integerDigits == 0) number.insert(0, "0");
-    number += 'e' + std::to_string(shiftedExponent);
+    // Built by appending only: g++ 12 at -O3 reports a false -Wrestrict for an insert at 0.
+    std::string number;
+    if (integerDigits == 0) number += '0';
+    number += digits;
+    number += 'e';
+    number += std::to_string(shiftedExponent);
 
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);

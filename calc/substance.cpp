@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "substance.h"
+#include "calc/substance.h"
 
 namespace tarvesko {
 namespace {

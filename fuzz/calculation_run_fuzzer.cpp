@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "calculation_run.h"
-#include "fuzz_check.h"
-#include "fuzzed_run_input.h"
-#include "report_form.h"
-#include "report_writer.h"
-#include "run_events.h"
+#include "calc/calculation_run.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzzed_run_input.h"
+#include "fuzz/report_form.h"
+#include "report/report_writer.h"
+#include "fuzz/run_events.h"
 
 namespace {
 

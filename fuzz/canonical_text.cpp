@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "canonical_text.h"
+#include "fuzz/canonical_text.h"
 
 #include <cmath>
 #include <cstdio>

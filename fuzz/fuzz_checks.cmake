@@ -7,6 +7,5 @@ if(NOT TARGET fuzz_checks)
         ${dir}/leading_number_reference.cpp
         ${dir}/report_form.cpp
         ${dir}/run_events.cpp)
-    target_include_directories(fuzz_checks PUBLIC ${dir})
-    target_link_libraries(fuzz_checks PUBLIC report)
+    target_link_libraries(fuzz_checks PUBLIC tarvesko::report)
 endif()

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "fuzzed_run_input.h"
+#include "fuzz/fuzzed_run_input.h"
 
 #include <string>
 #include <string_view>
 
-#include "material_catalogue.h"
-#include "method_table.h"
+#include "calc/material_catalogue.h"
+#include "calc/method_table.h"
 
 namespace tarvesko::fuzz {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "leading_number_reference.h"
+#include "fuzz/leading_number_reference.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "report_form.h"
+#include "fuzz/report_form.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 
 namespace tarvesko::fuzz {
 namespace {

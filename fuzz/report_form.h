@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "calculation_run.h"
-#include "report_writer.h"
+#include "calc/calculation_run.h"
+#include "report/report_writer.h"
 
 namespace tarvesko::fuzz {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "run_events.h"
+#include "fuzz/run_events.h"
 
 #include <array>
 #include <string_view>
 
-#include "canonical_text.h"
-#include "fuzz_check.h"
-#include "messages.h"
-#include "numbers.h"
+#include "fuzz/canonical_text.h"
+#include "fuzz/fuzz_check.h"
+#include "calc/messages.h"
+#include "calc/numbers.h"
 
 namespace tarvesko::fuzz {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_replace.h"
+#include "report/file_replace.h"
 
 #include <cstdio>
 #include <filesystem>

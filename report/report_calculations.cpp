@@ -2,7 +2,7 @@
 // The worked formulas: gross emissions, then maximum one-time emissions.
 #include <string>
 
-#include "report_sections.h"
+#include "report/report_sections.h"
 
 namespace tarvesko::report {
 namespace {

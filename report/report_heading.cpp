@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Prologue, heading, input summary and composition table.
-#include "report_sections.h"
+#include "report/report_sections.h"
 
 namespace tarvesko::report {
 

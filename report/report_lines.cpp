@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report_lines.h"
+#include "report/report_lines.h"
 
 namespace tarvesko::report {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 namespace tarvesko::report {
 

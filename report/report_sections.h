@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "calculation_run.h"
-#include "report_lines.h"
-#include "report_writer.h"
+#include "calc/calculation_run.h"
+#include "report/report_lines.h"
+#include "report/report_writer.h"
 
 namespace tarvesko::report {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Summary table, footer cells and the end of the document.
-#include "report_sections.h"
+#include "report/report_sections.h"
 
 namespace tarvesko::report {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "report_writer.h"
+#include "report/report_writer.h"
 
-#include "file_replace.h"
-#include "report_sections.h"
-#include "windows1251.h"
+#include "report/file_replace.h"
+#include "report/report_sections.h"
+#include "report/windows1251.h"
 
 namespace tarvesko {
 

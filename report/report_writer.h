@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculation_run.h"
+#include "calc/calculation_run.h"
 
 namespace tarvesko {
 

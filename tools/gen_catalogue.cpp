@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[2], std::ios::binary);
     out << "// Generated from data/paint-materials.csv by tarvesko-gen-catalogue; do not edit.\n"
-           "#include \"catalogue_rows.h\"\n\n"
+           "#include \"calc/catalogue_rows.h\"\n\n"
            "namespace tarvesko {\nnamespace {\n"
            "constexpr PaintMaterial kRows[] = {\n"
         << rows

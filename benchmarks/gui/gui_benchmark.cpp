@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "application_setup.h"
-#include "gui_driver.h"
-#include "report_writer.h"
-#include "settings.h"
+#include "ui/common/application_setup.h"
+#include "benchmarks/gui/gui_driver.h"
+#include "report/report_writer.h"
+#include "app/settings.h"
 
 extern char** environ;
 

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "form1.h"
-#include "form2.h"
-#include "report_view.h"
-#include "report_window_host.h"
-#include "sorted_combo_box.h"
+#include "ui/main_window/form1.h"
+#include "ui/report_window/form2.h"
+#include "ui/report_window/report_view.h"
+#include "ui/report_window/report_window_host.h"
+#include "ui/main_window/sorted_combo_box.h"
 
 namespace tarvesko::gui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "calculation_run.h"
+#include "calc/calculation_run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers.h"
-#include "recording_window.h"
+#include "calc/numbers.h"
+#include "tests/support/recording_window.h"
 
 namespace tarvesko {
 namespace {

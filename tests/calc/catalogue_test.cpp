@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "material_catalogue.h"
+#include "calc/material_catalogue.h"
 
 namespace tarvesko {
 namespace {

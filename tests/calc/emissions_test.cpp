@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "emissions.h"
+#include "calc/emissions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "numbers.h"
+#include "calc/numbers.h"
 
 namespace tarvesko {
 namespace {

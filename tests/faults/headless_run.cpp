@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "command_line.h"
+#include "app/command_line.h"
 
 namespace tarvesko::faults {
 

@@ -12,7 +12,7 @@
 
 #include "headless_run.h"
 #include "private_mounts.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tarvesko::faults {
 namespace {

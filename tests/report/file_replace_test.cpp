@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "file_replace.h"
+#include "report/file_replace.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "calculation_run.h"
-#include "recording_window.h"
-#include "report_writer.h"
+#include "calc/calculation_run.h"
+#include "tests/support/recording_window.h"
+#include "report/report_writer.h"
 
 namespace tarvesko::testsupport {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "report_fixture.h"
-#include "windows1251.h"
+#include "report/windows1251.h"
 
 namespace tarvesko {
 namespace {

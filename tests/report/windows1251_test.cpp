@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "windows1251.h"
+#include "report/windows1251.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

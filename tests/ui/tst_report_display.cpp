@@ -3,8 +3,8 @@
 // the summary table read back as numbers.
 #include <QTest>
 
-#include "report_display.h"
-#include "report_export.h"
+#include "ui/report_window/report_display.h"
+#include "ui/report_window/report_export.h"
 
 using namespace tarvesko;
 

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "application_setup.h"
-#include "open_document_service.h"
-#include "report_writer.h"
-#include "settings.h"
+#include "ui/common/application_setup.h"
+#include "ui/common/open_document_service.h"
+#include "report/report_writer.h"
+#include "app/settings.h"
 
 namespace tarvesko::testing {
 

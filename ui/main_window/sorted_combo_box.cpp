@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sorted_combo_box.h"
+#include "ui/main_window/sorted_combo_box.h"
 
 namespace tarvesko {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "form2.h"
+#include "ui/report_window/form2.h"
 
-#include "centre_on_screen.h"
-#include "qt_text.h"
-#include "report_scheme.h"
-#include "report_view.h"
-#include "twips.h"
-#include "window_texts.h"
+#include "ui/common/centre_on_screen.h"
+#include "ui/common/qt_text.h"
+#include "ui/report_window/report_scheme.h"
+#include "ui/report_window/report_view.h"
+#include "ui/common/twips.h"
+#include "ui/common/window_texts.h"
 
 namespace tarvesko {
 

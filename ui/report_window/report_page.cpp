@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "report_page.h"
+#include "ui/report_window/report_page.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include "open_document_service.h"
-#include "report_scheme.h"
+#include "ui/common/open_document_service.h"
+#include "ui/report_window/report_scheme.h"
 
 namespace tarvesko {
 

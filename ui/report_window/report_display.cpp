@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "report_display.h"
+#include "ui/report_window/report_display.h"
 
 #include <QRegularExpression>
 #include <string_view>
 
-#include "qt_text.h"
-#include "windows1251.h"
+#include "ui/common/qt_text.h"
+#include "report/windows1251.h"
 
 namespace tarvesko {
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "application_setup.h"
+#include "ui/common/application_setup.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "report_scheme.h"
+#include "ui/report_window/report_scheme.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "select_all_line_edit.h"
+#include "ui/main_window/select_all_line_edit.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "open_document_service.h"
+#include "ui/common/open_document_service.h"
 
 #include <QDesktopServices>
 #include <QUrl>

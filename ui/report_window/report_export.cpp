@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report_export.h"
+#include "ui/report_window/report_export.h"
 
 #include <xlsxwriter.h>
 
@@ -7,8 +7,8 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
-#include "numbers.h"
-#include "qt_text.h"
+#include "calc/numbers.h"
+#include "ui/common/qt_text.h"
 
 namespace tarvesko {
 namespace {

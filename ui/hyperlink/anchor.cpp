@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "anchor.h"
+#include "ui/hyperlink/anchor.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVariantMap>
 
-#include "open_document_service.h"
-#include "property_bag.h"
-#include "qt_text.h"
-#include "settings.h"
-#include "twips.h"
+#include "ui/common/open_document_service.h"
+#include "ui/hyperlink/property_bag.h"
+#include "ui/common/qt_text.h"
+#include "app/settings.h"
+#include "ui/common/twips.h"
 
 namespace tarvesko {
 namespace {

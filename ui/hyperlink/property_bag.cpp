@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "property_bag.h"
+#include "ui/hyperlink/property_bag.h"
 
 namespace tarvesko {
 namespace {

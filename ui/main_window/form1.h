@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "calculation_run.h"
+#include "calc/calculation_run.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "centre_on_screen.h"
+#include "ui/common/centre_on_screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report_view.h"
+#include "ui/report_window/report_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,9 +12,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "message_box.h"
-#include "report_export.h"
-#include "report_page.h"
+#include "ui/common/message_box.h"
+#include "ui/report_window/report_export.h"
+#include "ui/report_window/report_page.h"
 
 namespace tarvesko {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report_scheme.h"
+#include "ui/report_window/report_scheme.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
-#include "report_display.h"
+#include "ui/report_window/report_display.h"
 
 namespace tarvesko {
 namespace {

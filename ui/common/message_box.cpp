@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "message_box.h"
+#include "ui/common/message_box.h"
 
 #include <QMessageBox>
 
-#include "qt_text.h"
-#include "settings.h"
+#include "ui/common/qt_text.h"
+#include "app/settings.h"
 
 namespace tarvesko {
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "form2.h"
+#include "ui/report_window/form2.h"
 
 namespace tarvesko {
 

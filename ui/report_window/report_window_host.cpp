@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "report_window_host.h"
+#include "ui/report_window/report_window_host.h"
 
-#include "form2.h"
+#include "ui/report_window/form2.h"
 
 namespace tarvesko {
 
