@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "report/report_writer.h"
 #include "app/settings.h"
+#include "report/report_writer.h"
 
 namespace tarvesko {
 

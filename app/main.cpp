@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "ui/common/application_setup.h"
 #include "app/footer_settings.h"
-#include "ui/main_window/form1.h"
 #include "app/platform.h"
+#include "ui/common/application_setup.h"
+#include "ui/main_window/form1.h"
 
 int main(int argc, char** argv) {
     using namespace tarvesko;

@@ -9,8 +9,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_run_input.h"
 #include "fuzz/report_form.h"
-#include "report/report_writer.h"
 #include "fuzz/run_events.h"
+#include "report/report_writer.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "calc/numbers.h"
 #include "fuzz/canonical_text.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/leading_number_reference.h"
-#include "calc/numbers.h"
 
 namespace {
 

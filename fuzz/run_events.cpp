@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "fuzz/canonical_text.h"
-#include "fuzz/fuzz_check.h"
 #include "calc/messages.h"
 #include "calc/numbers.h"
+#include "fuzz/canonical_text.h"
+#include "fuzz/fuzz_check.h"
 
 namespace tarvesko::fuzz {
 namespace {

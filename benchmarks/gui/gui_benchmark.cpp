@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/common/application_setup.h"
+#include "app/settings.h"
 #include "benchmarks/gui/gui_driver.h"
 #include "report/report_writer.h"
-#include "app/settings.h"
+#include "ui/common/application_setup.h"
 
 extern char** environ;
 

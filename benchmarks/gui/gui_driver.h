@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "ui/main_window/form1.h"
+#include "ui/main_window/sorted_combo_box.h"
 #include "ui/report_window/form2.h"
 #include "ui/report_window/report_view.h"
 #include "ui/report_window/report_window_host.h"
-#include "ui/main_window/sorted_combo_box.h"
 
 namespace tarvesko::gui {
 

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ui/common/application_setup.h"
+#include "app/settings.h"
 #include "benchmarks/gui/gui_driver.h"
 #include "report/report_writer.h"
-#include "app/settings.h"
+#include "ui/common/application_setup.h"
 
 namespace {
 

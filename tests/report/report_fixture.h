@@ -4,8 +4,8 @@
 #include <string>
 
 #include "calc/calculation_run.h"
-#include "tests/support/recording_window.h"
 #include "report/report_writer.h"
+#include "tests/support/recording_window.h"
 
 namespace tarvesko::testsupport {
 

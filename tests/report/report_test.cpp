@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "report_fixture.h"
 #include "report/windows1251.h"
+#include "report_fixture.h"
 
 namespace tarvesko {
 namespace {

@@ -5,9 +5,9 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "ui/common/qt_text.h"
 #include "ui/hyperlink/anchor.h"
 #include "ui/hyperlink/property_bag.h"
-#include "ui/common/qt_text.h"
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;

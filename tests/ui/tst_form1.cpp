@@ -12,14 +12,14 @@
 #include <QScreen>
 #include <memory>
 
-#include "ui/hyperlink/anchor.h"
-#include "ui/main_window/form1.h"
 #include "calc/material_catalogue.h"
 #include "calc/messages.h"
 #include "calc/method_table.h"
 #include "ui/common/qt_text.h"
-#include "ui/report_window/report_window_host.h"
+#include "ui/hyperlink/anchor.h"
+#include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
+#include "ui/report_window/report_window_host.h"
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;

@@ -14,16 +14,16 @@
 #include <QWebEngineSettings>
 #include <memory>
 
-#include "ui/main_window/form1.h"
-#include "ui/report_window/form2.h"
 #include "ui/common/qt_text.h"
+#include "ui/main_window/form1.h"
+#include "ui/main_window/sorted_combo_box.h"
+#include "ui/report_window/form2.h"
 #include "ui/report_window/report_display.h"
 #include "ui/report_window/report_export.h"
 #include "ui/report_window/report_page.h"
 #include "ui/report_window/report_scheme.h"
 #include "ui/report_window/report_view.h"
 #include "ui/report_window/report_window_host.h"
-#include "ui/main_window/sorted_combo_box.h"
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;

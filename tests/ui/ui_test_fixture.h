@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/settings.h"
+#include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 #include "ui/common/open_document_service.h"
-#include "report/report_writer.h"
-#include "app/settings.h"
 
 namespace tarvesko::testing {
 

@@ -3,8 +3,8 @@
 
 #include <QMessageBox>
 
-#include "ui/common/qt_text.h"
 #include "app/settings.h"
+#include "ui/common/qt_text.h"
 
 namespace tarvesko {
 

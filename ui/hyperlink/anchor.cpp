@@ -6,11 +6,11 @@
 #include <QMouseEvent>
 #include <QVariantMap>
 
-#include "ui/common/open_document_service.h"
-#include "ui/hyperlink/property_bag.h"
-#include "ui/common/qt_text.h"
 #include "app/settings.h"
+#include "ui/common/open_document_service.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/twips.h"
+#include "ui/hyperlink/property_bag.h"
 
 namespace tarvesko {
 namespace {

@@ -7,19 +7,19 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/hyperlink/anchor.h"
-#include "ui/common/centre_on_screen.h"
-#include "ui/common/message_box.h"
+#include "app/settings.h"
 #include "calc/messages.h"
 #include "calc/method_table.h"
-#include "ui/hyperlink/property_bag.h"
+#include "ui/common/centre_on_screen.h"
+#include "ui/common/message_box.h"
 #include "ui/common/qt_text.h"
-#include "ui/report_window/report_window_host.h"
-#include "ui/main_window/select_all_line_edit.h"
-#include "app/settings.h"
-#include "ui/main_window/sorted_combo_box.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_texts.h"
+#include "ui/hyperlink/anchor.h"
+#include "ui/hyperlink/property_bag.h"
+#include "ui/main_window/select_all_line_edit.h"
+#include "ui/main_window/sorted_combo_box.h"
+#include "ui/report_window/report_window_host.h"
 
 namespace tarvesko {
 

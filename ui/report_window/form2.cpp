@@ -3,10 +3,10 @@
 
 #include "ui/common/centre_on_screen.h"
 #include "ui/common/qt_text.h"
-#include "ui/report_window/report_scheme.h"
-#include "ui/report_window/report_view.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_texts.h"
+#include "ui/report_window/report_scheme.h"
+#include "ui/report_window/report_view.h"
 
 namespace tarvesko {
 

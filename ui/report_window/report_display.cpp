@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <string_view>
 
-#include "ui/common/qt_text.h"
 #include "report/windows1251.h"
+#include "ui/common/qt_text.h"
 
 namespace tarvesko {
 namespace {
