@@ -1,30 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Summary table, footer cells and the end of the document.
 #include "report/report_sections.h"
+#include "report/summary_table.h"
 
 namespace tarvesko::report {
 
 void writeSummary(ReportLines& lines, const ReportValues& v) {
-    lines.line("<P align=center><font face=\"Times New Roman\" size=\"4\"><b>",
-               "Итого по источнику</b></P>");
+    lines.line("<P align=center><font face=\"Times New Roman\" size=\"4\"><b>", kSummaryHeading,
+               "</b></P>");
     lines.line("<P align=left><font face=\"Times New Roman\" size=\"0\"><b>");
     lines.line("<TABLE ALIGN=left Frame=border cellspacing=0>");
     lines.line("<TR align=CENTER>");
-    lines.line("<TD>Код вещества");
-    lines.line("<TD>Наименование вещества");
-    lines.line("<TD>Максимально разовый выброс, г/сек");
-    lines.line("<TD>Валовый выброс, т/год</tr>");
-    if (v.result.aerosolGross != 0)
-        lines.line("<TR><TD>2902<TD>Окрасочный аэрозоль<TD>",
-                   lines.number(v.result.aerosolMaxOneTime), "<TD>",
-                   lines.number(v.result.aerosolGross));
-    for (std::size_t i = 0; i < kVolatileCount; ++i) {
-        const Substance s = kVolatileSubstances[i];
-        const SubstanceEmission& e = v.result.substances[i];
-        if (e.grossTotal != 0)
-            lines.line("<TR><TD>", code(s), "<TD>", tableName(s), "<TD>",
-                       lines.number(e.maxCombined), "<TD>", lines.number(e.grossTotal));
-    }
+    lines.line("<TD>", kSummaryColumns[0]);
+    lines.line("<TD>", kSummaryColumns[1]);
+    lines.line("<TD>", kSummaryColumns[2]);
+    lines.line("<TD>", kSummaryColumns[3], "</tr>");
+    for (const SummaryRow& row : summaryRows(v.result))
+        lines.line("<TR><TD>", code(row.substance), "<TD>", tableName(row.substance), "<TD>",
+                   lines.number(row.maxOneTime), "<TD>", lines.number(row.gross));
     lines.line("</TABLE>");
 }
 
