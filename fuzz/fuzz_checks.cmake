@@ -7,5 +7,5 @@ if(NOT TARGET fuzz_checks)
         ${dir}/leading_number_reference.cpp
         ${dir}/report_form.cpp
         ${dir}/run_events.cpp)
-    target_link_libraries(fuzz_checks PUBLIC tarvesko::report)
+    target_link_libraries(fuzz_checks PUBLIC tarvesko::report tarvesko::report_access)
 endif()
