@@ -40,16 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"ReportInAFrame", kReport, Navigation::Typed, false, Verdict::Refuse},
         NavigationCase{"FormToTheReport", kReport, Navigation::FormSubmitted, true,
                        Verdict::Refuse},
-        NavigationCase{"RedirectToTheReport", kReport, Navigation::Redirect, true,
-                       Verdict::Refuse},
+        NavigationCase{"RedirectToTheReport", kReport, Navigation::Redirect, true, Verdict::Refuse},
         NavigationCase{"History", kReport, Navigation::BackForward, true, Verdict::Refuse},
         NavigationCase{"OtherKind", kReport, Navigation::Other, true, Verdict::Refuse},
         NavigationCase{"OtherPathOfTheScheme", "tarvesko-report:/etc/passwd", Navigation::Typed,
                        true, Verdict::Refuse},
         NavigationCase{"ReportAddressWithMore", kReport + "?x", Navigation::Typed, true,
                        Verdict::Refuse},
-        NavigationCase{"LocalFile", "file:///etc/passwd", Navigation::Typed, true,
-                       Verdict::Refuse},
+        NavigationCase{"LocalFile", "file:///etc/passwd", Navigation::Typed, true, Verdict::Refuse},
         NavigationCase{"SiteLink", "http://www.example.org/tarvesko/", Navigation::LinkClicked,
                        true, Verdict::OpenOutside},
         NavigationCase{"SecureLink", "HTTPS://example.org/", Navigation::LinkClicked, true,
@@ -58,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                        Verdict::OpenOutside},
         NavigationCase{"LinkInAFrame", "http://example.org/", Navigation::LinkClicked, false,
                        Verdict::Refuse},
-        NavigationCase{"LinkToALocalFile", "file:///usr/bin/xterm", Navigation::LinkClicked,
-                       true, Verdict::Refuse},
+        NavigationCase{"LinkToALocalFile", "file:///usr/bin/xterm", Navigation::LinkClicked, true,
+                       Verdict::Refuse},
         NavigationCase{"LinkToTheScheme", "tarvesko-report:/etc/group", Navigation::LinkClicked,
                        true, Verdict::Refuse},
         NavigationCase{"ScriptLink", "javascript:alert(1)", Navigation::LinkClicked, true,
@@ -92,8 +90,7 @@ TEST_F(ReportFileReading, ReadsTheWholeFileUpToTheLimit) {
 
 TEST_F(ReportFileReading, ReadsNothingButARegularFile) {
     std::string bytes = "stale";
-    EXPECT_EQ(readReportFile(path("missing.htm"), kDisplayLimitBytes, bytes),
-              ReadOutcome::Missing);
+    EXPECT_EQ(readReportFile(path("missing.htm"), kDisplayLimitBytes, bytes), ReadOutcome::Missing);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(readReportFile(scratch.path().string(), kDisplayLimitBytes, bytes),
               ReadOutcome::NotAFile);
