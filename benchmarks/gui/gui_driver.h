@@ -8,17 +8,27 @@
 #include <QTimer>
 
 #include "ui/main_window/form1.h"
-#include "ui/main_window/sorted_combo_box.h"
 #include "ui/report_window/form2.h"
 #include "ui/report_window/report_view.h"
 #include "ui/report_window/report_window_host.h"
 
 namespace tarvesko::gui {
 
+// A window's control by its design name, which is its object name. The program stops when there
+// is none: it could measure nothing without it.
+template <typename Control>
+Control* control(const QWidget& window, const char* name) {
+    auto* found = window.findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (!found) qFatal("%s has no control %s", qPrintable(window.objectName()), name);
+    return found;
+}
+
 // Chooses the example's brand and method, as the user would.
 inline void chooseExample(Form1& form) {
-    form.Combo1->setCurrentIndex(form.Combo1->findText(QStringLiteral("НЦ-0135")));
-    form.Combo2->setCurrentIndex(form.Combo2->findText(QStringLiteral("Пневматический")));
+    auto* brands = control<QComboBox>(form, "Combo1");
+    auto* methods = control<QComboBox>(form, "Combo2");
+    brands->setCurrentIndex(brands->findText(QStringLiteral("НЦ-0135")));
+    methods->setCurrentIndex(methods->findText(QStringLiteral("Пневматический")));
 }
 
 // Clicks the calculate button and returns once the report window has loaded the page: the
@@ -31,14 +41,14 @@ inline qint64 clickAndWaitForReport(Form1& form) {
     QMetaObject::Connection done;
     auto watch = [&] {
         if (Form2* window = form.reportWindows().window())
-            done = QObject::connect(window->WebBrowser1, &QWebEngineView::loadFinished, &loop,
-                                    [&](bool ok) {
+            done = QObject::connect(control<ReportView>(*window, "WebBrowser1"),
+                                    &QWebEngineView::loadFinished, &loop, [&](bool ok) {
                                         loaded = ok;
                                         loop.quit();
                                     });
     };
     watch();
-    form.Command1->click();
+    control<QPushButton>(form, "Command1")->click();
     if (!done) watch();  // the first run creates the window during the click
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     if (!loaded) loop.exec();

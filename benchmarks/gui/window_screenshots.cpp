@@ -74,11 +74,12 @@ int main(int argc, char** argv) {
     settle(1500);
     ok = shoot(form, output.filePath("form1-after-run.png")) && ok;
     ok = shoot(report, output.filePath("form2-report.png")) && ok;
-    report.WebBrowser1->setFocus();
-    pressKeys(report.WebBrowser1->focusProxy(), Qt::Key_PageDown, 1);
+    ReportView* browser = gui::control<ReportView>(report, "WebBrowser1");
+    browser->setFocus();
+    pressKeys(browser->focusProxy(), Qt::Key_PageDown, 1);
     settle(1000);
     ok = shoot(report, output.filePath("form2-formulas.png")) && ok;
-    pressKeys(report.WebBrowser1->focusProxy(), Qt::Key_End, 1);
+    pressKeys(browser->focusProxy(), Qt::Key_End, 1);
     settle(1000);
     ok = shoot(report, output.filePath("form2-summary.png")) && ok;
     return ok ? 0 : 1;

@@ -13,6 +13,13 @@
 using namespace tarvesko;
 using namespace tarvesko::testing;
 
+namespace {
+
+// The control's one label, found by its design name.
+QLabel* labelOf(const Anchor* anchor) { return findControl<QLabel>(*anchor, "lblAnchor"); }
+
+}  // namespace
+
 class AnchorTest : public QObject {
     Q_OBJECT
 
@@ -68,7 +75,7 @@ class AnchorTest : public QObject {
         Anchor* anchor = shownNewAnchor();
         anchor->setCaption(caption);
         anchor->setHRef(href);
-        QTest::mouseClick(anchor->label(), Qt::LeftButton);
+        QTest::mouseClick(labelOf(anchor), Qt::LeftButton);
         QCOMPARE(desktop_->opened, QStringList{opened});
     }
 
@@ -79,7 +86,7 @@ class AnchorTest : public QObject {
             QCOMPARE(cancel, false);
             order.append(QStringLiteral("Click; opened so far: %1").arg(desktop_->opened.size()));
         });
-        QTest::mouseClick(anchor->label(), Qt::LeftButton);
+        QTest::mouseClick(labelOf(anchor), Qt::LeftButton);
         QCOMPARE(order, QStringList{"Click; opened so far: 0"});
         QCOMPARE(desktop_->opened.size(), 1);
     }
@@ -87,14 +94,14 @@ class AnchorTest : public QObject {
     void cancelledClickOpensNothing() {
         Anchor* anchor = shownNewAnchor();
         connect(anchor, &Anchor::Click, this, [](bool& cancel) { cancel = true; });
-        QTest::mouseClick(anchor->label(), Qt::LeftButton);
+        QTest::mouseClick(labelOf(anchor), Qt::LeftButton);
         QVERIFY(desktop_->opened.isEmpty());
     }
 
     void onlyTheLeftButtonOpens() {
         Anchor* anchor = shownNewAnchor();
-        QTest::mouseClick(anchor->label(), Qt::RightButton);
-        QTest::keyClick(anchor->label(), Qt::Key_Return);
+        QTest::mouseClick(labelOf(anchor), Qt::RightButton);
+        QTest::keyClick(labelOf(anchor), Qt::Key_Return);
         QVERIFY(desktop_->opened.isEmpty());
     }
 
@@ -103,19 +110,19 @@ class AnchorTest : public QObject {
         saved.write("Enabled", false);
         Anchor* anchor = Anchor::createFromSaved(container_.get(), saved);
         container_->show();
-        QTest::mouseClick(anchor->label(), Qt::LeftButton);
+        QTest::mouseClick(labelOf(anchor), Qt::LeftButton);
         QVERIFY(desktop_->opened.isEmpty());
     }
 
     void controlIsExactlyTheSizeOfItsText() {
         Anchor* anchor = shownNewAnchor();
         anchor->setGeometry(10, 10, 400, 80);
-        QCOMPARE(anchor->size(), anchor->label()->sizeHint());
-        QCOMPARE(anchor->label()->pos(), QPoint(0, 0));
+        QCOMPARE(anchor->size(), labelOf(anchor)->sizeHint());
+        QCOMPARE(labelOf(anchor)->pos(), QPoint(0, 0));
         const QSize shortSize = anchor->size();
         anchor->setCaption(QStringLiteral("a.much.longer.address@example.org"));
         QVERIFY(anchor->width() > shortSize.width());
-        QCOMPARE(anchor->size(), anchor->label()->size());
+        QCOMPARE(anchor->size(), labelOf(anchor)->size());
         const QSize withCaption = anchor->size();
         anchor->setHRef(QStringLiteral("http://www.example.org/a/very/long/path/"));
         QCOMPARE(anchor->size(), withCaption);
@@ -124,7 +131,7 @@ class AnchorTest : public QObject {
 
     void lookAsDesigned() {
         Anchor* anchor = shownNewAnchor();
-        const QLabel* label = anchor->label();
+        const QLabel* label = labelOf(anchor);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QVERIFY(label->autoFillBackground());
         QCOMPARE(anchor->Font().family(), QStringLiteral("MS Sans Serif"));
@@ -154,7 +161,7 @@ class AnchorTest : public QObject {
         look.setColor(container_->backgroundRole(), QColor(10, 200, 30));
         container_->setPalette(look);
         Anchor* anchor = Anchor::createNew(container_.get());
-        QCOMPARE(anchor->label()->palette().color(QPalette::Window), QColor(10, 200, 30));
+        QCOMPARE(labelOf(anchor)->palette().color(QPalette::Window), QColor(10, 200, 30));
     }
 
     void savedInstanceKeepsButtonFaceUntilBackColorChanges() {
@@ -162,13 +169,13 @@ class AnchorTest : public QObject {
         look.setColor(container_->backgroundRole(), QColor(10, 200, 30));
         container_->setPalette(look);
         Anchor* anchor = Anchor::createFromSaved(container_.get(), PropertyBag());
-        const QColor buttonFace = anchor->label()->palette().color(QPalette::Button);
-        QCOMPARE(anchor->label()->palette().color(QPalette::Window), buttonFace);
+        const QColor buttonFace = labelOf(anchor)->palette().color(QPalette::Button);
+        QCOMPARE(labelOf(anchor)->palette().color(QPalette::Window), buttonFace);
         anchor->ambientPropertyChanged(QStringLiteral("backcolor"));  // not the exact name
         anchor->ambientPropertyChanged(QStringLiteral("Font"));
-        QCOMPARE(anchor->label()->palette().color(QPalette::Window), buttonFace);
+        QCOMPARE(labelOf(anchor)->palette().color(QPalette::Window), buttonFace);
         anchor->ambientPropertyChanged(QStringLiteral("BackColor"));
-        QCOMPARE(anchor->label()->palette().color(QPalette::Window), QColor(10, 200, 30));
+        QCOMPARE(labelOf(anchor)->palette().color(QPalette::Window), QColor(10, 200, 30));
     }
 
     void containersPaletteChangeIsAnAmbientBackColorChange() {
@@ -176,7 +183,7 @@ class AnchorTest : public QObject {
         QPalette look = container_->palette();
         look.setColor(container_->backgroundRole(), QColor(1, 2, 3));
         container_->setPalette(look);
-        QCOMPARE(anchor->label()->palette().color(QPalette::Window), QColor(1, 2, 3));
+        QCOMPARE(labelOf(anchor)->palette().color(QPalette::Window), QColor(1, 2, 3));
     }
 
     void defaultsAreNotSaved() {

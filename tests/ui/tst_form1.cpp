@@ -40,9 +40,14 @@ class Form1Test : public QObject {
     std::unique_ptr<ModalWatchdog> watchdog_;
     std::unique_ptr<Form1> form_;
 
-    QLineEdit* textBox(const QString& name) const {
-        return form_->findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly);
-    }
+    // The controls, found by their design names.
+    QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
+    SortedComboBox* combo1() const { return findControl<SortedComboBox>(*form_, "Combo1"); }
+    QComboBox* combo2() const { return findControl<QComboBox>(*form_, "Combo2"); }
+    QCheckBox* check1() const { return findControl<QCheckBox>(*form_, "Check1"); }
+    QPushButton* command1() const { return findControl<QPushButton>(*form_, "Command1"); }
+    Anchor* anchor1() const { return findControl<Anchor>(*form_, "Anchor1"); }
+    QLabel* linkLabel() const { return findControl<QLabel>(*anchor1(), "lblAnchor"); }
     QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
     void choose(QComboBox* list, const QString& text) {
         const int index = list->findText(text);
@@ -74,30 +79,30 @@ class Form1Test : public QObject {
         const QRect screen = form_->screen()->geometry();
         QVERIFY(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(form_->frameGeometry().center().y() - screen.center().y()) <= 1);
-        QCOMPARE(form_->Combo1->currentIndex(), -1);
-        QCOMPARE(form_->Combo1->currentText(), QString());
-        QCOMPARE(form_->Combo2->currentIndex(), -1);
-        QCOMPARE(form_->Combo2->currentText(), QString());
-        QVERIFY(!form_->Combo1->isEditable());
-        QVERIFY(!form_->Combo2->isEditable());
-        for (QLineEdit* result : {form_->Text5, form_->Text6}) {
+        QCOMPARE(combo1()->currentIndex(), -1);
+        QCOMPARE(combo1()->currentText(), QString());
+        QCOMPARE(combo2()->currentIndex(), -1);
+        QCOMPARE(combo2()->currentText(), QString());
+        QVERIFY(!combo1()->isEditable());
+        QVERIFY(!combo2()->isEditable());
+        for (QLineEdit* result : {textBox("Text5"), textBox("Text6")}) {
             QCOMPARE(result->text(), kNotCalculated);
             QVERIFY(!result->isEnabled());
             QVERIFY(result->isReadOnly());
         }
-        QCOMPARE(QApplication::focusWidget(), form_->Text7);
-        QCOMPARE(form_->Text7->selectedText(), QStringLiteral("__________"));
-        QCOMPARE(form_->Text7->selectionStart(), 0);
-        QVERIFY(!form_->Check1->isChecked());
-        QVERIFY(!form_->Command1->isDefault());
-        QVERIFY(!form_->Command1->autoDefault());
-        QCOMPARE(form_->Command1->text(), QStringLiteral("Рассчитать и сформировать отчет"));
-        QCOMPARE(form_->Anchor1->Caption(), qtText(settings::kContactEmail));
-        QCOMPARE(form_->Label10[1]->text(), qtText(settings::kVersionLine));
+        QCOMPARE(QApplication::focusWidget(), textBox("Text7"));
+        QCOMPARE(textBox("Text7")->selectedText(), QStringLiteral("__________"));
+        QCOMPARE(textBox("Text7")->selectionStart(), 0);
+        QVERIFY(!check1()->isChecked());
+        QVERIFY(!command1()->isDefault());
+        QVERIFY(!command1()->autoDefault());
+        QCOMPARE(command1()->text(), QStringLiteral("Рассчитать и сформировать отчет"));
+        QCOMPARE(anchor1()->Caption(), qtText(settings::kContactEmail));
+        QCOMPARE(findControl<QLabel>(*form_, "Label10_1")->text(), qtText(settings::kVersionLine));
     }
 
     void versionLineFitsItsBox() {
-        const QLabel* line = form_->Label10[1];
+        const QLabel* line = findControl<QLabel>(*form_, "Label10_1");
         QCOMPARE(line->size(), QSize(257, 17));
         QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->text()) <=
                 line->contentsRect().width());
@@ -156,7 +161,7 @@ class Form1Test : public QObject {
     void clickIntoTextBoxSelectsAll() {
         QFETCH(QString, control);
         QLineEdit* box = textBox(control);
-        if (box == form_->Text7) QTest::mouseClick(form_->Text1, Qt::LeftButton);
+        if (box == textBox("Text7")) QTest::mouseClick(textBox("Text1"), Qt::LeftButton);
         box->setText(QStringLiteral("12 345"));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() / 2));
         QCOMPARE(QApplication::focusWidget(), box);
@@ -166,15 +171,15 @@ class Form1Test : public QObject {
 
     void typingReplacesSelectedText() {
         // Cyrillic keys go in one by one: keyClicks cannot type them.
-        QTest::keyClick(form_->Text7, Qt::Key_Tab);
+        QTest::keyClick(textBox("Text7"), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         for (QChar c : QStringLiteral("Цех №2"))
-            QTest::sendKeyEvent(QTest::Click, form_->Text7, Qt::Key_unknown, QString(c), {});
-        QCOMPARE(form_->Text7->text(), QStringLiteral("Цех №2"));
+            QTest::sendKeyEvent(QTest::Click, textBox("Text7"), Qt::Key_unknown, QString(c), {});
+        QCOMPARE(textBox("Text7")->text(), QStringLiteral("Цех №2"));
     }
 
     void brandListSortedWithDoubledBrandsAdjacent() {
-        SortedComboBox* list = form_->Combo1;
+        SortedComboBox* list = combo1();
         QCOMPARE(list->count(), 193);
         QStringList shown;
         for (int i = 0; i < list->count(); ++i) shown.append(list->itemText(i));
@@ -213,7 +218,7 @@ class Form1Test : public QObject {
         for (const ApplicationMethod& method : MethodTable::rows())
             expected.append(qtText(method.name));
         QStringList shown;
-        for (int i = 0; i < form_->Combo2->count(); ++i) shown.append(form_->Combo2->itemText(i));
+        for (int i = 0; i < combo2()->count(); ++i) shown.append(combo2()->itemText(i));
         QCOMPARE(shown, expected);
         QCOMPARE(shown.size(), 11);
         QCOMPARE(shown.first(), QStringLiteral("Пневматический"));
@@ -221,7 +226,7 @@ class Form1Test : public QObject {
     }
 
     void bareClickTellsBothMissingChoices() {
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(),
                  (QStringList{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!"}));
         for (const SeenMessage& message : watchdog_->messages()) {
@@ -229,34 +234,34 @@ class Form1Test : public QObject {
             QCOMPARE(message.icon, QMessageBox::NoIcon);
             QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         }
-        QCOMPARE(form_->Text5->text(), kInputError);
-        QCOMPARE(form_->Text6->text(), kInputError);
+        QCOMPARE(textBox("Text5")->text(), kInputError);
+        QCOMPARE(textBox("Text6")->text(), kInputError);
         QVERIFY(QFile::exists(reportPath()));
         QVERIFY(!form_->reportWindows().window());
     }
 
     void chosenBrandAndMethodGiveResultsAndLeaveInputs() {
-        choose(form_->Combo1, QStringLiteral("НЦ-0135"));
-        choose(form_->Combo2, QStringLiteral("Пневматический"));
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        choose(combo1(), QStringLiteral("НЦ-0135"));
+        choose(combo2(), QStringLiteral("Пневматический"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(), QStringList());
-        QCOMPARE(form_->Text5->text(), QStringLiteral("2.61"));
-        QCOMPARE(form_->Text6->text(), QStringLiteral("14400"));
-        QCOMPARE(form_->Text1->text(), QStringLiteral("470.00"));
-        QCOMPARE(form_->Text3->text(), QStringLiteral("00"));
-        QCOMPARE(form_->Text7->text(), QStringLiteral("__________"));
-        QCOMPARE(form_->Combo1->currentText(), QStringLiteral("НЦ-0135"));
-        QVERIFY(!form_->Check1->isChecked());
+        QCOMPARE(textBox("Text5")->text(), QStringLiteral("2.61"));
+        QCOMPARE(textBox("Text6")->text(), QStringLiteral("14400"));
+        QCOMPARE(textBox("Text1")->text(), QStringLiteral("470.00"));
+        QCOMPARE(textBox("Text3")->text(), QStringLiteral("00"));
+        QCOMPARE(textBox("Text7")->text(), QStringLiteral("__________"));
+        QCOMPARE(combo1()->currentText(), QStringLiteral("НЦ-0135"));
+        QVERIFY(!check1()->isChecked());
         QVERIFY(form_->reportWindows().window());
     }
 
     void zeroDaysMessageAfterSelectionMessages() {
-        form_->Text4->setText(QStringLiteral(",5"));
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        textBox("Text4")->setText(QStringLiteral(",5"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(),
                  (QStringList{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!",
                               "Рабочих дней в году не может быть 0 !!!"}));
-        QCOMPARE(form_->Text4->text(), QStringLiteral(",5"));
+        QCOMPARE(textBox("Text4")->text(), QStringLiteral(",5"));
     }
 
     void enterStartsNoRun_data() {
@@ -271,21 +276,21 @@ class Form1Test : public QObject {
         QTest::keyClick(widget, Qt::Key_Return);
         QTest::keyClick(widget, Qt::Key_Enter);
         QCOMPARE(watchdog_->texts(), QStringList());
-        QCOMPARE(form_->Text5->text(), kNotCalculated);
+        QCOMPARE(textBox("Text5")->text(), kNotCalculated);
     }
 
     void spaceOnFocusedButtonRuns() {
-        form_->Command1->setFocus();
-        QTest::keyClick(form_->Command1, Qt::Key_Space);
+        command1()->setFocus();
+        QTest::keyClick(command1(), Qt::Key_Space);
         QCOMPARE(watchdog_->texts().size(), 2);
-        QCOMPARE(form_->Text5->text(), kInputError);
+        QCOMPARE(textBox("Text5")->text(), kInputError);
     }
 
     void clickOnLabel8LeavesCheck1() {
-        QTest::mouseClick(form_->Label8, Qt::LeftButton);
-        QVERIFY(!form_->Check1->isChecked());
-        QTest::mouseClick(form_->Check1, Qt::LeftButton);
-        QVERIFY(form_->Check1->isChecked());
+        QTest::mouseClick(findControl<QLabel>(*form_, "Label8"), Qt::LeftButton);
+        QVERIFY(!check1()->isChecked());
+        QTest::mouseClick(check1(), Qt::LeftButton);
+        QVERIFY(check1()->isChecked());
     }
 
     void resizingMovesNothing() {
@@ -299,6 +304,41 @@ class Form1Test : public QObject {
         for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             QCOMPARE(child->geometry(), before.value(child->objectName()));
         QCOMPARE(before.value("Command1"), QRect(24, 336, 513, 17));
+    }
+
+    void controlsCarryTheirDesignNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("kind");
+        const struct {
+            const char* name;
+            const char* kind;
+        } controls[] = {
+            {"Text1", "QLineEdit"},      {"Text2", "QLineEdit"},
+            {"Text3", "QLineEdit"},      {"Text4", "QLineEdit"},
+            {"Text5", "QLineEdit"},      {"Text6", "QLineEdit"},
+            {"Text7", "QLineEdit"},      {"Text8", "QLineEdit"},
+            {"Text9", "QLineEdit"},      {"Combo1", "QComboBox"},
+            {"Combo2", "QComboBox"},     {"Check1", "QCheckBox"},
+            {"Command1", "QPushButton"}, {"Anchor1", "tarvesko::Anchor"},
+            {"Label1", "QLabel"},        {"Label2", "QLabel"},
+            {"Label3", "QLabel"},        {"Label4", "QLabel"},
+            {"Label5", "QLabel"},        {"Label6", "QLabel"},
+            {"Label7", "QLabel"},        {"Label8", "QLabel"},
+            {"Label9", "QLabel"},        {"Label10_0", "QLabel"},
+            {"Label10_1", "QLabel"},     {"Label11", "QLabel"},
+            {"Label12", "QLabel"},
+        };
+        for (const auto& control : controls)
+            QTest::newRow(control.name) << control.name << control.kind;
+    }
+    void controlsCarryTheirDesignNames() {
+        QFETCH(QString, control);
+        QFETCH(QString, kind);
+        const QList<QWidget*> found =
+            form_->findChildren<QWidget*>(control, Qt::FindDirectChildrenOnly);
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first()->inherits(qPrintable(kind)),
+                 found.first()->metaObject()->className());
     }
 
     void framesEncloseTheirControls_data() {
@@ -333,10 +373,10 @@ class Form1Test : public QObject {
 
     void hyperlinkOpensContactMail() {
         RecordingOpenDocumentService desktop;
-        QTest::mouseClick(form_->Anchor1->label(), Qt::LeftButton);
+        QTest::mouseClick(linkLabel(), Qt::LeftButton);
         QCOMPARE(desktop.opened, QStringList{"mailto:" + qtText(settings::kContactEmail)});
-        QCOMPARE(form_->Anchor1->pos(), QPoint(104, 32));
-        QCOMPARE(form_->Anchor1->size(), form_->Anchor1->label()->size());
+        QCOMPARE(anchor1()->pos(), QPoint(104, 32));
+        QCOMPARE(anchor1()->size(), linkLabel()->size());
     }
 };
 

@@ -14,17 +14,19 @@
 #include <QWebEngineSettings>
 #include <memory>
 
+#include "calc/numbers.h"
+#include "report/summary_table.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui/report_window/form2.h"
 #include "ui/report_window/report_display.h"
-#include "ui/report_window/report_export.h"
 #include "ui/report_window/report_page.h"
 #include "ui/report_window/report_scheme.h"
 #include "ui/report_window/report_view.h"
 #include "ui/report_window/report_window_host.h"
 #include "ui_test_fixture.h"
+#include "workbook_reader.h"
 
 using namespace tarvesko;
 using namespace tarvesko::testing;
@@ -44,17 +46,6 @@ QString plainTextOf(ReportView* view) {
     return text;
 }
 
-QString htmlOf(ReportView* view) {
-    QString html;
-    bool done = false;
-    view->page()->toHtml([&](const QString& result) {
-        html = result;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout)) return QStringLiteral("<timeout>");
-    return html;
-}
-
 bool isCentred(const QWidget& window) {
     const QRect screen = window.screen()->geometry();
     const QPoint offset = window.frameGeometry().center() - screen.center();
@@ -72,24 +63,43 @@ class Form2Test : public QObject {
     std::unique_ptr<Form1> form_;
 
     Form2* reportWindow() const { return form_->reportWindows().window(); }
+    // The controls, found by their design names.
+    QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
+    SortedComboBox* combo1() const { return findControl<SortedComboBox>(*form_, "Combo1"); }
+    QComboBox* combo2() const { return findControl<QComboBox>(*form_, "Combo2"); }
+    QPushButton* command1() const { return findControl<QPushButton>(*form_, "Command1"); }
+    static ReportView* webBrowser1(const Form2* window) {
+        return findControl<ReportView>(*window, "WebBrowser1");
+    }
     QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
 
     // A run with the example's choices; returns once the report window has loaded the page.
     bool runAndWaitForLoad() {
-        form_->Combo1->setCurrentIndex(form_->Combo1->findText(QStringLiteral("НЦ-0135")));
-        form_->Combo2->setCurrentIndex(form_->Combo2->findText(QStringLiteral("Пневматический")));
+        combo1()->setCurrentIndex(combo1()->findText(QStringLiteral("НЦ-0135")));
+        combo2()->setCurrentIndex(combo2()->findText(QStringLiteral("Пневматический")));
         QPointer<Form2> before = reportWindow();
         std::unique_ptr<QSignalSpy> loaded;
         if (before)
             loaded =
-                std::make_unique<QSignalSpy>(before->WebBrowser1, &QWebEngineView::loadFinished);
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+                std::make_unique<QSignalSpy>(webBrowser1(before), &QWebEngineView::loadFinished);
+        QTest::mouseClick(command1(), Qt::LeftButton);
         if (!reportWindow()) return false;
         if (reportWindow() != before)
-            loaded = std::make_unique<QSignalSpy>(reportWindow()->WebBrowser1,
+            loaded = std::make_unique<QSignalSpy>(webBrowser1(reportWindow()),
                                                   &QWebEngineView::loadFinished);
         if (loaded->isEmpty() && !loaded->wait(kLoadTimeout)) return false;
         return loaded->first().first().toBool();
+    }
+
+    // What the report window's Excel export writes, read back; empty when it failed.
+    WorkbookSheet exportedWorkbook() const {
+        ReportView* view = webBrowser1(reportWindow());
+        const QString path = folder_->filePath(QStringLiteral("summary.xlsx"));
+        QFile::remove(path);
+        QSignalSpy finished(view, &ReportView::exportFinished);
+        view->exportForExcel(path);
+        if (finished.size() != 1 || !finished.first().at(1).toBool()) return {};
+        return readFirstSheet(path);
     }
 
   private slots:
@@ -110,7 +120,7 @@ class Form2Test : public QObject {
 
     void noReportWindowBeforeTheFirstGoodRun() {
         QVERIFY(!reportWindow());
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts().size(), 2);
         QVERIFY(!reportWindow());
     }
@@ -129,16 +139,16 @@ class Form2Test : public QObject {
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(window->WebBrowser1->geometry(), QRect(0, 8, 633, 441));
-        QCOMPARE(reportPathOf(window->WebBrowser1->url()), reportPath());
+        QCOMPARE(webBrowser1(window)->geometry(), QRect(0, 8, 633, 441));
+        QCOMPARE(reportPathOf(webBrowser1(window)->url()), reportPath());
         QVERIFY(
-            !window->WebBrowser1->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+            !webBrowser1(window)->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 
-        const QString text = plainTextOf(window->WebBrowser1);
+        const QString text = plainTextOf(webBrowser1(window));
         QVERIFY2(text.contains(
                      QStringLiteral("Расход грунтовки марки НЦ-0135 составляет - 470 кг. в год.")),
                  qPrintable(text.left(300)));
-        QVERIFY(text.contains(QStringLiteral("Итого по источнику")));
+        QVERIFY(text.contains(qtText(kSummaryHeading)));
         QVERIFY(text.contains(QStringLiteral("Содержание δx")));
         QVERIFY(form_->isEnabled());
         // The file itself keeps the Symbol font's letter.
@@ -152,12 +162,12 @@ class Form2Test : public QObject {
         QPointer<Form2> window = reportWindow();
         window->move(window->pos() + QPoint(-40, 30));
         const QPoint moved = window->pos();
-        form_->Text1->setText(QStringLiteral("940"));
+        textBox("Text1")->setText(QStringLiteral("940"));
         QVERIFY(runAndWaitForLoad());
         QCOMPARE(reportWindow(), window.data());
         QCOMPARE(window->pos(), moved);
-        QCOMPARE(form_->Text5->text(), QStringLiteral("5.22"));
-        QVERIFY(plainTextOf(window->WebBrowser1)
+        QCOMPARE(textBox("Text5")->text(), QStringLiteral("5.22"));
+        QVERIFY(plainTextOf(webBrowser1(window))
                     .contains(QStringLiteral("составляет - 940 кг. в год.")));
     }
 
@@ -165,16 +175,16 @@ class Form2Test : public QObject {
         QVERIFY(runAndWaitForLoad());
         Form2* window = reportWindow();
         const QPoint where = window->pos();
-        QSignalSpy started(window->WebBrowser1, &QWebEngineView::loadStarted);
-        form_->Text1->setText(QStringLiteral("940"));
-        form_->Text4->setText(QStringLiteral("0"));
-        QTest::mouseClick(form_->Command1, Qt::LeftButton);
+        QSignalSpy started(webBrowser1(window), &QWebEngineView::loadStarted);
+        textBox("Text1")->setText(QStringLiteral("940"));
+        textBox("Text4")->setText(QStringLiteral("0"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(), QStringList{"Рабочих дней в году не может быть 0 !!!"});
         // The file now holds the new run; the window still shows the earlier one.
         QFile file(reportPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(displayHtml(file.readAll()).contains(QStringLiteral("составляет - 940 кг.")));
-        const QString text = plainTextOf(window->WebBrowser1);
+        const QString text = plainTextOf(webBrowser1(window));
         QVERIFY(text.contains(QStringLiteral("составляет - 470 кг. в год.")));
         QCOMPARE(started.size(), 0);
         QCOMPARE(reportWindow(), window);
@@ -199,10 +209,10 @@ class Form2Test : public QObject {
         Form2* window = reportWindow();
         window->resize(900, 700);
         QTest::qWait(0);
-        QCOMPARE(window->WebBrowser1->geometry(), QRect(0, 8, 633, 441));
+        QCOMPARE(webBrowser1(window)->geometry(), QRect(0, 8, 633, 441));
         window->resize(300, 200);
         QTest::qWait(0);
-        QCOMPARE(window->WebBrowser1->geometry(), QRect(0, 8, 633, 441));
+        QCOMPARE(webBrowser1(window)->geometry(), QRect(0, 8, 633, 441));
     }
 
     void programEndsOnlyWithTheLastWindow() {
@@ -227,7 +237,7 @@ class Form2Test : public QObject {
     void linksOpenOutsideTheReport() {
         RecordingOpenDocumentService desktop;
         QVERIFY(runAndWaitForLoad());
-        ReportPage* page = reportWindow()->WebBrowser1->reportPage();
+        ReportPage* page = webBrowser1(reportWindow())->reportPage();
         const QUrl site(qtText(settings::kSiteAddress));
         const QUrl mail(
             QStringLiteral("mailto:") + qtText(settings::kContactEmail) +
@@ -248,7 +258,7 @@ class Form2Test : public QObject {
 
     void contextMenuInRussian() {
         QVERIFY(runAndWaitForLoad());
-        std::unique_ptr<QMenu> menu(reportWindow()->WebBrowser1->createReportMenu());
+        std::unique_ptr<QMenu> menu(webBrowser1(reportWindow())->createReportMenu());
         QStringList texts;
         for (QAction* action : menu->actions())
             if (!action->isSeparator()) texts.append(action->text());
@@ -261,10 +271,10 @@ class Form2Test : public QObject {
     void copyWholeReportGivesTextWithDelta() {
         QVERIFY(runAndWaitForLoad());
         QApplication::clipboard()->clear();
-        reportWindow()->WebBrowser1->copyWholeReport();
+        webBrowser1(reportWindow())->copyWholeReport();
         QVERIFY(QTest::qWaitFor([] { return !QApplication::clipboard()->text().isEmpty(); },
                                 kLoadTimeout));
-        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("Итого по источнику")));
+        QVERIFY(QApplication::clipboard()->text().contains(qtText(kSummaryHeading)));
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("δ")));
         QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
     }
@@ -284,7 +294,7 @@ class Form2Test : public QObject {
         QFETCH(QByteArray, begins);
         QFETCH(QByteArray, holds);
         QVERIFY(runAndWaitForLoad());
-        ReportView* view = reportWindow()->WebBrowser1;
+        ReportView* view = webBrowser1(reportWindow());
         const QString path = folder_->filePath(QStringLiteral("export.") + kind);
         QSignalSpy finished(view, &ReportView::exportFinished);
         if (kind == "pdf") view->saveAsPdf(path);
@@ -299,22 +309,46 @@ class Form2Test : public QObject {
         QVERIFY(bytes.contains(holds));
     }
 
-    void excelTableIsTheDisplayedSummary() {
+    void excelWorkbookIsTheShownSummary() {
         QVERIFY(runAndWaitForLoad());
-        const SummaryTable shown = summaryTableOf(htmlOf(reportWindow()->WebBrowser1));
-        QFile file(reportPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const SummaryTable written = summaryTableOf(displayHtml(file.readAll()));
-        QCOMPARE(shown.header, written.header);
-        QCOMPARE(shown.rows.size(), 8);  // the aerosol and seven substances
-        QCOMPARE(shown.rows.size(), written.rows.size());
-        for (qsizetype i = 0; i < shown.rows.size(); ++i) {
-            QCOMPARE(shown.rows[i].code, written.rows[i].code);
-            QCOMPARE(shown.rows[i].maxOneTime, written.rows[i].maxOneTime);
-            QCOMPARE(shown.rows[i].gross, written.rows[i].gross);
+        const WorkbookSheet sheet = exportedWorkbook();
+        QCOMPARE(sheet.name, qtText(kSummaryHeading));
+        QCOMPARE(sheet.rows.size(), 1 + 8);  // the column titles, the aerosol, seven substances
+        QCOMPARE(sheet.rows[0],
+                 (QVariantList{"Код вещества", "Наименование вещества",
+                               "Максимально разовый выброс, г/сек", "Валовый выброс, т/год"}));
+        // Every row also stands in the shown report, its numbers as the report writes them.
+        const QString shown = plainTextOf(webBrowser1(reportWindow()));
+        for (qsizetype i = 1; i < sheet.rows.size(); ++i) {
+            const QVariantList& row = sheet.rows[i];
+            QCOMPARE(row.size(), 4);
+            QCOMPARE(row[0].typeId(), QMetaType::QString);
+            QCOMPARE(row[1].typeId(), QMetaType::QString);
+            QCOMPARE(row[2].typeId(), QMetaType::Double);
+            QCOMPARE(row[3].typeId(), QMetaType::Double);
+            const QString line = QStringList{row[0].toString(), row[1].toString(),
+                                             qtText(formatNumber(row[2].toDouble(), '.')),
+                                             qtText(formatNumber(row[3].toDouble(), '.'))}
+                                     .join(u'\t');
+            QVERIFY2(shown.contains(line), qPrintable(line));
         }
-        QCOMPARE(shown.rows[0].code, QStringLiteral("2902"));
-        QCOMPARE(shown.rows[0].gross, 0.05217);
+        QCOMPARE(sheet.rows[1][0].toString(), QStringLiteral("2902"));
+        QCOMPARE(sheet.rows[1][3].toDouble(), 0.05217);
+    }
+
+    void excelWorkbookFollowsTheShownReport() {
+        QVERIFY(runAndWaitForLoad());
+        QCOMPARE(exportedWorkbook().rows.value(1).value(3).toDouble(), 0.05217);
+        // A run with an input error rewrites the file, but the window keeps its report and table.
+        textBox("Text1")->setText(QStringLiteral("940"));
+        textBox("Text4")->setText(QStringLiteral("0"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(), QStringList{"Рабочих дней в году не может быть 0 !!!"});
+        QCOMPARE(exportedWorkbook().rows.value(1).value(3).toDouble(), 0.05217);
+        // The next good run brings its own.
+        textBox("Text4")->setText(QStringLiteral("180"));
+        QVERIFY(runAndWaitForLoad());
+        QCOMPARE(exportedWorkbook().rows.value(1).value(3).toDouble(), 0.10434);
     }
 };
 

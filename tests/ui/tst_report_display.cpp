@@ -1,12 +1,38 @@
 // SPDX-License-Identifier: MIT
-// What the viewer makes of the report file: Windows-1251 text, δ for the Symbol font's d, and
-// the summary table read back as numbers.
+// What the viewer makes of the report file: Windows-1251 text and δ for the Symbol font's d;
+// and the Excel workbook of a run's summary table, read back.
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
+#include "report/summary_table.h"
+#include "tests/support/recording_window.h"
+#include "ui/common/qt_text.h"
 #include "ui/report_window/report_display.h"
 #include "ui/report_window/report_export.h"
+#include "workbook_reader.h"
 
 using namespace tarvesko;
+using namespace tarvesko::testing;
+
+namespace {
+
+// The workbook the Excel export writes from the summary of a real run of these choices.
+WorkbookSheet workbookOfRun(const QString& brand, const QString& method, char separator) {
+    CalculationInput input;
+    input.brand = utf8Text(brand);
+    input.method = utf8Text(method);
+    std::optional<testsupport::WrittenReport> written;
+    testsupport::RecordingWindow window;
+    runCalculation(input, window, testsupport::recordingSetup(written, true, separator));
+    if (!written) return {};
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("summary.xlsx"));
+    if (!writeSummaryWorkbook(path, summaryRows(written->result))) return {};
+    return readFirstSheet(path);
+}
+
+}  // namespace
 
 class ReportDisplayTest : public QObject {
     Q_OBJECT
@@ -49,43 +75,48 @@ class ReportDisplayTest : public QObject {
         QCOMPARE(greekOfSymbolLetter(QChar(u'Ж')), QChar(u'Ж'));
     }
 
-    void summaryTableAsWrittenAndAsSerialised_data() {
-        QTest::addColumn<QString>("html");
-        QTest::newRow("as the report writes it, comma separator") << QStringLiteral(
-            "<P><b>Итого по источнику</b></P>\r\n<TABLE ALIGN=left>\r\n"
-            "<TR align=CENTER>\r\n<TD>Код вещества\r\n<TD>Наименование вещества\r\n"
-            "<TD>Максимально разовый выброс, г/сек\r\n<TD>Валовый выброс, т/год</tr>\r\n"
-            "<TR><TD>2902<TD>Окрасочный аэрозоль<TD>0,02012731<TD>0,05217\r\n"
-            "<TR><TD>0616<TD>Ксилол<TD>1,314E-05<TD>12\r\n</TABLE>\r\n<TR><TD>x");
-        QTest::newRow("as the browser serialises it, point separator") << QStringLiteral(
-            "<p><b>Итого по источнику</b></p><table align=\"left\"><tbody>"
-            "<tr align=\"CENTER\"><td>Код вещества</td><td>Наименование вещества"
-            "</td><td>Максимально разовый выброс, г/сек</td><td>Валовый выброс, "
-            "т/год</td></tr><tr><td>2902</td><td>Окрасочный аэрозоль</td><td>"
-            "0.02012731</td><td>0.05217</td></tr><tr><td>0616</td><td>Ксилол</td>"
-            "<td>1.314E-05</td><td>12</td></tr></tbody></table>");
+    void summaryWorkbookOfARun_data() {
+        QTest::addColumn<char>("separator");
+        QTest::newRow("the user's separator a point") << '.';
+        QTest::newRow("the user's separator a comma: the same numbers") << ',';
     }
-    void summaryTableAsWrittenAndAsSerialised() {
-        QFETCH(QString, html);
-        const SummaryTable table = summaryTableOf(html);
-        QCOMPARE(table.header,
-                 (QStringList{"Код вещества", "Наименование вещества",
-                              "Максимально разовый выброс, г/сек", "Валовый выброс, т/год"}));
-        QCOMPARE(table.rows.size(), 2);
-        QCOMPARE(table.rows[0].code, QStringLiteral("2902"));
-        QCOMPARE(table.rows[0].name, QStringLiteral("Окрасочный аэрозоль"));
-        QCOMPARE(table.rows[0].maxOneTime, 0.02012731);
-        QCOMPARE(table.rows[0].gross, 0.05217);
-        QCOMPARE(table.rows[1].code, QStringLiteral("0616"));
-        QCOMPARE(table.rows[1].maxOneTime, 1.314E-05);
-        QCOMPARE(table.rows[1].gross, 12.0);
+    void summaryWorkbookOfARun() {
+        QFETCH(char, separator);
+        const WorkbookSheet sheet =
+            workbookOfRun(QStringLiteral("МС-17"), QStringLiteral("Пневматический"), separator);
+        QCOMPARE(sheet.name, qtText(kSummaryHeading));
+        QCOMPARE(sheet.rows.size(), 3);  // the column titles, the aerosol, xylene
+        QCOMPARE(sheet.rows[0],
+                 (QVariantList{"Код вещества", "Наименование вещества",
+                               "Максимально разовый выброс, г/сек", "Валовый выброс, т/год"}));
+        const QVariantList aerosol = sheet.rows[1], xylene = sheet.rows[2];
+        QCOMPARE(aerosol.size(), 4);
+        QCOMPARE(xylene.size(), 4);
+        // Codes as text, numbers as numbers.
+        QCOMPARE(aerosol[0].typeId(), QMetaType::QString);
+        QCOMPARE(aerosol[2].typeId(), QMetaType::Double);
+        QCOMPARE(aerosol[3].typeId(), QMetaType::Double);
+        QCOMPARE(aerosol[0].toString(), QStringLiteral("2902"));
+        QCOMPARE(aerosol[1].toString(), QStringLiteral("Окрасочный аэрозоль"));
+        QCOMPARE(aerosol[2].toDouble(), 0.0233912);
+        QCOMPARE(aerosol[3].toDouble(), 0.06063);
+        QCOMPARE(xylene[0].toString(), QStringLiteral("0616"));
+        QCOMPARE(xylene[1].toString(), QStringLiteral("Ксилол"));
+        QCOMPARE(xylene[2].toDouble(), 0.03875868);
+        QCOMPARE(xylene[3].toDouble(), 0.2679);
+        QCOMPARE(sheet.columnWidths.keys(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(int(sheet.columnWidths[0]), 10);
+        QCOMPARE(int(sheet.columnWidths[1]), 40);
+        QCOMPARE(int(sheet.columnWidths[2]), 22);
+        QCOMPARE(int(sheet.columnWidths[3]), 22);
     }
 
-    void noSummaryTableNoRows() {
-        const SummaryTable table =
-            summaryTableOf(QStringLiteral("<TABLE><TR><TD>1<TD>2<TD>3<TD>4"));
-        QVERIFY(table.header.isEmpty());
-        QVERIFY(table.rows.isEmpty());
+    void runWithoutEmissionsGivesOnlyTheColumnTitles() {
+        // Nothing chosen: the run goes on with zeros, and the table has no row.
+        const WorkbookSheet sheet = workbookOfRun(QString(), QString(), '.');
+        QCOMPARE(sheet.name, qtText(kSummaryHeading));
+        QCOMPARE(sheet.rows.size(), 1);
+        QCOMPARE(sheet.rows[0].size(), 4);
     }
 };
 

@@ -85,6 +85,18 @@ class RecordingOpenDocumentService final : public OpenDocumentService {
     QStringList opened;
 };
 
+// A window's or control's child widget by its design name, which is its object name (the
+// elements of Form1's array Label10 are "Label10_0" and "Label10_1"). The test program stops at
+// once when there is no such child of that type: whatever followed would only fail on it.
+template <typename Control>
+Control* findControl(const QWidget& parent, const QString& name) {
+    auto* control = parent.findChild<Control*>(name, Qt::FindDirectChildrenOnly);
+    if (!control)
+        qFatal("%s has no %s named %s", qPrintable(parent.objectName()),
+               Control::staticMetaObject.className(), qPrintable(name));
+    return control;
+}
+
 inline ReportFooter settingsFooter() {
     return {std::string(settings::kVersionLine), std::string(settings::kSiteAddress),
             std::string(settings::kContactEmail)};

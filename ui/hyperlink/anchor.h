@@ -22,16 +22,23 @@ class Anchor : public QWidget {
     // An instance read back from what its container saved with it.
     static Anchor* createFromSaved(QWidget* container, const PropertyBag& saved);
 
-    // Returns a Font object. (The label's own font; Qt hands it out read-only.)
+    // The font the link is drawn in: the label's own font object, not a copy (Qt hands it out
+    // read-only).
     const QFont& Font() const;
-    // Hides QWidget::setFont on purpose: the control's font is its label's font.
+    // Draws the link in `New_Font`, tells the container that "Font" changed and fits the control
+    // to the text again. Hides QWidget::setFont on purpose: the control's font is its label's.
     void setFont(const QFont& New_Font);
-    // Forces a complete repaint of a object.
+    // Repaints the link at once instead of at the next paint event. Nothing in the program calls
+    // it; it stays as part of the control's documented interface.
     void Refresh();
+    // The address a click opens; when empty (the default) a click opens the caption.
     QString HRef() const { return href_; }
+    // Sets the address a click opens and tells the container that "HRef" changed; the size stays.
     void setHRef(const QString& New_HRef);
-    // Returns/sets the text displayed in an object's title bar or below an object's icon.
+    // The link's visible text; a click opens it when HRef is empty.
     QString Caption() const;
+    // Shows `New_Caption` as the link, tells the container that "Caption" changed and fits the
+    // control to the new text.
     void setCaption(const QString& New_Caption);
 
     // The container's saved data: "Enabled", "Font", "Caption", "HRef", in this order, each
@@ -39,8 +46,6 @@ class Anchor : public QWidget {
     void writeProperties(PropertyBag& saved) const;
     // The container reports that one of its ambient properties changed.
     void ambientPropertyChanged(const QString& name);
-
-    QLabel* label() const { return lblAnchor_; }
 
   signals:
     // Raised before the target is opened; a handler that sets Cancel prevents the opening.
@@ -62,6 +67,7 @@ class Anchor : public QWidget {
     void openLink(QString target);
     QFont ambientFont() const;
 
+    // lblAnchor — the control's only visible part: the link's text, font and colours
     QLabel* lblAnchor_;
     QString href_;
     // Saved with the font for the toolkit that draws by character set; Qt picks glyphs itself.

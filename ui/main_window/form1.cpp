@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <string>
+#include <utility>
 
 #include "app/settings.h"
 #include "calc/messages.h"
@@ -31,7 +33,7 @@ class Form1::RunWindowAdapter final : public RunWindow {
     void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
     void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
     void showReportFile(const std::string& path) override {
-        form_.reportWindows_->showReportFile(QString::fromStdString(path));
+        form_.reportWindows_->showReportFile(QString::fromStdString(path), form_.reportSummary_);
     }
 
   private:
@@ -89,6 +91,14 @@ Form1::Form1(RunSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       reportWindows_(std::make_unique<ReportWindowHost>()),
       runWindow_(std::make_unique<RunWindowAdapter>(*this)) {
+    // The report window's Excel export writes the run's own numbers: the summary table is kept
+    // whenever a report is written, and goes to the report window with it.
+    setup_.writeReport = [this, write = std::move(setup_.writeReport)](const std::string& path,
+                                                                       const ReportValues& values) {
+        const bool written = write && write(path, values);
+        reportSummary_ = written ? summaryRows(values.result) : std::vector<SummaryRow>();
+        return written;
+    };
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(qtText(texts::kForm1Caption));
     resize(twipSize(8235, 5805));

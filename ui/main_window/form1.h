@@ -4,8 +4,10 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "calc/calculation_run.h"
+#include "report/summary_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,34 +34,6 @@ class Form1 : public QWidget {
     // The report window host; it outlives every report window it opens.
     ReportWindowHost& reportWindows() { return *reportWindows_; }
 
-    // The controls, named as in the window's design; the window owns them.
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QLineEdit* Text5 = nullptr;
-    QLineEdit* Text6 = nullptr;
-    QLineEdit* Text7 = nullptr;
-    QLineEdit* Text8 = nullptr;
-    QLineEdit* Text9 = nullptr;
-    SortedComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    Anchor* Anchor1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    std::array<QLabel*, 2> Label10{};
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-
   private:
     void createFrames();
     void createLabels();
@@ -71,7 +45,65 @@ class Form1 : public QWidget {
 
     class RunWindowAdapter;
 
+    // The controls, named as in the window's design, which is also each one's object name (the
+    // elements of the array Label10 are "Label10_0" and "Label10_1"); the window owns them.
+    // Text1 — annual paint mass, kg
+    QLineEdit* Text1 = nullptr;
+    // Text2 — continuous painting time per day, the hours
+    QLineEdit* Text2 = nullptr;
+    // Text3 — continuous painting time per day, the minutes
+    QLineEdit* Text3 = nullptr;
+    // Text4 — working days in a year
+    QLineEdit* Text4 = nullptr;
+    // Text5 — daily paint mass, kg; read-only, written by the run
+    QLineEdit* Text5 = nullptr;
+    // Text6 — continuous painting time per day in seconds; read-only, written by the run
+    QLineEdit* Text6 = nullptr;
+    // Text7 — emission source number, free text ("__________" at start)
+    QLineEdit* Text7 = nullptr;
+    // Text8 — drying time by the material's specification, the hours
+    QLineEdit* Text8 = nullptr;
+    // Text9 — drying time by the material's specification, the minutes
+    QLineEdit* Text9 = nullptr;
+    // Combo1 — paint brand, from the catalogue's brands, kept in alphabetical order
+    SortedComboBox* Combo1 = nullptr;
+    // Combo2 — application method, the method table's names in the table's order
+    QComboBox* Combo2 = nullptr;
+    // Check1 — split flag: painting and drying apart in time; only its box shows (see Label8)
+    QCheckBox* Check1 = nullptr;
+    // Command1 — the button that runs the calculation and writes the report
+    QPushButton* Command1 = nullptr;
+    // Anchor1 — hyperlink that opens a mail to the author's contact address
+    Anchor* Anchor1 = nullptr;
+    // Label1 — caption of Text1, the annual paint mass
+    QLabel* Label1 = nullptr;
+    // Label2 — caption of Text2 and Text3, the painting time
+    QLabel* Label2 = nullptr;
+    // Label3 — caption of Text4, the working days
+    QLabel* Label3 = nullptr;
+    // Label4 — caption of Text5, the daily paint mass
+    QLabel* Label4 = nullptr;
+    // Label5 — caption of Text6, the painting time in seconds
+    QLabel* Label5 = nullptr;
+    // Label6 — caption of Text7, the source number
+    QLabel* Label6 = nullptr;
+    // Label7 — caption of Text8 and Text9, the drying time
+    QLabel* Label7 = nullptr;
+    // Label8 — the visible text of Check1's option; clicking it leaves the box as it is
+    QLabel* Label8 = nullptr;
+    // Label9 — caption of Combo1, the brand list
+    QLabel* Label9 = nullptr;
+    // Label10 — [0] caption of Combo2, the method list; [1] the version line at the foot
+    std::array<QLabel*, 2> Label10{};
+    // Label11 — first line of the contact note, "Пожелания и предложения направляйте"
+    QLabel* Label11 = nullptr;
+    // Label12 — second line of the contact note, "по адресу -", with Anchor1 drawn over its end
+    QLabel* Label12 = nullptr;
+
     RunSetup setup_;
+    // The summary table of the report the last run wrote, handed to the report window with it;
+    // empty when the report could not be written.
+    std::vector<SummaryRow> reportSummary_;
     std::unique_ptr<ReportWindowHost> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };

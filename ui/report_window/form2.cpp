@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/report_window/form2.h"
 
+#include <utility>
+
 #include "ui/common/centre_on_screen.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/twips.h"
@@ -24,6 +26,9 @@ Form2::Form2()
     centreOnScreen(*this);
 }
 
-void Form2::navigate(const QString& path) { WebBrowser1->load(reportUrl(path)); }
+void Form2::navigate(const QString& path, std::vector<SummaryRow> summary) {
+    WebBrowser1->setSummary(std::move(summary));
+    WebBrowser1->load(reportUrl(path));
+}
 
 }  // namespace tarvesko

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "report/summary_table.h"
 
 namespace tarvesko {
 
@@ -15,8 +18,11 @@ class Form2 : public QWidget {
     Form2();
 
     // Has the browser load the file afresh from disk; returns as soon as loading has begun.
-    void navigate(const QString& path);
+    // `summary` is that report's summary table as the run computed it, for the Excel export.
+    void navigate(const QString& path, std::vector<SummaryRow> summary);
 
+  private:
+    // WebBrowser1 — the browser showing the report file, with the report's context menu
     ReportView* WebBrowser1 = nullptr;
 };
 

@@ -107,13 +107,9 @@ void ReportView::exportForWord(const QString& path) {
 }
 
 void ReportView::exportForExcel(const QString& path) {
-    QPointer<ReportView> self(this);
-    page_->toHtml([self, path](const QString& html) {
-        if (!self) return;
-        const bool success = writeSummaryWorkbook(path, summaryTableOf(html));
-        if (!success) self->reportFailure(path);
-        emit self->exportFinished(path, success);
-    });
+    const bool success = writeSummaryWorkbook(path, summary_);
+    if (!success) reportFailure(path);
+    emit exportFinished(path, success);
 }
 
 QString ReportView::askSavePath(const QString& title, const QString& suffix,

@@ -3,6 +3,10 @@
 
 #include <QWebEngineView>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "report/summary_table.h"
 
 class QMenu;
 class QPrinter;
@@ -20,6 +24,9 @@ class ReportView : public QWebEngineView {
     ~ReportView() override;
 
     ReportPage* reportPage() const { return page_; }
+    // The summary table of the report being shown, as the run computed it: what the Excel export
+    // writes. Set with each report the view is navigated to.
+    void setSummary(std::vector<SummaryRow> rows) { summary_ = std::move(rows); }
     // The menu the right button opens, built afresh for the current selection.
     QMenu* createReportMenu();
 
@@ -28,6 +35,7 @@ class ReportView : public QWebEngineView {
     void printReport();
     void saveAsPdf(const QString& path);
     void exportForWord(const QString& path);
+    // Writes the summary table given with the report; finished before it returns.
     void exportForExcel(const QString& path);
 
   signals:
@@ -44,6 +52,7 @@ class ReportView : public QWebEngineView {
 
     ReportPage* page_;
     std::unique_ptr<QPrinter> printer_;
+    std::vector<SummaryRow> summary_;
 };
 
 }  // namespace tarvesko

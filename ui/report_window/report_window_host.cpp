@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "ui/report_window/report_window_host.h"
 
+#include <utility>
+
 #include "ui/report_window/form2.h"
 
 namespace tarvesko {
 
 ReportWindowHost::~ReportWindowHost() { delete window_.data(); }
 
-void ReportWindowHost::showReportFile(const QString& path) {
+void ReportWindowHost::showReportFile(const QString& path, std::vector<SummaryRow> summary) {
     // A closed window waits for its deferred deletion while hidden; it must not be shown again.
     if (window_ && !window_->isVisible()) delete window_.data();
     if (!window_) window_ = new Form2;
     window_->show();
     window_->raise();
     window_->activateWindow();
-    window_->navigate(path);
+    window_->navigate(path, std::move(summary));
 }
 
 }  // namespace tarvesko

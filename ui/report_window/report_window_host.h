@@ -3,7 +3,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <vector>
 
+#include "report/summary_table.h"
 #include "ui/report_window/form2.h"
 
 namespace tarvesko {
@@ -19,7 +21,9 @@ class ReportWindowHost {
     ~ReportWindowHost();
 
     // Shows the report window on the file and returns while the page is still loading.
-    void showReportFile(const QString& path);
+    // `summary` is the report's summary table as the run computed it; the window's Excel export
+    // writes it.
+    void showReportFile(const QString& path, std::vector<SummaryRow> summary);
     // The open report window, or nullptr once the user has closed it.
     Form2* window() const { return window_; }
 
