@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/numbers.h"
 #include "calc/substance.h"
 
 namespace tarvesko {
@@ -18,6 +19,10 @@ void writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::strin
                lxw_format* format = nullptr) {
     worksheet_write_string(sheet, row, column, std::string(text).c_str(), format);
 }
+
+// The number as the report prints it (15 significant digits), so that a cell holds what the
+// report says: 0.05217, not the 0.05217000000000001 the arithmetic left.
+double asPrinted(double value) { return numberOf(formatNumber(value, '.'), '.'); }
 
 }  // namespace
 
@@ -37,8 +42,8 @@ bool writeSummaryWorkbook(const QString& path, const std::vector<SummaryRow>& ro
     for (const SummaryRow& row : rows) {
         writeText(sheet, line, 0, code(row.substance));
         writeText(sheet, line, 1, tableName(row.substance));
-        worksheet_write_number(sheet, line, 2, row.maxOneTime, nullptr);
-        worksheet_write_number(sheet, line, 3, row.gross, nullptr);
+        worksheet_write_number(sheet, line, 2, asPrinted(row.maxOneTime), nullptr);
+        worksheet_write_number(sheet, line, 3, asPrinted(row.gross), nullptr);
         ++line;
     }
     return workbook_close(workbook) == LXW_NO_ERROR;
