@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The main window: its state at start, keyboard handling, lists, and the run from its button.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCollator>
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <limits>
 #include <memory>
 
 #include "calc/material_catalogue.h"
@@ -135,7 +138,7 @@ class Form1Test : public QObject {
         QVERIFY(box);
         QCOMPARE(box->text(), text);
         QCOMPARE(bool(box->alignment() & Qt::AlignRight), rightAligned);
-        QCOMPARE(box->maxLength(), 32767);  // Qt's default: no limit of our own
+        QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());  // no limit, as in the run
         QVERIFY(!box->validator());
     }
 
@@ -253,6 +256,22 @@ class Form1Test : public QObject {
         QCOMPARE(combo1()->currentText(), QStringLiteral("НЦ-0135"));
         QVERIFY(!check1()->isChecked());
         QVERIFY(form_->reportWindows().window());
+    }
+
+    void pastedLongTextReachesTheReportWhole() {
+        const QString source(100000, u'7');
+        QApplication::clipboard()->setText(source);
+        QLineEdit* text7 = textBox("Text7");
+        text7->selectAll();
+        text7->paste();
+        QCOMPARE(text7->text().size(), source.size());
+        choose(combo1(), QStringLiteral("НЦ-0135"));
+        choose(combo2(), QStringLiteral("Пневматический"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(), QStringList());
+        QFile report(reportPath());
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readAll().contains(source.toLatin1()));
     }
 
     void zeroDaysMessageAfterSelectionMessages() {

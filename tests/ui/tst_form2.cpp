@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The report window, driven through the main window as the user drives it: when it opens,
 // where, what it shows, and what it leaves alone; its links, menu and exports.
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -73,6 +75,19 @@ class Form2Test : public QObject {
     }
     QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
 
+    // Has the open report window show the report file again, as a later run would.
+    bool reloadReport() {
+        ReportView* view = webBrowser1(reportWindow());
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->showReport(QFile::encodeName(reportPath()).toStdString());
+        return loaded.wait(kLoadTimeout) && loaded.first().first().toBool();
+    }
+    void replaceReportFile(const QByteArray& bytes) const {
+        QFile file(reportPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
     // A run with the example's choices; returns once the report window has loaded the page.
     bool runAndWaitForLoad() {
         combo1()->setCurrentIndex(combo1()->findText(QStringLiteral("НЦ-0135")));
@@ -140,7 +155,7 @@ class Form2Test : public QObject {
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(webBrowser1(window)->geometry(), QRect(0, 8, 633, 441));
-        QCOMPARE(reportPathOf(webBrowser1(window)->url()), reportPath());
+        QCOMPARE(webBrowser1(window)->url(), reportPageUrl());
         QVERIFY(
             !webBrowser1(window)->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 
@@ -249,11 +264,62 @@ class Form2Test : public QObject {
         QCOMPARE(desktop.opened.size(), 2);
         QCOMPARE(QUrl(desktop.opened[0]), site);
         QCOMPARE(QUrl(desktop.opened[1]), mail);
-        QVERIFY(page->acceptNavigationRequest(reportUrl(reportPath()),
-                                              QWebEnginePage::NavigationTypeTyped, true));
+        QVERIFY(page->acceptNavigationRequest(reportPageUrl(), QWebEnginePage::NavigationTypeTyped,
+                                              true));
+        // Nothing else of the scheme, no frame, no local file, and no link but web and mail.
+        QVERIFY(!page->acceptNavigationRequest(reportPageUrl(), QWebEnginePage::NavigationTypeTyped,
+                                               false));
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("tarvesko-report:/etc/passwd")),
+                                               QWebEnginePage::NavigationTypeTyped, true));
+        QVERIFY(!page->acceptNavigationRequest(reportPageUrl(),
+                                               QWebEnginePage::NavigationTypeFormSubmitted, true));
+        QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("file:///usr/bin/xterm")),
+                                               QWebEnginePage::NavigationTypeLinkClicked, true));
         QVERIFY(!page->acceptNavigationRequest(QUrl(QStringLiteral("http://example.org/")),
                                                QWebEnginePage::NavigationTypeRedirect, true));
         QCOMPARE(desktop.opened.size(), 2);
+    }
+
+    void replacedReportReachesNothingElse() {
+        QVERIFY(runAndWaitForLoad());
+        // Anyone who may write to the report's folder can replace the file before it is shown.
+        const QString secret = folder_->filePath(QStringLiteral("secret.htm"));
+        QFile secretFile(secret);
+        QVERIFY(secretFile.open(QIODevice::WriteOnly));
+        secretFile.write("SECRET-CONTENT");
+        secretFile.close();
+        const QByteArray address = QUrl::fromLocalFile(secret).toEncoded();
+        replaceReportFile("<HTML><meta http-equiv=\"refresh\" content=\"0; url=tarvesko-report:" +
+                          QUrl::fromLocalFile(secret).path().toUtf8() + "\"><iframe src=\"" +
+                          address + "\"></iframe>MARKER</HTML>");
+        QVERIFY(reloadReport());
+        QTest::qWait(1500);  // time for the refresh to be tried
+        ReportView* view = webBrowser1(reportWindow());
+        QCOMPARE(view->url(), reportPageUrl());
+        const QString text = plainTextOf(view);
+        QVERIFY2(text.contains(QStringLiteral("MARKER")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("SECRET-CONTENT")));
+    }
+
+    void oversizedReportIsNotShown() {
+        QVERIFY(runAndWaitForLoad());
+        replaceReportFile(QByteArray(16 * 1024 * 1024 + 1, 'x'));
+        QVERIFY(reloadReport());
+        const QString text = plainTextOf(webBrowser1(reportWindow()));
+        QVERIFY2(text.contains(QStringLiteral("больше 16 МБ")), qPrintable(text.left(300)));
+    }
+
+    void reportInAFolderNamedInWindows1251IsShown() {
+        // "Отчет" in Windows-1251: a home folder made on a system of that code page.
+        const QByteArray folder = QFile::encodeName(folder_->path()) + "/\xCE\xF2\xF7\xE5\xF2";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        form_ = std::make_unique<Form1>(
+            reportingRunSetup('.', (folder + "/tarvesko.htm").toStdString(), settingsFooter()));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(runAndWaitForLoad());
+        QVERIFY(plainTextOf(webBrowser1(reportWindow()))
+                    .contains(QStringLiteral("Расход грунтовки марки НЦ-0135")));
     }
 
     void contextMenuInRussian() {
@@ -333,7 +399,8 @@ class Form2Test : public QObject {
             QVERIFY2(shown.contains(line), qPrintable(line));
         }
         QCOMPARE(sheet.rows[1][0].toString(), QStringLiteral("2902"));
-        QCOMPARE(sheet.rows[1][3].toDouble(), 0.05217);
+        // Exactly what the report prints, not the last bits the arithmetic left.
+        QVERIFY(sheet.rows[1][3].toDouble() == 0.05217);
     }
 
     void excelWorkbookFollowsTheShownReport() {

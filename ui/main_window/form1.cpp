@@ -33,7 +33,7 @@ class Form1::RunWindowAdapter final : public RunWindow {
     void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
     void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
     void showReportFile(const std::string& path) override {
-        form_.reportWindows_->showReportFile(QString::fromStdString(path), form_.reportSummary_);
+        form_.reportWindows_->showReportFile(path, form_.reportSummary_);
     }
 
   private:

@@ -3,8 +3,14 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <limits>
 
 namespace tarvesko {
+
+SelectAllLineEdit::SelectAllLineEdit(const QString& text, QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());
+    setText(text);
+}
 
 void SelectAllLineEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);

@@ -6,11 +6,12 @@
 namespace tarvesko {
 
 // A text box whose whole text is selected whenever it gains the keyboard focus, so that typing
-// replaces the content, however the focus arrived.
+// replaces the content, however the focus arrived. It takes texts of any length, as the run
+// does: Qt's own limit of 32 767 characters would cut a pasted text without a word.
 class SelectAllLineEdit : public QLineEdit {
     Q_OBJECT
   public:
-    using QLineEdit::QLineEdit;
+    explicit SelectAllLineEdit(const QString& text, QWidget* parent = nullptr);
 
   protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -7,7 +7,6 @@
 #include "ui/common/qt_text.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_texts.h"
-#include "ui/report_window/report_scheme.h"
 #include "ui/report_window/report_view.h"
 
 namespace tarvesko {
@@ -26,9 +25,9 @@ Form2::Form2()
     centreOnScreen(*this);
 }
 
-void Form2::navigate(const QString& path, std::vector<SummaryRow> summary) {
+void Form2::navigate(const std::string& path, std::vector<SummaryRow> summary) {
     WebBrowser1->setSummary(std::move(summary));
-    WebBrowser1->load(reportUrl(path));
+    WebBrowser1->showReport(path);
 }
 
 }  // namespace tarvesko

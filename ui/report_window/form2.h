@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "report/summary_table.h"
@@ -19,7 +20,7 @@ class Form2 : public QWidget {
 
     // Has the browser load the file afresh from disk; returns as soon as loading has begun.
     // `summary` is that report's summary table as the run computed it, for the Excel export.
-    void navigate(const QString& path, std::vector<SummaryRow> summary);
+    void navigate(const std::string& path, std::vector<SummaryRow> summary);
 
   private:
     // WebBrowser1 — the browser showing the report file, with the report's context menu

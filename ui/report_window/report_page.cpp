@@ -3,24 +3,79 @@
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include "ui/common/open_document_service.h"
+#include "ui/report_access/report_access.h"
 #include "ui/report_window/report_scheme.h"
 
 namespace tarvesko {
+namespace {
 
-ReportPage::ReportPage(QObject* parent)
-    : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent) {
-    installReportSchemeHandler(*profile());
-    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+std::string encoded(const QUrl& url) { return url.toEncoded().toStdString(); }
+
+// Whatever the markup asks for (frames, images, style sheets, other files) is not fetched: the
+// page is the report and nothing else.
+class OnlyTheReport final : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const bool ownPage =
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+            access::servesReport(encoded(info.requestUrl()));
+        if (!ownPage) info.block(true);
+    }
+};
+
+access::Navigation navigationOf(QWebEnginePage::NavigationType type) {
+    switch (type) {
+        case QWebEnginePage::NavigationTypeTyped:
+            return access::Navigation::Typed;
+        case QWebEnginePage::NavigationTypeReload:
+            return access::Navigation::Reload;
+        case QWebEnginePage::NavigationTypeLinkClicked:
+            return access::Navigation::LinkClicked;
+        case QWebEnginePage::NavigationTypeFormSubmitted:
+            return access::Navigation::FormSubmitted;
+        case QWebEnginePage::NavigationTypeBackForward:
+            return access::Navigation::BackForward;
+        case QWebEnginePage::NavigationTypeRedirect:
+            return access::Navigation::Redirect;
+        case QWebEnginePage::NavigationTypeOther:
+            break;
+    }
+    return access::Navigation::Other;
+}
+
+}  // namespace
+
+ReportPage::ReportPage(QWebEngineProfile& profile, QObject* parent)
+    : QWebEnginePage(&profile, parent), scheme_(new ReportSchemeHandler(&profile)) {
+    profile.installUrlSchemeHandler(kReportScheme, scheme_);
+    setUrlRequestInterceptor(new OnlyTheReport(this));
+    QWebEngineSettings* page = settings();
+    page->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+}
+
+void ReportPage::showReport(const std::string& path) {
+    scheme_->serve(path);
+    load(reportPageUrl());
 }
 
 bool ReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (url.scheme() == QLatin1String(kReportScheme) && type != NavigationTypeLinkClicked)
-        return true;
-    if (type == NavigationTypeLinkClicked)
-        openDocumentService().open(url.toString(QUrl::FullyEncoded));
-    Q_UNUSED(isMainFrame);
+    const std::string address = encoded(url);
+    switch (access::judgeNavigation(address, navigationOf(type), isMainFrame)) {
+        case access::Verdict::Load:
+            return true;
+        case access::Verdict::OpenOutside:
+            openDocumentService().open(url.toString(QUrl::FullyEncoded));
+            return false;
+        case access::Verdict::Refuse:
+            break;
+    }
     return false;
 }
 

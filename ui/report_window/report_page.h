@@ -2,17 +2,31 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <string>
+
+class QWebEngineProfile;
 
 namespace tarvesko {
 
-// The report's page: no scripts (the report has none), and links leave for the user's own
-// browser or mail program instead of replacing the report.
+class ReportSchemeHandler;
+
+// The report's page: no scripts (the report has none), nothing loaded but the report itself,
+// and web and mail links leave for the user's own browser or mail program instead of replacing
+// the report. The report file's markup is not trusted: anyone who may write to its folder can
+// replace it between the run and the view.
 class ReportPage : public QWebEnginePage {
     Q_OBJECT
   public:
-    explicit ReportPage(QObject* parent = nullptr);
+    // `profile` must outlive the page; the page serves its report through it.
+    ReportPage(QWebEngineProfile& profile, QObject* parent = nullptr);
+
+    // Loads the report file at `path` (bytes, as the run wrote to it) afresh from disk.
+    void showReport(const std::string& path);
 
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+  private:
+    ReportSchemeHandler* scheme_;
 };
 
 }  // namespace tarvesko

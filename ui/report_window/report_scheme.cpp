@@ -3,56 +3,67 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
 
+#include "ui/report_access/report_access.h"
 #include "ui/report_window/report_display.h"
 
 namespace tarvesko {
 namespace {
 
-class ReportSchemeHandler final : public QWebEngineUrlSchemeHandler {
-  public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+// A short page in the report's place that says why the report is not shown.
+QByteArray messagePage(const QString& text) {
+    return (QStringLiteral("<html><body><p style=\"font-family: sans-serif\">") +
+            text.toHtmlEscaped() + QStringLiteral("</p></body></html>"))
+        .toUtf8();
+}
 
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        QFile file(reportPathOf(job->requestUrl()));
-        if (!file.open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* body = new QBuffer(job);
-        body->setData(displayHtml(file.readAll()).toUtf8());
-        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
+QByteArray pageFor(access::ReadOutcome outcome, const std::string& path, const std::string& bytes) {
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
+    switch (outcome) {
+        case access::ReadOutcome::Read:
+            return displayHtml(QByteArray::fromStdString(bytes)).toUtf8();
+        case access::ReadOutcome::TooLarge:
+            return messagePage(QStringLiteral("Отчет не показан: файл ") + shownPath +
+                               QStringLiteral(" больше 16 МБ. Откройте его другой программой."));
+        case access::ReadOutcome::NotAFile:
+            return messagePage(QStringLiteral("Отчет не показан: ") + shownPath +
+                               QStringLiteral(" не является обычным файлом."));
+        case access::ReadOutcome::Missing:
+            break;
     }
-};
+    return messagePage(QStringLiteral("Отчет не показан: не удалось прочитать файл ") + shownPath +
+                       QStringLiteral("."));
+}
 
 }  // namespace
 
 void registerReportScheme() {
     QWebEngineUrlScheme scheme(kReportScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    // Local, but without access to other local content: the page reaches no file: address.
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void installReportSchemeHandler(QWebEngineProfile& profile) {
-    if (profile.urlSchemeHandler(kReportScheme)) return;
-    profile.installUrlSchemeHandler(kReportScheme, new ReportSchemeHandler(&profile));
+QUrl reportPageUrl() {
+    return QUrl(
+        QString::fromLatin1(access::kReportUrl.data(), qsizetype(access::kReportUrl.size())));
 }
 
-QUrl reportUrl(const QString& path) {
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setScheme(QString::fromLatin1(kReportScheme));
-    return url;
-}
-
-QString reportPathOf(const QUrl& url) {
-    QUrl file = url;
-    file.setScheme(QStringLiteral("file"));
-    return file.toLocalFile();
+void ReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QByteArray url = job->requestUrl().toEncoded();
+    if (path_.empty() || !access::servesReport(std::string_view(url.constData(), url.size()))) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    std::string bytes;
+    const access::ReadOutcome outcome =
+        access::readReportFile(path_, access::kDisplayLimitBytes, bytes);
+    auto* body = new QBuffer(job);
+    body->setData(pageFor(outcome, path_, bytes));
+    job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
 }
 
 }  // namespace tarvesko

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWebEngineProfile>
 
 #include "ui/common/message_box.h"
 #include "ui/report_window/report_export.h"
@@ -18,7 +19,12 @@
 
 namespace tarvesko {
 
-ReportView::ReportView(QWidget* parent) : QWebEngineView(parent), page_(new ReportPage(this)) {
+// Each report window has a profile of its own, kept in memory only: its scheme handler serves
+// this window's report and nothing else.
+ReportView::ReportView(QWidget* parent)
+    : QWebEngineView(parent),
+      profile_(new QWebEngineProfile(this)),
+      page_(new ReportPage(*profile_, this)) {
     setPage(page_);
     connect(page_, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool success) {
@@ -28,7 +34,7 @@ ReportView::ReportView(QWidget* parent) : QWebEngineView(parent), page_(new Repo
     connect(this, &QWebEngineView::printFinished, this, [this](bool) { printer_.reset(); });
 }
 
-// The page goes first: it must not outlive the view it is shown in.
+// The page goes first: it must not outlive the view it is shown in, nor the profile it uses.
 ReportView::~ReportView() { delete page_; }
 
 QMenu* ReportView::createReportMenu() {
@@ -93,6 +99,8 @@ void ReportView::printReport() {
     printer_ = std::move(printer);
     print(printer_.get());
 }
+
+void ReportView::showReport(const std::string& path) { page_->showReport(path); }
 
 void ReportView::saveAsPdf(const QString& path) { page_->printToPdf(path); }
 

@@ -3,6 +3,7 @@
 
 #include <QWebEngineView>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 class QMenu;
 class QPrinter;
+class QWebEngineProfile;
 
 namespace tarvesko {
 
@@ -27,6 +29,8 @@ class ReportView : public QWebEngineView {
     // The summary table of the report being shown, as the run computed it: what the Excel export
     // writes. Set with each report the view is navigated to.
     void setSummary(std::vector<SummaryRow> rows) { summary_ = std::move(rows); }
+    // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk.
+    void showReport(const std::string& path);
     // The menu the right button opens, built afresh for the current selection.
     QMenu* createReportMenu();
 
@@ -50,6 +54,7 @@ class ReportView : public QWebEngineView {
     QString askSavePath(const QString& title, const QString& suffix, const QString& filter);
     void reportFailure(const QString& path);
 
+    QWebEngineProfile* profile_;
     ReportPage* page_;
     std::unique_ptr<QPrinter> printer_;
     std::vector<SummaryRow> summary_;

@@ -9,7 +9,7 @@ namespace tarvesko {
 
 ReportWindowHost::~ReportWindowHost() { delete window_.data(); }
 
-void ReportWindowHost::showReportFile(const QString& path, std::vector<SummaryRow> summary) {
+void ReportWindowHost::showReportFile(const std::string& path, std::vector<SummaryRow> summary) {
     // A closed window waits for its deferred deletion while hidden; it must not be shown again.
     if (window_ && !window_->isVisible()) delete window_.data();
     if (!window_) window_ = new Form2;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QString>
+#include <string>
 #include <vector>
 
 #include "report/summary_table.h"
@@ -23,7 +23,8 @@ class ReportWindowHost {
     // Shows the report window on the file and returns while the page is still loading.
     // `summary` is the report's summary table as the run computed it; the window's Excel export
     // writes it.
-    void showReportFile(const QString& path, std::vector<SummaryRow> summary);
+    // The path is kept as bytes, as the run wrote to it, whatever the file-name encoding.
+    void showReportFile(const std::string& path, std::vector<SummaryRow> summary);
     // The open report window, or nullptr once the user has closed it.
     Form2* window() const { return window_; }
 
