@@ -9,7 +9,8 @@ std::vector<SummaryRow> summaryRows(const CalculationResult& result) {
         rows.push_back({Substance::PaintAerosol, result.aerosolMaxOneTime, result.aerosolGross});
     for (std::size_t i = 0; i < kVolatileCount; ++i) {
         const SubstanceEmission& e = result.substances[i];
-        if (e.grossTotal != 0) rows.push_back({kVolatileSubstances[i], e.maxCombined, e.grossTotal});
+        if (e.grossTotal != 0)
+            rows.push_back({kVolatileSubstances[i], e.maxCombined, e.grossTotal});
     }
     return rows;
 }
