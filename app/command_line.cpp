@@ -14,24 +14,34 @@ namespace {
 
 constexpr std::string_view kProgram = "tarvesko-calc";
 
-constexpr std::string_view kHelp =
-    "Использование: tarvesko-calc [ПАРАМЕТРЫ]\n"
-    "Один расчет выбросов, как по кнопке \"Рассчитать и сформировать отчет\".\n"
-    "Значения по умолчанию - исходные тексты окна программы.\n"
-    "  --brand=ТЕКСТ              марка краски (список: --list-brands)\n"
-    "  --method=ТЕКСТ             способ окраски (список: --list-methods)\n"
-    "  --annual-mass=ТЕКСТ        масса краски за год, кг (470.00)\n"
-    "  --painting-hours=ТЕКСТ     время окраски в день, часы (4)\n"
-    "  --painting-minutes=ТЕКСТ   время окраски в день, минуты (00)\n"
-    "  --drying-hours=ТЕКСТ       время сушки, часы (24)\n"
-    "  --drying-minutes=ТЕКСТ     время сушки, минуты (00)\n"
-    "  --working-days=ТЕКСТ       рабочих дней в году (180)\n"
-    "  --source=ТЕКСТ             номер источника выброса (__________)\n"
-    "  --split                    разделить выброс от операций покраски и сушки\n"
-    "  --decimal-separator=. или ,  десятичный разделитель (по умолчанию - из LC_NUMERIC)\n"
-    "  --report=ПУТЬ              файл отчета\n"
-    "  --list-brands, --list-methods  вывести список и выйти\n"
-    "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n";
+std::string helpText() {
+    std::string help =
+        "Использование: tarvesko-calc [ПАРАМЕТРЫ]\n"
+        "Один расчет выбросов, как по кнопке \"Рассчитать и сформировать отчет\".\n"
+        "Значения по умолчанию - исходные тексты окна программы.\n"
+        "  --brand=ТЕКСТ              марка краски (список: --list-brands)\n"
+        "  --method=ТЕКСТ             способ окраски (список: --list-methods)\n";
+    // The default shown is the one a run without the option takes: the window's initial text.
+    const CalculationInput defaults;
+    const auto withDefault = [&help](std::string_view line, const std::string& value) {
+        help.append(line).append(" (").append(value).append(")\n");
+    };
+    withDefault("  --annual-mass=ТЕКСТ        масса краски за год, кг", defaults.annualMass);
+    withDefault("  --painting-hours=ТЕКСТ     время окраски в день, часы", defaults.paintingHours);
+    withDefault("  --painting-minutes=ТЕКСТ   время окраски в день, минуты",
+                defaults.paintingMinutes);
+    withDefault("  --drying-hours=ТЕКСТ       время сушки, часы", defaults.dryingHours);
+    withDefault("  --drying-minutes=ТЕКСТ     время сушки, минуты", defaults.dryingMinutes);
+    withDefault("  --working-days=ТЕКСТ       рабочих дней в году", defaults.workingDays);
+    withDefault("  --source=ТЕКСТ             номер источника выброса", defaults.sourceNumber);
+    help +=
+        "  --split                    разделить выброс от операций покраски и сушки\n"
+        "  --decimal-separator=. или ,  десятичный разделитель (по умолчанию - из LC_NUMERIC)\n"
+        "  --report=ПУТЬ              файл отчета\n"
+        "  --list-brands, --list-methods  вывести список и выйти\n"
+        "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n";
+    return help;
+}
 
 // Prints the run's events in the order they happen.
 class ConsoleWindow final : public RunWindow {
@@ -123,7 +133,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitUsage;
     }
     if (options.help) {
-        out << kHelp;
+        out << helpText();
         return kExitReport;
     }
     if (options.listBrands || options.listMethods) {

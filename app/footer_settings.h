@@ -14,4 +14,12 @@ inline ReportFooter footerFromSettings() {
             std::string(settings::kContactEmail)};
 }
 
+// The footer of a build that sets none of its settings. The report's golden files hold it, so
+// the report tests take this one and do not depend on what a build sets.
+inline ReportFooter defaultFooter() {
+    return {std::string(settings::defaults::kVersionLine),
+            std::string(settings::defaults::kSiteAddress),
+            std::string(settings::defaults::kContactEmail)};
+}
+
 }  // namespace tarvesko

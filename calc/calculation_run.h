@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "calc/emissions.h"
 #include "calc/material_catalogue.h"

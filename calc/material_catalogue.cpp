@@ -30,8 +30,6 @@ const PaintMaterial& MaterialCatalogue::find(std::string_view brand) {
     return kEmpty;
 }
 
-std::span<const PaintMaterial> MaterialCatalogue::rows() { return catalogueRows(); }
-
 std::vector<std::string_view> MaterialCatalogue::brandList() {
     std::vector<std::string_view> list;
     for (const PaintMaterial& row : catalogueRows()) {

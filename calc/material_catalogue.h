@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,7 +33,6 @@ class MaterialCatalogue {
   public:
     // The row whose brand equals the text character for character, or the empty material.
     static const PaintMaterial& find(std::string_view brand);
-    static std::span<const PaintMaterial> rows();
     // Every brand once, those listed twice a second time right after the first.
     static std::vector<std::string_view> brandList();
 };

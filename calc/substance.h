@@ -5,9 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+// Header only, with no library behind it: the catalogue generator includes it at build time to
+// check the data file's columns against the same table the program reports from.
+
 namespace tarvesko {
 
-// The pollutants reported on. The order is the order of every per-substance list.
+// The pollutants reported on. The order is the order of every per-substance list; kSubstances
+// below holds their texts in the same order.
 enum class Substance {
     EthyleneGlycolAcetate,
     Cyclohexanone,
@@ -25,27 +29,64 @@ enum class Substance {
     PaintAerosol,
 };
 
-inline constexpr std::size_t kVolatileCount = 13;
-
-inline constexpr std::array<Substance, kVolatileCount> kVolatileSubstances = {
-    Substance::EthyleneGlycolAcetate,
-    Substance::Cyclohexanone,
-    Substance::WhiteSpirit,
-    Substance::Acetone,
-    Substance::Xylene,
-    Substance::SolventNaphtha,
-    Substance::Butanol,
-    Substance::Isobutanol,
-    Substance::Ethanol,
-    Substance::ButylAcetate,
-    Substance::EthylAcetate,
-    Substance::Toluene,
-    Substance::Ethylcellosolve,
+struct SubstanceFacts {
+    Substance substance;
+    // Pollutant code: four characters, printed as they stand (leading zeros kept).
+    std::string_view code;
+    // The name under which the composition and summary tables list the substance.
+    std::string_view tableName;
+    // The column of data/paint-materials.csv holding its content; the aerosol has none.
+    std::string_view csvColumn;
 };
 
-// Pollutant code: four characters, printed as they stand (leading zeros kept).
-std::string_view code(Substance substance);
-// The name under which the composition and summary tables list the substance.
-std::string_view tableName(Substance substance);
+// Every substance once, in enumerator order; the volatile ones first, the aerosol last.
+inline constexpr std::array<SubstanceFacts, 14> kSubstances = {{
+    {Substance::EthyleneGlycolAcetate, "****", "Этиленгликольацетат", "ethylene_glycol_acetate"},
+    {Substance::Cyclohexanone, "1411", "Циклогексанон", "cyclohexanone"},
+    {Substance::WhiteSpirit, "2752", "Уайт-спирит", "white_spirit"},
+    {Substance::Acetone, "1401", "Ацетон", "acetone"},
+    {Substance::Xylene, "0616", "Ксилол", "xylene"},
+    {Substance::SolventNaphtha, "2750", "Сольвент", "solvent_naphtha"},
+    {Substance::Butanol, "1042", "Спирт н-бутиловый", "butanol"},
+    {Substance::Isobutanol, "1048", "Спирт изобутиловый", "isobutanol"},
+    {Substance::Ethanol, "1061", "Спирт этиловый", "ethanol"},
+    {Substance::ButylAcetate, "1210", "Бутилацетат", "butyl_acetate"},
+    {Substance::EthylAcetate, "1240", "Этилацетат", "ethyl_acetate"},
+    {Substance::Toluene, "0621", "Толуол", "toluene"},
+    {Substance::Ethylcellosolve, "1119", "Этилцеллозольв", "ethylcellosolve"},
+    {Substance::PaintAerosol, "2902", "Окрасочный аэрозоль", ""},
+}};
+
+namespace detail {
+
+constexpr bool substancesInEnumeratorOrder() {
+    for (std::size_t i = 0; i < kSubstances.size(); ++i)
+        if (static_cast<std::size_t>(kSubstances[i].substance) != i) return false;
+    return true;
+}
+
+}  // namespace detail
+
+// Substances are looked up by their enumerator as an index.
+static_assert(detail::substancesInEnumeratorOrder());
+static_assert(kSubstances.back().substance == Substance::PaintAerosol &&
+              kSubstances.back().csvColumn.empty());
+
+// The substances of a material's volatile part: all but the aerosol.
+inline constexpr std::size_t kVolatileCount = kSubstances.size() - 1;
+
+inline constexpr std::array<Substance, kVolatileCount> kVolatileSubstances = [] {
+    std::array<Substance, kVolatileCount> volatiles{};
+    for (std::size_t i = 0; i < kVolatileCount; ++i) volatiles[i] = kSubstances[i].substance;
+    return volatiles;
+}();
+
+constexpr std::string_view code(Substance substance) {
+    return kSubstances[static_cast<std::size_t>(substance)].code;
+}
+
+constexpr std::string_view tableName(Substance substance) {
+    return kSubstances[static_cast<std::size_t>(substance)].tableName;
+}
 
 }  // namespace tarvesko

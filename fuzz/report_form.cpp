@@ -47,10 +47,9 @@ void checkReportForm(std::string_view bytes, const ReportValues& values,
     // The typed texts must not add markup or lines: with harmless texts in their place the
     // report has the same angle brackets and the same lines.
     CalculationInput plain = values.input;
-    // assign, not = "x": a false -Wrestrict of g++ 12 at -O3
-    plain.brand.assign(1, 'x');
-    plain.method.assign(1, 'x');
-    plain.sourceNumber.assign(1, 'x');
+    // Not = "x": a false -Wrestrict of g++ 12 at -O3.
+    for (std::string* text : {&plain.brand, &plain.method, &plain.sourceNumber})
+        text->assign(1, 'x');
     const ReportValues plainValues{plain, values.material, values.method, values.result,
                                    values.decimalSeparator};
     check(shapeOf(renderReport(plainValues, footer)) == shapeOf(bytes),

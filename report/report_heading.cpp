@@ -3,54 +3,91 @@
 #include "report/report_sections.h"
 
 namespace tarvesko::report {
+namespace {
+
+// The heading's fixed texts, one statement each, in the order the report prints them; kSlot
+// marks where a value goes. Blanks, quotes and spellings are the report's own, odd ones included.
+namespace text {
+
+constexpr std::string_view kPrologue[] = {
+    "<HTML>",
+    "<HEAD><TITLE>Отчет по образующимся загрязняющим веществам</TITLE>",
+    "</HEAD>",
+    "<BODY>",
+    "<TABLE ALIGN=left Frame=noborder cellspacing=0>",
+    "<TD>",
+};
+// Starts the line of the body start tag.
+constexpr std::string_view kTypewriter = "<TT>";
+constexpr std::string_view kBodyStart[] = {
+    "<body bgcolor=\"#FFFFFF\"text=\"#000000\">",  // no blank between the attributes
+    "",
+    "<P align=center><font face= \"Times New Roman\" size=\"4\">",  // a blank after "face="
+};
+constexpr std::string_view kSource = "<P align=center><b>Источник выброса - {}</b></P>";
+constexpr std::string_view kTitle =
+    "<P align=CENTER><b>Расчет выброса загрязняющих веществ от участка покраски<br>(Способ окраски - {})</b></P>";
+// The methodology's title between back quotes, with a blank after "(" and none after "`.".
+constexpr std::string_view kMethodology[] = {
+    "<P align=CENTER>Расчет производился по `Методике расчета выделений (выбросов)<br>",
+    "загрязняющих веществ в атмосферу при нанесении лакокрасочных<br>",
+    "материалов ( по величинам удельных выделений)`.С-Пб., 1999 г.<br></P>",
+};
+// Kind, brand, mass; with no material found the kind is empty and two blanks meet.
+constexpr std::string_view kConsumption =
+    "<P align=LEFT>Расход {} марки {} составляет - {} кг. в год.<br>";
+// Hours, minutes, seconds.
+constexpr std::string_view kPaintingTime =
+    "Время окраски составляет - {} час.{} мин. или {} сек.<br>";
+constexpr std::string_view kDryingTime = "Время сушки составляет - {} час.{} мин. или {} сек.<br>";
+constexpr std::string_view kWorkingDays = "Участок работает {} дн. в год<br>";
+constexpr std::string_view kCompositionHeading[] = {
+    "<TR><TD>",
+    // "Cостав" begins with a Latin C; "лакокрсочного" and "материла" each lack a letter.
+    "<P align=center><font face=\"Times New Roman\" size=\"4\"><b>Cостав лакокрсочного материла</b></P>",
+    "<P align=left><font face=\"Times New Roman\" size=\"0\"><b>",
+};
+// Two blanks before "f".
+constexpr std::string_view kVolatileShare = "Доля летучей части  f<sub>p</sub>%, мас. - {}";
+constexpr std::string_view kCompositionColumns[] = {
+    "<TABLE ALIGN=left Frame=border cellspacing=0>",
+    "<TR align=CENTER>",
+    "<TD>Код вещества",
+    "<TD>Наименование",
+    "<TD>Содержание <FONT face=Symbol size=4>d</FONT><sub>x</sub> - %, мас.</tr>",
+};
+// Code, name, content.
+constexpr std::string_view kCompositionRow = "<TR><TD>{}<TD>{}<TD>{}";
+constexpr std::string_view kCompositionEnd = "</TABLE>";
+
+}  // namespace text
+}  // namespace
 
 void writeHeading(ReportLines& lines, const ReportValues& v) {
-    lines.line("<HTML>");
-    lines.line("<HEAD><TITLE>Отчет по образующимся загрязняющим веществам</TITLE>");
-    lines.line("</HEAD>");
-    lines.line("<BODY>");
-    lines.line("<TABLE ALIGN=left Frame=noborder cellspacing=0>");
-    lines.line("<TD>");
-    lines.text("<TT>");  // the body start tag continues this line
-    lines.line("<body bgcolor=\"#FFFFFF\"text=\"#000000\">");
-    lines.line();
-    lines.line("<P align=center><font face= \"Times New Roman\" size=\"4\">");
-    lines.line("<P align=center><b>", "Источник выброса - ", lines.userText(v.input.sourceNumber),
-               "</b></P>");
-    lines.line("<P align=CENTER>", "<b>",
-               "Расчет выброса загрязняющих веществ от участка покраски<br>(Способ окраски - ",
-               lines.userText(v.input.method), ")</b></P>");
-    lines.line("<P align=CENTER>",
-               "Расчет производился по `Методике расчета выделений (выбросов)<br>");
-    lines.line("загрязняющих веществ в атмосферу при нанесении лакокрасочных<br>");
-    lines.line("материалов ( по величинам удельных выделений)`.С-Пб., 1999 г.<br></P>");
-    lines.line("<P align=LEFT>", "Расход ", kindText(v.material.kind), " марки ",
-               lines.userText(v.input.brand), " составляет - ", v.input.annualMass,
-               " кг. в год.<br>");
-    lines.line("Время окраски составляет - ", v.input.paintingHours, " час.",
-               v.input.paintingMinutes, " мин. или ", lines.number(v.result.paintingSeconds),
-               " сек.<br>");
-    lines.line("Время сушки составляет - ", v.input.dryingHours, " час.", v.input.dryingMinutes,
-               " мин. или ", lines.number(v.result.dryingSeconds), " сек.<br>");
-    lines.line("Участок работает ", v.input.workingDays, " дн. в год<br>");
-    lines.line("<TR><TD>");
-    lines.line("<P align=center><font face=\"Times New Roman\" size=\"4\"><b>",
-               "Cостав лакокрсочного материла</b></P>");
-    lines.line("<P align=left><font face=\"Times New Roman\" size=\"0\"><b>");
+    lines.statements(text::kPrologue);
+    lines.text(text::kTypewriter);
+    lines.statements(text::kBodyStart);
+    lines.fill(text::kSource, {lines.userText(v.input.sourceNumber)});
+    lines.fill(text::kTitle, {lines.userText(v.input.method)});
+    lines.statements(text::kMethodology);
+    lines.fill(text::kConsumption,
+               {kindText(v.material.kind), lines.userText(v.input.brand), v.input.annualMass});
+    lines.fill(text::kPaintingTime, {v.input.paintingHours, v.input.paintingMinutes,
+                                     lines.number(v.result.paintingSeconds)});
+    lines.fill(text::kDryingTime,
+               {v.input.dryingHours, v.input.dryingMinutes, lines.number(v.result.dryingSeconds)});
+    lines.fill(text::kWorkingDays, {v.input.workingDays});
+    lines.statements(text::kCompositionHeading);
     if (!kindText(v.material.kind).empty())
-        lines.line("Доля летучей части  f<sub>p</sub>%, мас. - ", volatileShareText(lines, v));
-    lines.line("<TABLE ALIGN=left Frame=border cellspacing=0>");
-    lines.line("<TR align=CENTER>");
-    lines.line("<TD>Код вещества");
-    lines.line("<TD>Наименование");
-    lines.line("<TD>Содержание <FONT face=Symbol size=4>d</FONT><sub>x</sub> - %, мас.</tr>");
+        lines.fill(text::kVolatileShare, {volatileShareText(lines, v)});
+    lines.statements(text::kCompositionColumns);
     for (std::size_t i = 0; i < kVolatileCount; ++i) {
         const Substance s = kVolatileSubstances[i];
         if (v.result.substances[i].grossTotal != 0)
-            lines.line("<TR><TD>", code(s), "<TD>", tableName(s), "<TD>",
-                       lines.number(v.material.content[i]));
+            lines.fill(text::kCompositionRow,
+                       {code(s), tableName(s), lines.number(v.material.content[i])});
     }
-    lines.line("</TABLE>");
+    lines.line(text::kCompositionEnd);
 }
 
 }  // namespace tarvesko::report

@@ -1,7 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "report/report_lines.h"
 
+#include <cassert>
+
 namespace tarvesko::report {
+
+void ReportLines::fill(std::string_view fixed, std::initializer_list<std::string_view> values) {
+    for (std::string_view value : values) {
+        const std::size_t at = fixed.find(kSlot);
+        assert(at != std::string_view::npos && "more values than slots");
+        if (at == std::string_view::npos) break;
+        text_.append(fixed.substr(0, at)).append(value);
+        fixed.remove_prefix(at + kSlot.size());
+    }
+    assert(fixed.find(kSlot) == std::string_view::npos && "fewer values than slots");
+    line(fixed);
+}
 
 std::string ReportLines::userText(std::string_view typed) const {
     // Markup characters and control characters (which would break the line structure) become

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,16 +10,25 @@
 
 namespace tarvesko::report {
 
+// Where a value goes in a fixed text of the report; no fixed text holds it otherwise.
+inline constexpr std::string_view kSlot = "{}";
+
 // Collects the report's statements as UTF-8 text with CR LF line ends.
 class ReportLines {
   public:
     explicit ReportLines(char decimalSeparator) : separator_(decimalSeparator) {}
 
-    // One statement: its pieces one after the other, then the line end.
-    template <typename... Pieces>
-    void line(const Pieces&... pieces) {
-        (text_.append(std::string_view(pieces)), ...);
+    // One statement, then the line end.
+    void line(std::string_view statement) {
+        text_.append(statement);
         text_ += "\r\n";
+    }
+    // One statement from a fixed text in which each kSlot stands for the next of `values`.
+    // Values are put in as they are: a slot inside a value stays text.
+    void fill(std::string_view fixed, std::initializer_list<std::string_view> values);
+    // Fixed statements, one after the other.
+    void statements(std::span<const std::string_view> fixed) {
+        for (std::string_view statement : fixed) line(statement);
     }
     // Pieces without a line end: the next statement continues the same line.
     void text(std::string_view piece) { text_ += piece; }

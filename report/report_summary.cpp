@@ -4,42 +4,74 @@
 #include "report/summary_table.h"
 
 namespace tarvesko::report {
+namespace {
+
+// The summary's and the footer's fixed texts, one statement each, in the order the report prints
+// them; kSlot marks where a value goes. The summary's heading and column names are those of
+// summary_table.h, which the Excel export reads too. Blanks, tags and spellings are the report's
+// own, odd ones included.
+namespace text {
+
+// The heading.
+constexpr std::string_view kSummaryTitle =
+    "<P align=center><font face=\"Times New Roman\" size=\"4\"><b>{}</b></P>";
+constexpr std::string_view kSummaryStart[] = {
+    "<P align=left><font face=\"Times New Roman\" size=\"0\"><b>",
+    "<TABLE ALIGN=left Frame=border cellspacing=0>",
+    "<TR align=CENTER>",
+};
+// A column name; the last one closes the header row.
+constexpr std::string_view kSummaryColumn = "<TD>{}";
+constexpr std::string_view kSummaryLastColumn = "<TD>{}</tr>";
+// Code, name, maximum one-time, gross.
+constexpr std::string_view kSummaryRow = "<TR><TD>{}<TD>{}<TD>{}<TD>{}";
+constexpr std::string_view kSummaryEnd = "</TABLE>";
+
+constexpr std::string_view kVersionCell = "<TR><TD bgcolor=\"#FFFF00\">";
+// The version line; a blank after "face=", the tags closed out of order.
+constexpr std::string_view kVersion =
+    "<P align=center><font face= \"Times New Roman\" size=\"3\"><u><b>{}</u></b></P>";
+constexpr std::string_view kNotesCell = "<TR><TD bgcolor=\"#00FFFF\">";
+// Opens with a blank; two blanks before "***".
+constexpr std::string_view kNotes =
+    "<P align=left><font face= \"Times New Roman\" size=\"3\"><b> * Клик правой кнопкой по полю отчета открывает контекстное меню, в котором<br>предложены опции /печать/, /экспорт в Word/, /экспорт в Excel/ или в буфер обмена.<br> ** При печати из отчета, по умолчанию используются текущие настройки печати Вашего браузера.<br>  *** Если не доступен экспорт, также проверьте соответствующие настройки интернет браузера<br>**** Большая просьба о найденных ошибках и других проблемах в работе программы сообщать автору. </b></P>";
+constexpr std::string_view kLinksCell = "<TR><TD>";
+// The site address.
+constexpr std::string_view kSiteLink =
+    "<P align=center><b><font face=\"Verdana, Arial, Helvetica, sans-serif\"><font color=\"#6699FF\" size=\"2\"><a href=\"{}\" target=\"_self\">Посетить сайт автора этой программы</a></font></font></b>";
+// The contact address; the query after it keeps its Cyrillic letters and blanks unencoded.
+constexpr std::string_view kMailLink =
+    "<P align=center><b><font face=\"Verdana, Arial, Helvetica, sans-serif\"><a href=\"mailto:{}?body=Мое мнение о программе тарвеско&subject=Автору сайта о ПДВ\">Написать автору</a>";
+// Closes PRE and FONT elements that were never opened.
+constexpr std::string_view kDocumentEnd[] = {
+    "</TABLE>",
+    "</TT></PRE></FONT></HTML>",
+};
+
+}  // namespace text
+}  // namespace
 
 void writeSummary(ReportLines& lines, const ReportValues& v) {
-    lines.line("<P align=center><font face=\"Times New Roman\" size=\"4\"><b>", kSummaryHeading,
-               "</b></P>");
-    lines.line("<P align=left><font face=\"Times New Roman\" size=\"0\"><b>");
-    lines.line("<TABLE ALIGN=left Frame=border cellspacing=0>");
-    lines.line("<TR align=CENTER>");
-    lines.line("<TD>", kSummaryColumns[0]);
-    lines.line("<TD>", kSummaryColumns[1]);
-    lines.line("<TD>", kSummaryColumns[2]);
-    lines.line("<TD>", kSummaryColumns[3], "</tr>");
+    lines.fill(text::kSummaryTitle, {kSummaryHeading});
+    lines.statements(text::kSummaryStart);
+    for (std::size_t i = 0; i + 1 < kSummaryColumns.size(); ++i)
+        lines.fill(text::kSummaryColumn, {kSummaryColumns[i]});
+    lines.fill(text::kSummaryLastColumn, {kSummaryColumns.back()});
     for (const SummaryRow& row : summaryRows(v.result))
-        lines.line("<TR><TD>", code(row.substance), "<TD>", tableName(row.substance), "<TD>",
-                   lines.number(row.maxOneTime), "<TD>", lines.number(row.gross));
-    lines.line("</TABLE>");
+        lines.fill(text::kSummaryRow, {code(row.substance), tableName(row.substance),
+                                       lines.number(row.maxOneTime), lines.number(row.gross)});
+    lines.line(text::kSummaryEnd);
 }
 
 void writeFooter(ReportLines& lines, const ReportFooter& footer) {
-    lines.line("<TR><TD bgcolor=\"#FFFF00\">");
-    lines.line("<P align=center><font face= \"Times New Roman\" size=\"3\">", "<u><b>",
-               footer.versionLine, "</u></b></P>");
-    lines.line("<TR><TD bgcolor=\"#00FFFF\">");
-    lines.line(
-        "<P align=left><font face= \"Times New Roman\" size=\"3\">", "<b>",
-        " * Клик правой кнопкой по полю отчета открывает контекстное меню, в котором<br>предложены опции /печать/, /экспорт в Word/, /экспорт в Excel/ или в буфер обмена.<br> ** При печати из отчета, по умолчанию используются текущие настройки печати Вашего браузера.<br>  *** Если не доступен экспорт, также проверьте соответствующие настройки интернет браузера<br>**** Большая просьба о найденных ошибках и других проблемах в работе программы сообщать автору. </b></P>");
-    lines.line("<TR><TD>");
-    lines.line(
-        "<P align=center><b><font face=\"Verdana, Arial, Helvetica, sans-serif\"><font color=\"#6699FF\" size=\"2\"><a href=\"",
-        footer.siteAddress,
-        "\" target=\"_self\">Посетить сайт автора этой программы</a></font></font></b>");
-    lines.line(
-        "<P align=center><b><font face=\"Verdana, Arial, Helvetica, sans-serif\"><a href=\"mailto:",
-        footer.contactEmail,
-        "?body=Мое мнение о программе тарвеско&subject=Автору сайта о ПДВ\">Написать автору</a>");
-    lines.line("</TABLE>");
-    lines.line("</TT>", "</PRE>", "</FONT>", "</HTML>");
+    lines.line(text::kVersionCell);
+    lines.fill(text::kVersion, {footer.versionLine});
+    lines.line(text::kNotesCell);
+    lines.line(text::kNotes);
+    lines.line(text::kLinksCell);
+    lines.fill(text::kSiteLink, {footer.siteAddress});
+    lines.fill(text::kMailLink, {footer.contactEmail});
+    lines.statements(text::kDocumentEnd);
 }
 
 }  // namespace tarvesko::report

@@ -7,30 +7,28 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "calc/substance.h"
 
 namespace {
 
-constexpr std::array<const char*, 18> kHeader = {"brand",
-                                                 "kind",
-                                                 "listed_twice",
-                                                 "volatile_share",
-                                                 "ethylene_glycol_acetate",
-                                                 "cyclohexanone",
-                                                 "white_spirit",
-                                                 "acetone",
-                                                 "xylene",
-                                                 "solvent_naphtha",
-                                                 "butanol",
-                                                 "isobutanol",
-                                                 "ethanol",
-                                                 "butyl_acetate",
-                                                 "ethyl_acetate",
-                                                 "toluene",
-                                                 "ethylcellosolve",
-                                                 "note"};
-constexpr std::size_t kFirstContent = 4;
-constexpr std::size_t kContentCount = 13;
+// The columns: four of the row itself, one per volatile substance named by the substance table,
+// and a free note.
+constexpr std::array<std::string_view, 4> kLeadingColumns = {"brand", "kind", "listed_twice",
+                                                             "volatile_share"};
+constexpr std::string_view kNoteColumn = "note";
+constexpr std::size_t kFirstContent = kLeadingColumns.size();
+constexpr std::size_t kContentCount = tarvesko::kVolatileCount;
+
+const std::vector<std::string> kHeader = [] {
+    std::vector<std::string> header(kLeadingColumns.begin(), kLeadingColumns.end());
+    for (std::size_t i = 0; i < kContentCount; ++i)
+        header.emplace_back(tarvesko::kSubstances[i].csvColumn);
+    header.emplace_back(kNoteColumn);
+    return header;
+}();
 const std::set<std::string> kKinds = {"Primer", "Enamel", "Putty", "Varnish", "Thinner"};
 
 // RFC 4180 fields of one line: commas separate, double quotes wrap, "" inside quotes is a quote.
@@ -101,7 +99,7 @@ std::string rowSource(const std::vector<std::string>& f) {
             continue;
         }
         if (!isPlainDecimal(v) || std::stod(v) > 100)
-            throw Failure{std::string(kHeader[kFirstContent + i]) + " '" + v +
+            throw Failure{kHeader[kFirstContent + i] + " '" + v +
                           "' is not a percentage from 0 to 100"};
         anyContent = true;
         contents += v;
@@ -146,8 +144,8 @@ int main(int argc, char** argv) {
             if (lineNumber == 1) {
                 for (std::size_t i = 0; i < kHeader.size(); ++i)
                     if (fields[i] != kHeader[i])
-                        throw Failure{std::string("header field ") + std::to_string(i + 1) +
-                                      " must be '" + kHeader[i] + "'"};
+                        throw Failure{"header field " + std::to_string(i + 1) + " must be '" +
+                                      kHeader[i] + "'"};
                 continue;
             }
             if (fields[0].empty()) throw Failure{"empty brand"};

@@ -56,7 +56,30 @@ TEST_F(CommandLine, DefaultsAreTheWindowsInitialTexts) {
               "Text5: 2,61\nText6: 14400\n"
               "Text5: Ошибка в исх. данных\nText6: Ошибка в исх. данных\n"
               "outcome: error\n");
-    EXPECT_NE(report().find("__________"), std::string::npos);  // written all the same
+    // The report is written all the same, with the source number the window starts with.
+    EXPECT_NE(report().find(CalculationInput{}.sourceNumber), std::string::npos);
+}
+
+TEST_F(CommandLine, HelpShowsTheDefaultsARunTakes) {
+    EXPECT_EQ(run({"--help"}), kExitReport);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_FALSE(fs::exists(defaults_.reportPath));
+    const CalculationInput defaults;
+    const std::pair<const char*, const std::string&> options[] = {
+        {"--annual-mass=", defaults.annualMass},
+        {"--painting-hours=", defaults.paintingHours},
+        {"--painting-minutes=", defaults.paintingMinutes},
+        {"--drying-hours=", defaults.dryingHours},
+        {"--drying-minutes=", defaults.dryingMinutes},
+        {"--working-days=", defaults.workingDays},
+        {"--source=", defaults.sourceNumber}};
+    const std::string help = out_.str();
+    for (const auto& [option, value] : options) {
+        const std::size_t start = help.find("  " + std::string(option));
+        ASSERT_NE(start, std::string::npos) << option;
+        const std::string line = help.substr(start, help.find('\n', start) - start);
+        EXPECT_TRUE(line.ends_with(" (" + value + ")")) << line;
+    }
 }
 
 TEST_F(CommandLine, OptionValuesAreTakenAsTyped) {

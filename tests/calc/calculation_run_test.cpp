@@ -62,7 +62,7 @@ TEST(RunCalculation, ChosenBrandAndMethodShowTheReport) {
     EXPECT_EQ(r.report->method, "Пневматический");
     EXPECT_EQ(r.report->input.annualMass, "470");  // normalised from "470.00"
     EXPECT_EQ(r.report->input.paintingMinutes, "0");
-    EXPECT_EQ(r.report->input.sourceNumber, "__________");  // taken as typed
+    EXPECT_EQ(r.report->input.sourceNumber, CalculationInput{}.sourceNumber);  // taken as typed
     EXPECT_EQ(r.report->result.dryingSeconds, 86400);
     EXPECT_EQ(formatNumber(r.report->result.aerosolMaxOneTime, '.'), "0.02012731");
 }
@@ -103,7 +103,8 @@ TEST(RunCalculation, WorkingDayChecks) {
         const Outcome r = run(input);
         EXPECT_EQ(r.window.messages(), c.message ? Events{c.message} : Events{});
         EXPECT_EQ(r.report->input.workingDays, c.reported);
-        const double expectedDaily = std::nearbyint(470 / c.usedDays * 100) / 100;
+        const double annualMass = parseLeadingNumber(input.annualMass);
+        const double expectedDaily = std::nearbyint(annualMass / c.usedDays * 100) / 100;
         EXPECT_EQ(r.report->result.dailyMassKg, expectedDaily);
         EXPECT_EQ(r.window.events.back(),
                   c.message ? "Text6: " + kError : std::string("show: /reports/tarvesko.htm"));

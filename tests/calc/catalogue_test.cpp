@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "calc/material_catalogue.h"
 
@@ -20,8 +22,18 @@ double contentOf(const PaintMaterial& m, std::string_view pollutantCode) {
     return -1;
 }
 
+// Every row of the catalogue once, reached the way the program reaches rows: through the brand
+// list and find.
+std::vector<const PaintMaterial*> everyRow() {
+    std::vector<const PaintMaterial*> rows;
+    std::set<std::string_view> seen;
+    for (std::string_view brand : MaterialCatalogue::brandList())
+        if (seen.insert(brand).second) rows.push_back(&MaterialCatalogue::find(brand));
+    return rows;
+}
+
 TEST(MaterialCatalogue, HoldsEveryBrandOnceAndTheBrandListTwelveTwice) {
-    EXPECT_EQ(MaterialCatalogue::rows().size(), 181u);
+    EXPECT_EQ(everyRow().size(), 181u);
     std::vector<std::string_view> list = MaterialCatalogue::brandList();
     EXPECT_EQ(list.size(), 193u);
     EXPECT_EQ(std::set<std::string_view>(list.begin(), list.end()).size(), 181u);
@@ -41,11 +53,11 @@ TEST(MaterialCatalogue, HoldsEveryBrandOnceAndTheBrandListTwelveTwice) {
 
 TEST(MaterialCatalogue, KindsAndBrandsByKind) {
     std::map<MaterialKind, int> byKind;
-    for (const PaintMaterial& row : MaterialCatalogue::rows()) {
-        ++byKind[row.kind];
-        EXPECT_NE(row.kind, MaterialKind::NoKind) << row.brand;
-        if (row.kind == MaterialKind::Thinner && row.hasReferenceData) {
-            EXPECT_EQ(row.volatileShare, 100) << row.brand;
+    for (const PaintMaterial* row : everyRow()) {
+        ++byKind[row->kind];
+        EXPECT_NE(row->kind, MaterialKind::NoKind) << row->brand;
+        if (row->kind == MaterialKind::Thinner && row->hasReferenceData) {
+            EXPECT_EQ(row->volatileShare, 100) << row->brand;
         }
     }
     EXPECT_EQ(byKind[MaterialKind::Primer], 25);
@@ -103,41 +115,55 @@ TEST(MaterialCatalogue, MendedRows) {
 
 TEST(MaterialCatalogue, RowsWithoutReferenceDataAreMarked) {
     int withData = 0;
-    for (const PaintMaterial& row : MaterialCatalogue::rows()) {
-        if (row.hasReferenceData) {
+    for (const PaintMaterial* row : everyRow()) {
+        if (row->hasReferenceData) {
             ++withData;
             continue;
         }
-        EXPECT_EQ(row.volatileShare, 0) << row.brand;
-        for (double c : row.content) EXPECT_EQ(c, 0) << row.brand;
+        EXPECT_EQ(row->volatileShare, 0) << row->brand;
+        for (double c : row->content) EXPECT_EQ(c, 0) << row->brand;
     }
     EXPECT_EQ(withData, 30);
     EXPECT_FALSE(MaterialCatalogue::find("ГФ-017").hasReferenceData);
 }
 
-// The compiled table is the data file, value for value.
+// The compiled table is the data file, value for value; each content comes from the column the
+// substance table names for its substance.
 TEST(MaterialCatalogue, MatchesTheDataFile) {
     std::ifstream in(TARVESKO_CATALOGUE_CSV);
     ASSERT_TRUE(in) << TARVESKO_CATALOGUE_CSV;
-    std::string line;
-    std::getline(in, line);
-    std::size_t index = 0;
-    const auto rows = MaterialCatalogue::rows();
-    while (std::getline(in, line)) {
+    const auto fieldsOf = [](const std::string& line) {
         std::vector<std::string> f;
         std::stringstream fields(line.substr(0, line.find('"')));
         for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-        f.resize(17);
-        ASSERT_LT(index, rows.size());
-        const PaintMaterial& row = rows[index++];
+        return f;
+    };
+    std::string line;
+    std::getline(in, line);
+    const std::vector<std::string> header = fieldsOf(line);
+    std::array<std::size_t, kVolatileCount> column{};
+    for (std::size_t i = 0; i < kVolatileCount; ++i) {
+        const auto at = std::find(header.begin(), header.end(), kSubstances[i].csvColumn);
+        ASSERT_NE(at, header.end()) << kSubstances[i].csvColumn;
+        column[i] = static_cast<std::size_t>(at - header.begin());
+    }
+    std::size_t count = 0;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f = fieldsOf(line);
+        f.resize(header.size());
+        ++count;
+        const PaintMaterial& row = MaterialCatalogue::find(f[0]);
         EXPECT_EQ(row.brand, f[0]);
         EXPECT_EQ(row.listedTwice, f[2] == "1") << f[0];
         EXPECT_EQ(row.hasReferenceData, !f[3].empty()) << f[0];
         EXPECT_EQ(row.volatileShare, f[3].empty() ? 0 : std::stod(f[3])) << f[0];
-        for (std::size_t i = 0; i < kVolatileCount; ++i)
-            EXPECT_EQ(row.content[i], f[4 + i].empty() ? 0 : std::stod(f[4 + i])) << f[0];
+        for (std::size_t i = 0; i < kVolatileCount; ++i) {
+            const std::string& v = f[column[i]];
+            EXPECT_EQ(row.content[i], v.empty() ? 0 : std::stod(v))
+                << f[0] << " " << header[column[i]];
+        }
     }
-    EXPECT_EQ(index, rows.size());
+    EXPECT_EQ(count, everyRow().size());
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 
 #include <string>
 
+#include "app/footer_settings.h"
 #include "calc/calculation_run.h"
 #include "report/report_writer.h"
 #include "tests/support/recording_window.h"
 
 namespace tarvesko::testsupport {
 
-inline const ReportFooter kFooter{
-    "Тарвеско, версия 1.01 beta, 2003 г. Автор: разработчики Тарвеско",
-    "http://www.example.org/tarvesko/", "tarvesko@example.org"};
+// The golden files show the default footer, whatever this build's settings.
+inline const ReportFooter kFooter = defaultFooter();
 
 // The report bytes a full run writes for these inputs.
 inline std::string reportOf(const CalculationInput& input, char separator = '.') {

@@ -165,5 +165,13 @@ TEST(Report, TypedSourceNumberIsEscaped) {
     EXPECT_NE(bytes.find("\xB9 5"), std::string::npos);  // № is a Windows-1251 character
 }
 
+TEST(Report, TypedTextsAreNotReadAsPlacesForValues) {
+    CalculationInput input = inputFor("{}", "Пневматический");
+    input.sourceNumber = "{}{}";
+    const auto lines = linesOf(reportOf(input));
+    EXPECT_TRUE(hasLine(lines, "<P align=center><b>Источник выброса - {}{}</b></P>"));
+    EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Расход  марки {} составляет - 470 кг. в год.<br>"));
+}
+
 }  // namespace
 }  // namespace tarvesko
