@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/footer_settings.h"
 #include "app/settings.h"
 #include "benchmarks/gui/gui_driver.h"
 #include "report/report_writer.h"
@@ -71,10 +72,8 @@ int measureOnce(int argc, char** argv, int laterRuns) {
     QApplication application(argc, argv);
     installRussianTranslations(application);
     QTemporaryDir folder;
-    const ReportFooter footer{std::string(settings::kVersionLine),
-                              std::string(settings::kSiteAddress),
-                              std::string(settings::kContactEmail)};
-    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footer));
+    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(),
+                                 footerFromSettings()));
     struct FirstPaint : QObject {
         bool seen = false;
         bool eventFilter(QObject*, QEvent* event) override {

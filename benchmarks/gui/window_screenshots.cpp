@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/footer_settings.h"
 #include "app/settings.h"
 #include "benchmarks/gui/gui_driver.h"
 #include "report/report_writer.h"
@@ -57,10 +58,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
-    const ReportFooter footer{std::string(settings::kVersionLine),
-                              std::string(settings::kSiteAddress),
-                              std::string(settings::kContactEmail)};
-    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footer));
+    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(),
+                                 footerFromSettings()));
     form.show();
     settle(500);
     bool ok = shoot(form, output.filePath("form1-start.png"));

@@ -94,7 +94,7 @@ class Form1Test : public QObject {
             QVERIFY(result->isReadOnly());
         }
         QCOMPARE(QApplication::focusWidget(), textBox("Text7"));
-        QCOMPARE(textBox("Text7")->selectedText(), QStringLiteral("__________"));
+        QCOMPARE(textBox("Text7")->selectedText(), qtText(CalculationInput{}.sourceNumber));
         QCOMPARE(textBox("Text7")->selectionStart(), 0);
         QVERIFY(!check1()->isChecked());
         QVERIFY(!command1()->isDefault());
@@ -115,20 +115,19 @@ class Form1Test : public QObject {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("rightAligned");
-        QTest::newRow("Text7 source number") << "Text7"
-                                             << "__________" << false;
-        QTest::newRow("Text1 annual mass") << "Text1"
-                                           << "470.00" << true;
-        QTest::newRow("Text2 painting hours") << "Text2"
-                                              << "4" << true;
-        QTest::newRow("Text3 painting minutes") << "Text3"
-                                                << "00" << true;
-        QTest::newRow("Text8 drying hours") << "Text8"
-                                            << "24" << true;
-        QTest::newRow("Text9 drying minutes") << "Text9"
-                                              << "00" << true;
-        QTest::newRow("Text4 working days") << "Text4"
-                                            << "180" << true;
+        // The initial texts are the inputs of a run as constructed.
+        const CalculationInput initial;
+        const auto row = [](const char* name, const char* control, const std::string& text,
+                            bool rightAligned) {
+            QTest::newRow(name) << QString::fromLatin1(control) << qtText(text) << rightAligned;
+        };
+        row("Text7 source number", "Text7", initial.sourceNumber, false);
+        row("Text1 annual mass", "Text1", initial.annualMass, true);
+        row("Text2 painting hours", "Text2", initial.paintingHours, true);
+        row("Text3 painting minutes", "Text3", initial.paintingMinutes, true);
+        row("Text8 drying hours", "Text8", initial.dryingHours, true);
+        row("Text9 drying minutes", "Text9", initial.dryingMinutes, true);
+        row("Text4 working days", "Text4", initial.workingDays, true);
     }
     void initialTexts() {
         QFETCH(QString, control);
@@ -250,9 +249,9 @@ class Form1Test : public QObject {
         QCOMPARE(watchdog_->texts(), QStringList());
         QCOMPARE(textBox("Text5")->text(), QStringLiteral("2.61"));
         QCOMPARE(textBox("Text6")->text(), QStringLiteral("14400"));
-        QCOMPARE(textBox("Text1")->text(), QStringLiteral("470.00"));
+        QCOMPARE(textBox("Text1")->text(), qtText(CalculationInput{}.annualMass));
         QCOMPARE(textBox("Text3")->text(), QStringLiteral("00"));
-        QCOMPARE(textBox("Text7")->text(), QStringLiteral("__________"));
+        QCOMPARE(textBox("Text7")->text(), qtText(CalculationInput{}.sourceNumber));
         QCOMPARE(combo1()->currentText(), QStringLiteral("НЦ-0135"));
         QVERIFY(!check1()->isChecked());
         QVERIFY(form_->reportWindows().window());

@@ -314,7 +314,7 @@ class Form2Test : public QObject {
         const QByteArray folder = QFile::encodeName(folder_->path()) + "/\xCE\xF2\xF7\xE5\xF2";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
         form_ = std::make_unique<Form1>(
-            reportingRunSetup('.', (folder + "/tarvesko.htm").toStdString(), settingsFooter()));
+            reportingRunSetup('.', (folder + "/tarvesko.htm").toStdString(), footerFromSettings()));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QVERIFY(runAndWaitForLoad());

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/footer_settings.h"
 #include "app/settings.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
@@ -97,15 +98,10 @@ Control* findControl(const QWidget& parent, const QString& name) {
     return control;
 }
 
-inline ReportFooter settingsFooter() {
-    return {std::string(settings::kVersionLine), std::string(settings::kSiteAddress),
-            std::string(settings::kContactEmail)};
-}
-
 // A run setup with a point as decimal separator, writing into a temporary folder.
 inline RunSetup temporaryRunSetup(const QTemporaryDir& folder) {
     return reportingRunSetup('.', folder.filePath(QStringLiteral("tarvesko.htm")).toStdString(),
-                             settingsFooter());
+                             footerFromSettings());
 }
 
 }  // namespace tarvesko::testing
