@@ -33,7 +33,7 @@ class Form1::RunWindowAdapter final : public RunWindow {
     void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
     void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
     void showReportFile(const std::string& path) override {
-        form_.reportWindows_->showReportFile(path, form_.reportSummary_);
+        form_.reportWindows_->showReportFile(path, form_.reportData_.value_or(ReportData{}));
     }
 
   private:
@@ -91,12 +91,13 @@ Form1::Form1(RunSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       reportWindows_(std::make_unique<ReportWindowHost>()),
       runWindow_(std::make_unique<RunWindowAdapter>(*this)) {
-    // The report window's Excel export writes the run's own numbers: the summary table is kept
-    // whenever a report is written, and goes to the report window with it.
+    // The report window's exports write the run's own values: they are kept whenever a report is
+    // written, and go to the report window with it.
     setup_.writeReport = [this, write = std::move(setup_.writeReport)](const std::string& path,
                                                                        const ReportValues& values) {
         const bool written = write && write(path, values);
-        reportSummary_ = written ? summaryRows(values.result) : std::vector<SummaryRow>();
+        reportData_.reset();
+        if (written) reportData_ = reportDataOf(values);
         return written;
     };
     setObjectName(QStringLiteral("Form1"));

@@ -4,10 +4,11 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calc/calculation_run.h"
-#include "report/summary_table.h"
+#include "report/report_data.h"
 
 class QCheckBox;
 class QComboBox;
@@ -101,9 +102,9 @@ class Form1 : public QWidget {
     QLabel* Label12 = nullptr;
 
     RunSetup setup_;
-    // The summary table of the report the last run wrote, handed to the report window with it;
-    // empty when the report could not be written.
-    std::vector<SummaryRow> reportSummary_;
+    // The values of the report the last run wrote, handed to the report window with it for the
+    // exports; nothing when the report could not be written.
+    std::optional<ReportData> reportData_;
     std::unique_ptr<ReportWindowHost> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };

@@ -25,8 +25,8 @@ Form2::Form2()
     centreOnScreen(*this);
 }
 
-void Form2::navigate(const std::string& path, std::vector<SummaryRow> summary) {
-    WebBrowser1->setSummary(std::move(summary));
+void Form2::navigate(const std::string& path, ReportData data) {
+    WebBrowser1->setReportData(std::move(data));
     WebBrowser1->showReport(path);
 }
 

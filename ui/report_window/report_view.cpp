@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QWebEngineProfile>
 
+#include "report/summary_table.h"
 #include "ui/common/message_box.h"
 #include "ui/report_window/report_export.h"
 #include "ui/report_window/report_page.h"
@@ -115,7 +116,7 @@ void ReportView::exportForWord(const QString& path) {
 }
 
 void ReportView::exportForExcel(const QString& path) {
-    const bool success = writeSummaryWorkbook(path, summary_);
+    const bool success = writeSummaryWorkbook(path, summaryRows(data_.result));
     if (!success) reportFailure(path);
     emit exportFinished(path, success);
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/summary_table.h"
+#include "report/report_data.h"
 
 class QMenu;
 class QPrinter;
@@ -26,9 +26,9 @@ class ReportView : public QWebEngineView {
     ~ReportView() override;
 
     ReportPage* reportPage() const { return page_; }
-    // The summary table of the report being shown, as the run computed it: what the Excel export
-    // writes. Set with each report the view is navigated to.
-    void setSummary(std::vector<SummaryRow> rows) { summary_ = std::move(rows); }
+    // The values of the report being shown, as the run computed them: what the exports write.
+    // Set with each report the view is navigated to.
+    void setReportData(ReportData data) { data_ = std::move(data); }
     // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk.
     void showReport(const std::string& path);
     // The menu the right button opens, built afresh for the current selection.
@@ -39,7 +39,7 @@ class ReportView : public QWebEngineView {
     void printReport();
     void saveAsPdf(const QString& path);
     void exportForWord(const QString& path);
-    // Writes the summary table given with the report; finished before it returns.
+    // Writes the summary table of the report's values; finished before it returns.
     void exportForExcel(const QString& path);
 
   signals:
@@ -57,7 +57,7 @@ class ReportView : public QWebEngineView {
     QWebEngineProfile* profile_;
     ReportPage* page_;
     std::unique_ptr<QPrinter> printer_;
-    std::vector<SummaryRow> summary_;
+    ReportData data_;
 };
 
 }  // namespace tarvesko

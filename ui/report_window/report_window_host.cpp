@@ -9,14 +9,14 @@ namespace tarvesko {
 
 ReportWindowHost::~ReportWindowHost() { delete window_.data(); }
 
-void ReportWindowHost::showReportFile(const std::string& path, std::vector<SummaryRow> summary) {
+void ReportWindowHost::showReportFile(const std::string& path, ReportData data) {
     // A closed window waits for its deferred deletion while hidden; it must not be shown again.
     if (window_ && !window_->isVisible()) delete window_.data();
     if (!window_) window_ = new Form2;
     window_->show();
     window_->raise();
     window_->activateWindow();
-    window_->navigate(path, std::move(summary));
+    window_->navigate(path, std::move(data));
 }
 
 }  // namespace tarvesko

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/summary_table.h"
+#include "report/report_data.h"
 #include "ui/report_window/form2.h"
 
 namespace tarvesko {
@@ -21,10 +21,9 @@ class ReportWindowHost {
     ~ReportWindowHost();
 
     // Shows the report window on the file and returns while the page is still loading.
-    // `summary` is the report's summary table as the run computed it; the window's Excel export
-    // writes it.
-    // The path is kept as bytes, as the run wrote to it, whatever the file-name encoding.
-    void showReportFile(const std::string& path, std::vector<SummaryRow> summary);
+    // `data` holds the values the report was written from, for the window's exports. The path is
+    // kept as bytes, as the run wrote to it, whatever the file-name encoding.
+    void showReportFile(const std::string& path, ReportData data);
     // The open report window, or nullptr once the user has closed it.
     Form2* window() const { return window_; }
 

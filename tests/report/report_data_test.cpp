@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "report/report_data.h"
+
+#include <gtest/gtest.h>
+
+#include "report/report_writer.h"
+#include "report_fixture.h"
+
+namespace tarvesko {
+namespace {
+
+using testsupport::inputFor;
+using testsupport::kFooter;
+using testsupport::reportOf;
+
+TEST(RecomputedReportData, WritesTheVeryReportOfTheRun) {
+    CalculationInput typed = inputFor("МС-17", "Пневматический", true);
+    typed.annualMass = " 4 7 0.5кг";
+    typed.sourceNumber = "0007 <цех>";
+    for (const char separator : {'.', ','}) {
+        const std::optional<ReportData> data = recomputeReportData(typed, separator);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(renderReport(data->values(), kFooter), reportOf(typed, separator));
+        EXPECT_EQ(data->input.annualMass, separator == '.' ? "470.5" : "470,5");
+    }
+}
+
+TEST(RecomputedReportData, NothingForARunWithAnInputError) {
+    EXPECT_FALSE(recomputeReportData(inputFor("", "Пневматический"), '.'));
+    CalculationInput zeroDays = inputFor("НЦ-0135", "Пневматический");
+    zeroDays.workingDays = "0";
+    EXPECT_FALSE(recomputeReportData(zeroDays, '.'));
+}
+
+}  // namespace
+}  // namespace tarvesko
