@@ -82,6 +82,20 @@ TEST_F(CommandLine, HelpShowsTheDefaultsARunTakes) {
     }
 }
 
+TEST_F(CommandLine, NumberWithACommaEndsInAnError) {
+    EXPECT_EQ(run({"--help"}), kExitReport);
+    EXPECT_NE(out_.str().find("Числа вводятся через точку"), std::string::npos);
+    // A script that typed a decimal comma learns of it from the exit code.
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--annual-mass=470,5"}),
+              kExitInputError);
+    EXPECT_EQ(out_.str(),
+              "message: Дробная часть числа после запятой не учтена, вводите число через точку "
+              "!!!\n"
+              "Text5: 2,61\nText6: 14400\n"
+              "Text5: Ошибка в исх. данных\nText6: Ошибка в исх. данных\noutcome: error\n");
+    EXPECT_NE(report().find("470 \xEA\xE3"), std::string::npos);  // "470 кг", as read
+}
+
 TEST_F(CommandLine, OptionValuesAreTakenAsTyped) {
     EXPECT_EQ(run({"--brand=МС-17", "--method=Пневматический", "--working-days=-1",
                    "--annual-mass=", "--decimal-separator", ".", "--split", "--source=№ 7"}),

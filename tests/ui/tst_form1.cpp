@@ -278,8 +278,23 @@ class Form1Test : public QObject {
         QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(),
                  (QStringList{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!",
+                              "Дробная часть числа после запятой не учтена, вводите число через "
+                              "точку !!!",
                               "Рабочих дней в году не может быть 0 !!!"}));
         QCOMPARE(textBox("Text4")->text(), QStringLiteral(",5"));
+    }
+
+    void decimalCommaEndsInAnError() {
+        choose(combo1(), QStringLiteral("НЦ-0135"));
+        choose(combo2(), QStringLiteral("Пневматический"));
+        textBox("Text2")->setText(QStringLiteral("2,5"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(),
+                 QStringList{"Дробная часть числа после запятой не учтена, вводите число через "
+                             "точку !!!"});
+        QCOMPARE(textBox("Text6")->text(), kInputError);
+        QVERIFY(!form_->reportWindows().window());
+        QCOMPARE(textBox("Text2")->text(), QStringLiteral("2,5"));
     }
 
     void enterStartsNoRun_data() {
