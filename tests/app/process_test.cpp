@@ -172,8 +172,8 @@ TEST(InterruptedRuns, NeverTearTheReportAndLeaveNoTemporaryFile) {
     std::vector<long> durations;
     for (int i = 0; i < 5; ++i) {
         const auto begin = std::chrono::steady_clock::now();
-        const int status = waitFor(start(runArgs(scratch.path() / "timing.htm", source(-1)),
-                                         output, output));
+        const int status =
+            waitFor(start(runArgs(scratch.path() / "timing.htm", source(-1)), output, output));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         durations.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - begin)
