@@ -222,10 +222,10 @@ struct World {
                 ::mkdir(at.c_str(), 0755);
                 break;
             case Kind::RelativeLink:
-                ::symlink(pick(kLinkTexts, e.argument), at.c_str());
+                (void)!::symlink(pick(kLinkTexts, e.argument), at.c_str());
                 break;
             case Kind::AbsoluteLink:
-                ::symlink((root / pick(kNames, e.argument)).c_str(), at.c_str());
+                (void)!::symlink((root / pick(kNames, e.argument)).c_str(), at.c_str());
                 break;
             case Kind::Fifo:
                 if (::mkfifo(at.c_str(), 0644) == 0) fifos_[e.name] = true;
