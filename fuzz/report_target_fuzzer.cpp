@@ -299,11 +299,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Made afresh for every input: libFuzzer may end the process without running destructors.
     const Scratch scratch;
     const Scenario s = decode(data, size);
-    const mode_t umaskBefore = ::umask(s.umask);
-
     World replaced(scratch.root() / "replaced", s);
     World plain(scratch.root() / "plain", s);
     const auto before = replaced.entries();
+
+    // Only the writers work under the scenario's umask, so that the trees are made alike.
+    const mode_t umaskBefore = ::umask(s.umask);
     const std::string path = (replaced.root / s.path).string();
     const bool written = tarvesko::replaceFileContents(path, s.bytes);
     const bool plainWritten = writeInPlace((plain.root / s.path).string(), s.bytes);

@@ -124,6 +124,7 @@ TEST_F(FileReplace, KeepsTheModeOfTheReplacedFile) {
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
         ASSERT_TRUE(replaceFileContents(target.string(), "new")) << std::oct << mode;
         EXPECT_EQ(modeOf(target), mode) << std::oct << mode;
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);  // readable again, for any user
         EXPECT_EQ(contents(target), "new");
         EXPECT_EQ(entries(), 1u);
     }
