@@ -88,36 +88,37 @@ void Windows1251Html::value(double x) {
 }
 
 void Windows1251Html::append(std::string_view utf8, bool escaped) {
-    // Short runs and converted characters gather here, long runs go to the buffer directly.
-    constexpr std::size_t kStage = 4096, kLongRun = 256;
+    // Characters gather here and go to the buffer a stage at a time; a long run of bytes that
+    // pass as they are goes straight from the text to the buffer.
+    constexpr std::size_t kStage = 4096, kShortRun = 32, kChunk = 64 * 1024;
     char stage[kStage];
-    std::size_t staged = 0;
+    char* w = stage;
+    char* const wLimit = stage + kStage - cp1251::kReferenceCapacity;
     const auto flush = [&] {
-        out_.append(stage, staged);
-        staged = 0;
+        out_.append(stage, static_cast<std::size_t>(w - stage));
+        w = stage;
     };
+    std::size_t asIs = 0;  // bytes in a row that passed as they are
     while (!utf8.empty()) {
-        if (staged + cp1251::kReferenceCapacity > kStage) flush();
+        if (w >= wLimit) flush();
         const auto b = static_cast<unsigned char>(utf8[0]);
         if (passesAsIs(b, escaped)) {
-            // A long text is taken in chunks, so that the copy reads what the check has just
-            // brought into the cache.
-            constexpr std::size_t kChunk = 64 * 1024;
+            *w++ = static_cast<char>(b);
+            utf8.remove_prefix(1);
+            if (++asIs < kShortRun) continue;
+            // A long run: checked a chunk at a time, so that the copy reads what the check has
+            // just brought into the cache.
+            flush();
             const std::string_view chunk = utf8.substr(0, kChunk);
             const std::size_t run = escaped ? asIsRun<true>(chunk) : asIsRun<false>(chunk);
-            if (run >= kLongRun) {
-                flush();
-                out_.append(utf8.data(), run);
-            } else {
-                if (staged + run > kStage) flush();
-                std::memcpy(stage + staged, utf8.data(), run);
-                staged += run;
-            }
+            out_.append(utf8.data(), run);
             utf8.remove_prefix(run);
+            if (run < chunk.size()) asIs = 0;
             continue;
         }
+        asIs = 0;
         if (b < 0x80) {  // markup or control character of an escaped text
-            staged += escapeInto(stage + staged, b);
+            w += escapeInto(w, b);
             utf8.remove_prefix(1);
             continue;
         }
@@ -126,25 +127,23 @@ void Windows1251Html::append(std::string_view utf8, bool escaped) {
             const auto b1 = static_cast<unsigned char>(utf8[1]);
             const unsigned cp = ((b & 0x1Fu) << 6) | (b1 & 0x3Fu);
             if ((b1 & 0xC0) == 0x80 && cp >= 0x410 && cp <= 0x44F) {
-                stage[staged++] = static_cast<char>(cp - 0x410 + 0xC0);
+                *w++ = static_cast<char>(cp - 0x410 + 0xC0);
                 utf8.remove_prefix(2);
                 continue;
             }
         }
         char32_t cp = 0;
         const std::size_t length = cp1251::decodeUtf8(utf8, cp);
-        char* at = stage + staged;
         if (length == 0) {
-            staged +=
-                static_cast<std::size_t>(cp1251::writeReference(at, cp1251::kUnassigned) - at);
+            w = cp1251::writeReference(w, cp1251::kUnassigned);
             utf8.remove_prefix(1);
             continue;
         }
         const int byte = cp1251::byteOf(cp);
         if (byte >= 0) {
-            stage[staged++] = static_cast<char>(byte);
+            *w++ = static_cast<char>(byte);
         } else {
-            staged += static_cast<std::size_t>(cp1251::writeReference(at, cp) - at);
+            w = cp1251::writeReference(w, cp);
         }
         utf8.remove_prefix(length);
     }
