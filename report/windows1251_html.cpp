@@ -18,7 +18,7 @@ constexpr bool passesAsIs(unsigned char b, bool escaped) {
 }
 
 // The length of the longest start of `s` that goes into the file as it is. Long texts are mostly
-// such runs, so they are checked sixteen bytes at a time.
+// such runs, so they are checked 64 bytes, four blocks of sixteen, at a time.
 template <bool kEscaped>
 std::size_t asIsRun(std::string_view s) {
     std::size_t i = 0;
