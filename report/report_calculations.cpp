@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The worked formulas: gross emissions, then maximum one-time emissions.
-#include <string>
-
+#include "report/report_pieces.h"
 #include "report/report_sections.h"
 
 namespace tarvesko::report {
@@ -92,86 +91,85 @@ constexpr std::string_view kMaxLarger = "G<sub>(max.)</sub> = {} г/сек<br>";
 
 }  // namespace text
 
-std::string_view grossName(Substance s) {
-    return s == Substance::Butanol ? text::kButanolGrossName : tableName(s);
+EncodedText grossName(Substance s) {
+    return s == Substance::Butanol ? kEncoded<text::kButanolGrossName> : tableNameText(s);
 }
 
-void writeAerosolGross(ReportLines& lines, const ReportValues& v) {
+template <class Out>
+void writeAerosolGross(Out& out, const ReportValues& v) {
     if (v.result.aerosolGross == 0) return;
-    lines.statements(text::kAerosolGrossFormula);
-    lines.line(text::kAerosolHeading);
-    lines.fill(text::kAerosolTotal, {v.input.annualMass, lines.number(v.method.aerosolShare),
-                                     lines.number(v.result.aerosolTotal)});
-    lines.fill(text::kAerosolVolatilePart, {volatileShareText(lines, v)});
-    lines.fill(text::kAerosolDryPart, {lines.number(v.result.aerosolDryPercent)});
-    lines.fill(text::kAerosolGross,
-               {lines.number(v.result.aerosolTotal), lines.number(v.result.aerosolDryFraction),
-                lines.number(v.result.aerosolGross)});
+    statements<text::kAerosolGrossFormula>(out);
+    fill<text::kAerosolHeading>(out);
+    fill<text::kAerosolTotal>(out, v.input.annualMass, v.method.aerosolShare,
+                              v.result.aerosolTotal);
+    fill<text::kAerosolVolatilePart>(out, volatileShare(v));
+    fill<text::kAerosolDryPart>(out, v.result.aerosolDryPercent);
+    fill<text::kAerosolGross>(out, v.result.aerosolTotal, v.result.aerosolDryFraction,
+                              v.result.aerosolGross);
 }
 
-void writeSubstanceGross(ReportLines& lines, const ReportValues& v, std::size_t i) {
+template <class Out>
+void writeSubstanceGross(Out& out, const ReportValues& v, std::size_t i) {
     const Substance s = kVolatileSubstances[i];
     const SubstanceEmission& e = v.result.substances[i];
-    const std::string share = volatileShareText(lines, v);
-    const std::string content = lines.number(v.material.content[i]);
+    const double content = v.material.content[i];
     if (e.grossPainting != 0) {
-        lines.fill(text::kSubstanceHeading, {grossName(s)});
-        lines.fill(text::kGrossPainting,
-                   {v.input.annualMass, share, lines.number(v.method.paintingReleaseShare), content,
-                    lines.number(e.grossPainting)});
+        fill<text::kSubstanceHeading>(out, grossName(s));
+        fill<text::kGrossPainting>(out, v.input.annualMass, volatileShare(v),
+                                   v.method.paintingReleaseShare, content, e.grossPainting);
     }
     if (e.grossDrying != 0)
-        lines.fill(text::kGrossDrying,
-                   {v.input.annualMass, share, lines.number(v.method.dryingReleaseShare), content,
-                    lines.number(e.grossDrying)});
+        fill<text::kGrossDrying>(out, v.input.annualMass, volatileShare(v),
+                                 v.method.dryingReleaseShare, content, e.grossDrying);
     if (e.grossTotal != 0) {
-        lines.fill(text::kGrossTotal, {lines.number(e.grossPainting), lines.number(e.grossDrying),
-                                       lines.number(e.grossTotal)});
-        lines.line(text::kSectionEnd);
+        fill<text::kGrossTotal>(out, e.grossPainting, e.grossDrying, e.grossTotal);
+        fill<text::kSectionEnd>(out);
     }
 }
 
-void writeAerosolMaxOneTime(ReportLines& lines, const ReportValues& v) {
+template <class Out>
+void writeAerosolMaxOneTime(Out& out, const ReportValues& v) {
     if (v.result.aerosolMaxOneTime == 0) return;
-    lines.line(text::kAerosolHeading);
-    lines.fill(text::kAerosolMaxOneTime,
-               {lines.number(v.result.aerosolGross), v.input.workingDays,
-                lines.number(v.result.paintingSeconds), lines.number(v.result.aerosolMaxOneTime)});
-    lines.line(text::kSectionEnd);
+    fill<text::kAerosolHeading>(out);
+    fill<text::kAerosolMaxOneTime>(out, v.result.aerosolGross, v.input.workingDays,
+                                   v.result.paintingSeconds, v.result.aerosolMaxOneTime);
+    fill<text::kSectionEnd>(out);
 }
 
-void writeSubstanceMaxOneTime(ReportLines& lines, const ReportValues& v, std::size_t i) {
+template <class Out>
+void writeSubstanceMaxOneTime(Out& out, const ReportValues& v, std::size_t i) {
     const Substance s = kVolatileSubstances[i];
     const SubstanceEmission& e = v.result.substances[i];
     if (e.maxPainting != 0) {
-        lines.fill(text::kSubstanceHeading, {tableName(s)});
-        lines.fill(text::kMaxPainting,
-                   {lines.number(e.grossPainting), v.input.workingDays,
-                    lines.number(v.result.paintingSeconds), lines.number(e.maxPainting)});
+        fill<text::kSubstanceHeading>(out, tableNameText(s));
+        fill<text::kMaxPainting>(out, e.grossPainting, v.input.workingDays,
+                                 v.result.paintingSeconds, e.maxPainting);
     }
     if (e.maxDrying != 0)
-        lines.fill(text::kMaxDrying,
-                   {lines.number(e.grossDrying), v.input.workingDays,
-                    lines.number(v.result.dryingSeconds), lines.number(e.maxDrying)});
+        fill<text::kMaxDrying>(out, e.grossDrying, v.input.workingDays, v.result.dryingSeconds,
+                               e.maxDrying);
     if (e.maxCombined == 0) return;
     if (v.input.splitPaintingAndDrying)
-        lines.fill(text::kMaxLarger, {lines.number(e.maxCombined)});
+        fill<text::kMaxLarger>(out, e.maxCombined);
     else
-        lines.fill(text::kMaxSum, {lines.number(e.maxPainting), lines.number(e.maxDrying),
-                                   lines.number(e.maxCombined)});
-    lines.line(text::kSectionEnd);
+        fill<text::kMaxSum>(out, e.maxPainting, e.maxDrying, e.maxCombined);
+    fill<text::kSectionEnd>(out);
 }
 
 }  // namespace
 
-void writeCalculations(ReportLines& lines, const ReportValues& v) {
-    lines.statements(text::kStart);
-    writeAerosolGross(lines, v);
-    lines.statements(text::kGrossFormulas);
-    for (std::size_t i = 0; i < kVolatileCount; ++i) writeSubstanceGross(lines, v, i);
-    lines.statements(text::kMaxOneTimeFormulas);
-    writeAerosolMaxOneTime(lines, v);
-    for (std::size_t i = 0; i < kVolatileCount; ++i) writeSubstanceMaxOneTime(lines, v, i);
+template <class Out>
+void writeCalculations(Out& out, const ReportValues& v) {
+    statements<text::kStart>(out);
+    writeAerosolGross(out, v);
+    statements<text::kGrossFormulas>(out);
+    for (std::size_t i = 0; i < kVolatileCount; ++i) writeSubstanceGross(out, v, i);
+    statements<text::kMaxOneTimeFormulas>(out);
+    writeAerosolMaxOneTime(out, v);
+    for (std::size_t i = 0; i < kVolatileCount; ++i) writeSubstanceMaxOneTime(out, v, i);
 }
+
+template void writeCalculations(Windows1251Html&, const ReportValues&);
+template void writeCalculations(ReportSink&, const ReportValues&);
 
 }  // namespace tarvesko::report

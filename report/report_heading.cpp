@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Prologue, heading, input summary and composition table.
+#include "report/report_pieces.h"
 #include "report/report_sections.h"
 
 namespace tarvesko::report {
@@ -63,31 +64,33 @@ constexpr std::string_view kCompositionEnd = "</TABLE>";
 }  // namespace text
 }  // namespace
 
-void writeHeading(ReportLines& lines, const ReportValues& v) {
-    lines.statements(text::kPrologue);
-    lines.text(text::kTypewriter);
-    lines.statements(text::kBodyStart);
-    lines.fill(text::kSource, {lines.userText(v.input.sourceNumber)});
-    lines.fill(text::kTitle, {lines.userText(v.input.method)});
-    lines.statements(text::kMethodology);
-    lines.fill(text::kConsumption,
-               {kindText(v.material.kind), lines.userText(v.input.brand), v.input.annualMass});
-    lines.fill(text::kPaintingTime, {v.input.paintingHours, v.input.paintingMinutes,
-                                     lines.number(v.result.paintingSeconds)});
-    lines.fill(text::kDryingTime,
-               {v.input.dryingHours, v.input.dryingMinutes, lines.number(v.result.dryingSeconds)});
-    lines.fill(text::kWorkingDays, {v.input.workingDays});
-    lines.statements(text::kCompositionHeading);
-    if (!kindText(v.material.kind).empty())
-        lines.fill(text::kVolatileShare, {volatileShareText(lines, v)});
-    lines.statements(text::kCompositionColumns);
+template <class Out>
+void writeHeading(Out& out, const ReportValues& v) {
+    statements<text::kPrologue>(out);
+    open<text::kTypewriter>(out);
+    statements<text::kBodyStart>(out);
+    fill<text::kSource>(out, Typed{v.input.sourceNumber});
+    fill<text::kTitle>(out, Typed{v.input.method});
+    statements<text::kMethodology>(out);
+    fill<text::kConsumption>(out, kindText(v.material.kind), Typed{v.input.brand},
+                             v.input.annualMass);
+    fill<text::kPaintingTime>(out, v.input.paintingHours, v.input.paintingMinutes,
+                              v.result.paintingSeconds);
+    fill<text::kDryingTime>(out, v.input.dryingHours, v.input.dryingMinutes,
+                            v.result.dryingSeconds);
+    fill<text::kWorkingDays>(out, v.input.workingDays);
+    statements<text::kCompositionHeading>(out);
+    if (!kindText(v.material.kind).empty()) fill<text::kVolatileShare>(out, volatileShare(v));
+    statements<text::kCompositionColumns>(out);
     for (std::size_t i = 0; i < kVolatileCount; ++i) {
         const Substance s = kVolatileSubstances[i];
         if (v.result.substances[i].grossTotal != 0)
-            lines.fill(text::kCompositionRow,
-                       {code(s), tableName(s), lines.number(v.material.content[i])});
+            fill<text::kCompositionRow>(out, codeText(s), tableNameText(s), v.material.content[i]);
     }
-    lines.line(text::kCompositionEnd);
+    fill<text::kCompositionEnd>(out);
 }
+
+template void writeHeading(Windows1251Html&, const ReportValues&);
+template void writeHeading(ReportSink&, const ReportValues&);
 
 }  // namespace tarvesko::report

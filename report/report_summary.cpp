@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Summary table, footer cells and the end of the document.
+#include "report/report_pieces.h"
 #include "report/report_sections.h"
 #include "report/summary_table.h"
 
@@ -51,27 +52,35 @@ constexpr std::string_view kDocumentEnd[] = {
 }  // namespace text
 }  // namespace
 
-void writeSummary(ReportLines& lines, const ReportValues& v) {
-    lines.fill(text::kSummaryTitle, {kSummaryHeading});
-    lines.statements(text::kSummaryStart);
+template <class Out>
+void writeSummary(Out& out, const ReportValues& v) {
+    constexpr auto& columns = kEncodedList<kSummaryColumns, kNoSeparator>;
+    fill<text::kSummaryTitle>(out, kEncoded<kSummaryHeading>);
+    statements<text::kSummaryStart>(out);
     for (std::size_t i = 0; i + 1 < kSummaryColumns.size(); ++i)
-        lines.fill(text::kSummaryColumn, {kSummaryColumns[i]});
-    lines.fill(text::kSummaryLastColumn, {kSummaryColumns.back()});
+        fill<text::kSummaryColumn>(out, columns[i]);
+    fill<text::kSummaryLastColumn>(out, columns[kSummaryColumns.size() - 1]);
     for (const SummaryRow& row : summaryRows(v.result))
-        lines.fill(text::kSummaryRow, {code(row.substance), tableName(row.substance),
-                                       lines.number(row.maxOneTime), lines.number(row.gross)});
-    lines.line(text::kSummaryEnd);
+        fill<text::kSummaryRow>(out, codeText(row.substance), tableNameText(row.substance),
+                                row.maxOneTime, row.gross);
+    fill<text::kSummaryEnd>(out);
 }
 
-void writeFooter(ReportLines& lines, const ReportFooter& footer) {
-    lines.line(text::kVersionCell);
-    lines.fill(text::kVersion, {footer.versionLine});
-    lines.line(text::kNotesCell);
-    lines.line(text::kNotes);
-    lines.line(text::kLinksCell);
-    lines.fill(text::kSiteLink, {footer.siteAddress});
-    lines.fill(text::kMailLink, {footer.contactEmail});
-    lines.statements(text::kDocumentEnd);
+template <class Out>
+void writeFooter(Out& out, const ReportFooter& footer) {
+    fill<text::kVersionCell>(out);
+    fill<text::kVersion>(out, footer.versionLine);
+    fill<text::kNotesCell>(out);
+    fill<text::kNotes>(out);
+    fill<text::kLinksCell>(out);
+    fill<text::kSiteLink>(out, footer.siteAddress);
+    fill<text::kMailLink>(out, footer.contactEmail);
+    statements<text::kDocumentEnd>(out);
 }
+
+template void writeSummary(Windows1251Html&, const ReportValues&);
+template void writeSummary(ReportSink&, const ReportValues&);
+template void writeFooter(Windows1251Html&, const ReportFooter&);
+template void writeFooter(ReportSink&, const ReportFooter&);
 
 }  // namespace tarvesko::report

@@ -3,17 +3,31 @@
 
 #include "report/file_replace.h"
 #include "report/report_sections.h"
-#include "report/windows1251.h"
 
 namespace tarvesko {
+namespace {
+
+// Every report fits in this but for the texts it is given: the largest, with all thirteen
+// substances, is about 15 kB, and the normalised input numbers are short.
+constexpr std::size_t kFixedPartBytes = 16 * 1024;
+
+// The given texts at their UTF-8 size: exact for plain text, more than needed for Cyrillic
+// letters, less only for a typed text that is escaped (then the buffer grows).
+std::size_t expectedBytes(const ReportValues& v, const ReportFooter& footer) {
+    return kFixedPartBytes + v.input.sourceNumber.size() + v.input.brand.size() +
+           v.input.method.size() + footer.versionLine.size() + footer.siteAddress.size() +
+           footer.contactEmail.size();
+}
+
+}  // namespace
 
 std::string renderReport(const ReportValues& values, const ReportFooter& footer) {
-    report::ReportLines lines(values.decimalSeparator);
-    report::writeHeading(lines, values);
-    report::writeCalculations(lines, values);
-    report::writeSummary(lines, values);
-    report::writeFooter(lines, footer);
-    return utf8ToWindows1251(lines.utf8());
+    report::Windows1251Html out(values.decimalSeparator, expectedBytes(values, footer));
+    report::writeHeading(out, values);
+    report::writeCalculations(out, values);
+    report::writeSummary(out, values);
+    report::writeFooter(out, footer);
+    return out.take();
 }
 
 bool writeReport(const std::string& path, const ReportValues& values, const ReportFooter& footer) {

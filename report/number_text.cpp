@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "report/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tarvesko::report {
+namespace {
+
+// The significant digits and decimal exponent of a number as to_chars writes it in scientific
+// notation: "-d.ddde+XX".
+struct Decimal {
+    bool negative = false;
+    char digits[24] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+Decimal decimalOf(const char* text, const char* end) {
+    Decimal d;
+    const char* p = text;
+    if (*p == '-') d.negative = true, ++p;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') d.digits[d.count++] = *p;
+    ++p;  // 'e'
+    const bool negativeExponent = *p == '-';
+    ++p;  // sign
+    for (; p < end; ++p) d.exponent = d.exponent * 10 + (*p - '0');
+    if (negativeExponent) d.exponent = -d.exponent;
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+// x rounded to 15 significant digits, trailing zeros dropped. For a normal double whose shortest
+// round-trip text has at most 15 digits, that text is the rounded value: it lies within half a
+// unit in the last place of x (at most 2^-53 of x), closer than half a step of the 15-digit grid
+// (at least 5E-16 of x). Only longer texts and subnormals need the slower rounding to 15 digits.
+Decimal roundedTo15Digits(double x) {
+    char text[40];
+    if (std::fabs(x) >= std::numeric_limits<double>::min()) {
+        const auto shortest =
+            std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+        const Decimal d = decimalOf(text, shortest.ptr);
+        if (d.count <= 15) return d;
+    }
+    const auto rounded =
+        std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 14);
+    return decimalOf(text, rounded.ptr);
+}
+
+char* put(char* out, const char* from, int count) {
+    std::memcpy(out, from, static_cast<std::size_t>(count));
+    return out + count;
+}
+
+char* zeros(char* out, int count) {
+    std::memset(out, '0', static_cast<std::size_t>(count));
+    return out + count;
+}
+
+}  // namespace
+
+char* writeNumberText(char* out, double x, char decimalSeparator) {
+    if (x == 0 || !std::isfinite(x)) {
+        *out++ = '0';
+        return out;
+    }
+    const Decimal d = roundedTo15Digits(x);
+    if (d.negative) *out++ = '-';
+    if (d.exponent >= -4 && d.exponent <= 14) {
+        if (d.exponent >= 0) {
+            const int integerDigits = d.exponent + 1;
+            if (d.count <= integerDigits)
+                return zeros(put(out, d.digits, d.count), integerDigits - d.count);
+            out = put(out, d.digits, integerDigits);
+            *out++ = decimalSeparator;
+            return put(out, d.digits + integerDigits, d.count - integerDigits);
+        }
+        *out++ = '0';
+        *out++ = decimalSeparator;
+        return put(zeros(out, -d.exponent - 1), d.digits, d.count);
+    }
+    *out++ = d.digits[0];
+    if (d.count > 1) {
+        *out++ = decimalSeparator;
+        out = put(out, d.digits + 1, d.count - 1);
+    }
+    *out++ = 'E';
+    *out++ = d.exponent < 0 ? '-' : '+';
+    const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 4, magnitude).ptr;
+}
+
+}  // namespace tarvesko::report

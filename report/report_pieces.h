@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the section writers are made of: statements of fixed text with values in their places,
+// written to either kind of sink (report/report_sink.h). A section writer is a template over its
+// sink; it names its fixed texts, and these helpers send them whole to the file's sink and in
+// pieces to a ReportSink.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "calc/substance.h"
+#include "report/fixed_text.h"
+#include "report/report_sink.h"
+
+namespace tarvesko::report {
+
+// A text the user typed: escaped where markup or line structure could come of it.
+struct Typed {
+    std::string_view text;
+};
+
+// The values a statement can take: double (a number), std::optional<double> (a number or
+// nothing), a text (std::string_view, std::string), an EncodedText and Typed.
+struct PieceValue {
+    enum class Kind { Nothing, Number, Text, Typed };
+    Kind kind = Kind::Nothing;
+    double number = 0;
+    std::string_view text;
+};
+
+inline PieceValue pieceValue(double x) { return {PieceValue::Kind::Number, x, {}}; }
+inline PieceValue pieceValue(std::optional<double> x) { return x ? pieceValue(*x) : PieceValue{}; }
+inline PieceValue pieceValue(std::string_view text) { return {PieceValue::Kind::Text, 0, text}; }
+inline PieceValue pieceValue(const EncodedText& text) { return pieceValue(text.utf8); }
+inline PieceValue pieceValue(Typed typed) { return {PieceValue::Kind::Typed, 0, typed.text}; }
+
+// Sends one fixed statement, its places filled with `values` in order, to `sink` in pieces.
+void emitPieces(ReportSink& sink, std::string_view statement, std::span<const PieceValue> values);
+
+template <class Out>
+inline constexpr bool kReadsPieces = std::is_base_of_v<ReportSink, Out>;
+
+// One statement from a fixed text in which each kSlot stands for the next of `values`, then the
+// line end. Values are put in as they are: a slot inside a value stays text.
+template <const std::string_view& kText, class Out, class... Values>
+void fill(Out& out, const Values&... values) {
+    if constexpr (kReadsPieces<Out>) {
+        const PieceValue pieces[] = {pieceValue(values)..., PieceValue{}};
+        emitPieces(out, kText, std::span(pieces, sizeof...(Values)));
+        out.lineEnd();
+    } else {
+        constexpr auto& compiled = kStatement<kText>;
+        static_assert(compiled.kSlots == sizeof...(Values), "one value for each place");
+        std::size_t i = 0;
+        ((out.fileBytes(compiled.segment(i++)), out.value(values)), ...);
+        out.fileBytes(compiled.segment(i));
+    }
+}
+
+// The same without the line end: the next statement continues the same line.
+template <const std::string_view& kText, class Out>
+void open(Out& out) {
+    if constexpr (kReadsPieces<Out>) {
+        emitPieces(out, kText, {});
+    } else {
+        static_assert(kOpenStatement<kText>.kSlots == 0);
+        out.fileBytes(kOpenStatement<kText>.segment(0));
+    }
+}
+
+// Fixed statements without values, one after the other.
+template <const auto& kTexts, class Out>
+void statements(Out& out) {
+    if constexpr (kReadsPieces<Out>) {
+        for (std::string_view statement : FixedBlock<kTexts>::statements()) {
+            emitPieces(out, statement, {});
+            out.lineEnd();
+        }
+    } else {
+        out.fileBytes(FixedBlock<kTexts>::windows1251());
+    }
+}
+
+// The substances' codes and table names, encoded once by the compiler.
+namespace detail {
+template <std::string_view SubstanceFacts::*kField>
+inline constexpr auto kSubstanceTexts = [] {
+    std::array<std::string_view, kSubstances.size()> texts{};
+    for (std::size_t i = 0; i < kSubstances.size(); ++i) texts[i] = kSubstances[i].*kField;
+    return texts;
+}();
+}  // namespace detail
+
+inline EncodedText codeText(Substance s) {
+    return kEncodedList<detail::kSubstanceTexts<&SubstanceFacts::code>,
+                        kNoSeparator>[static_cast<std::size_t>(s)];
+}
+inline EncodedText tableNameText(Substance s) {
+    return kEncodedList<detail::kSubstanceTexts<&SubstanceFacts::tableName>,
+                        kNoSeparator>[static_cast<std::size_t>(s)];
+}
+
+}  // namespace tarvesko::report
