@@ -15,8 +15,7 @@ class SilentWindow final : public RunWindow {
 }  // namespace
 
 ReportData reportDataOf(const ReportValues& values) {
-    return {values.input, values.material, values.method, values.result,
-            values.decimalSeparator};
+    return {values.input, values.material, values.method, values.result, values.decimalSeparator};
 }
 
 std::optional<ReportData> recomputeReportData(const CalculationInput& typed,
