@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+#include "ui/report_window/report_printing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <memory>
+
+namespace tarvesko {
+namespace {
+
+constexpr char kPrintService[] = "lp";
+
+QString cannotPrintOn(const QString& printer) {
+    return QStringLiteral("Не удалось напечатать отчет на принтере ") + printer +
+           QStringLiteral(" !!!");
+}
+
+// The print service's arguments for printing `file` on `target` under the job name `title`.
+QStringList printServiceArguments(const PrintTarget& target, const QString& title,
+                                  const QString& file) {
+    QStringList arguments{QStringLiteral("-d"), target.printerName, QStringLiteral("-t"), title};
+    if (target.copies > 1) {
+        arguments << QStringLiteral("-n") << QString::number(target.copies);
+        arguments << QStringLiteral("-o")
+                  << (target.collate ? QStringLiteral("collate=true")
+                                     : QStringLiteral("collate=false"));
+    }
+    arguments << QStringLiteral("-o");
+    switch (target.sides) {
+        case PrintTarget::Sides::OneSided:
+            arguments << QStringLiteral("sides=one-sided");
+            break;
+        case PrintTarget::Sides::LongEdge:
+            arguments << QStringLiteral("sides=two-sided-long-edge");
+            break;
+        case PrintTarget::Sides::ShortEdge:
+            arguments << QStringLiteral("sides=two-sided-short-edge");
+            break;
+    }
+    if (target.grayscale)
+        arguments << QStringLiteral("-o") << QStringLiteral("print-color-mode=monochrome");
+    arguments << file;
+    return arguments;
+}
+
+// One job on its way to the print service; it deletes itself when the service has answered.
+class PrintServiceJob final : public QObject {
+  public:
+    PrintServiceJob(QString printer, std::function<void(const PrintOutcome&)> done)
+        : QObject(QCoreApplication::instance()),
+          printer_(std::move(printer)),
+          done_(std::move(done)),
+          file_(QDir::tempPath() + QStringLiteral("/tarvesko-print-XXXXXX.pdf")) {}
+
+    void start(const PrintTarget& target, const QString& title, const QByteArray& pdf) {
+        if (!file_.open() || file_.write(pdf) != pdf.size() || !file_.flush()) {
+            finish({false, cannotPrintOn(printer_)});
+            return;
+        }
+        // No shell: the printer's name and the title go to lp as they are.
+        connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {
+            if (how == QProcess::NormalExit && code == 0) {
+                finish({true, {}});
+                return;
+            }
+            const QString said = QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
+            finish({false, said.isEmpty()
+                               ? cannotPrintOn(printer_)
+                               : cannotPrintOn(printer_) + QStringLiteral("\n\n") + said});
+        });
+        connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            finish({false, QStringLiteral("Не удалось напечатать отчет: не найдена программа "
+                                          "печати lp (пакет cups-client) !!!")});
+        });
+        process_.start(QString::fromLatin1(kPrintService),
+                       printServiceArguments(target, title, file_.fileName()));
+    }
+
+  private:
+    void finish(const PrintOutcome& outcome) {
+        if (finished_) return;
+        finished_ = true;
+        // lp has read the file by the time it ends: the job is queued at the print service.
+        file_.remove();
+        done_(outcome);
+        deleteLater();
+    }
+
+    QString printer_;
+    std::function<void(const PrintOutcome&)> done_;
+    QTemporaryFile file_;
+    QProcess process_;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+PrintTarget printTargetOf(const QPrinter& printer) {
+    PrintTarget target;
+    target.layout = printer.pageLayout();
+    target.pages = printer.pageRanges();
+    if (printer.outputFormat() == QPrinter::PdfFormat) target.outputFile = printer.outputFileName();
+    target.printerName = printer.printerName();
+    target.copies = printer.copyCount();
+    target.collate = printer.collateCopies();
+    switch (printer.duplex()) {
+        case QPrinter::DuplexNone:
+            target.sides = PrintTarget::Sides::OneSided;
+            break;
+        case QPrinter::DuplexLongSide:
+            target.sides = PrintTarget::Sides::LongEdge;
+            break;
+        case QPrinter::DuplexShortSide:
+            target.sides = PrintTarget::Sides::ShortEdge;
+            break;
+        case QPrinter::DuplexAuto:
+            // Turned over along the long edge of the paper as it is read.
+            target.sides = printer.pageLayout().orientation() == QPageLayout::Landscape
+                               ? PrintTarget::Sides::ShortEdge
+                               : PrintTarget::Sides::LongEdge;
+            break;
+    }
+    target.grayscale = printer.colorMode() == QPrinter::GrayScale;
+    return target;
+}
+
+void sendToPrintService(const PrintTarget& target, const QString& title, const QByteArray& pdf,
+                        std::function<void(const PrintOutcome&)> done) {
+    auto* job = new PrintServiceJob(target.printerName, std::move(done));
+    job->start(target, title, pdf);
+}
+
+}  // namespace tarvesko
