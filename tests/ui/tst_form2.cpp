@@ -117,6 +117,13 @@ class PathForTheTest {
     QByteArray previous_;
 };
 
+// The menu's entry of that text; the test program stops when there is none.
+QAction* menuEntry(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+        if (action->text() == text) return action;
+    qFatal("the menu has no entry %s", qPrintable(text));
+}
+
 bool isCentred(const QWidget& window) {
     const QRect screen = window.screen()->geometry();
     const QPoint offset = window.frameGeometry().center() - screen.center();
@@ -376,6 +383,9 @@ class Form2Test : public QObject {
         QVERIFY(reloadReport());
         const QString text = plainTextOf(webBrowser1(reportWindow()));
         QVERIFY2(text.contains(QStringLiteral("больше 16 МБ")), qPrintable(text.left(300)));
+        // What is not shown cannot be saved as the shown report.
+        std::unique_ptr<QMenu> menu(webBrowser1(reportWindow())->createReportMenu());
+        QVERIFY(!menuEntry(*menu, QStringLiteral("Сохранить отчет как..."))->isEnabled());
     }
 
     void reportInAFolderNamedInWindows1251IsShown() {
@@ -406,12 +416,13 @@ class Form2Test : public QObject {
         for (QAction* action : menu->actions())
             if (!action->shortcut().isEmpty()) keys.append(action->shortcut());
         QCOMPARE(keys, (QList<QKeySequence>{QKeySequence::Save, QKeySequence::HelpContents}));
+        QVERIFY(menuEntry(*menu, QStringLiteral("Сохранить отчет как..."))->isEnabled());
     }
 
     void aboutFromTheMenu() {
         QVERIFY(runAndWaitForLoad());
         std::unique_ptr<QMenu> menu(webBrowser1(reportWindow())->createReportMenu());
-        menu->actions().constLast()->trigger();
+        menuEntry(*menu, QStringLiteral("О программе"))->trigger();
         QCOMPARE(watchdog_->messages().size(), 1);
         QCOMPARE(watchdog_->messages().first().caption, QStringLiteral("О программе"));
         QVERIFY(watchdog_->texts().first().contains(qtText(settings::kVersionLine)));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <algorithm>
 #include <memory>
 
 #include "ui/common/help_window.h"
@@ -113,8 +114,12 @@ class HelpTest : public QObject {
                 QTest::keyClick(view->focusProxy(), Qt::Key_F1);
             } else {
                 std::unique_ptr<QMenu> menu(view->createReportMenu());
-                for (QAction* action : menu->actions())
-                    if (action->text() == QStringLiteral("Справка")) action->trigger();
+                const QList<QAction*> entries = menu->actions();
+                const auto help = std::find_if(entries.begin(), entries.end(), [](QAction* entry) {
+                    return entry->text() == QStringLiteral("Справка");
+                });
+                QVERIFY(help != entries.end());
+                (*help)->trigger();
             }
         }
         QWidget* help = openHelp();

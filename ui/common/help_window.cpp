@@ -51,7 +51,6 @@ HelpWindow::HelpWindow()
     HelpText->setObjectName(QStringLiteral("HelpText"));
     // Only the page's own sections: the help reaches no file and no network.
     HelpText->setOpenExternalLinks(false);
-    HelpText->setSearchPaths({QStringLiteral(":/help")});
     HelpText->setSource(QUrl(QStringLiteral("qrc:/help/help.html")));
     AboutButton = new QPushButton(QStringLiteral("О программе"), this);
     AboutButton->setObjectName(QStringLiteral("AboutButton"));

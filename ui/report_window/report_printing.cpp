@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <memory>
 
 namespace tarvesko {
@@ -60,6 +61,10 @@ class PrintServiceJob final : public QObject {
             finish({false, cannotPrintOn(printer_)});
             return;
         }
+        // A print service that does not answer within this time will not: the job is given up.
+        constexpr int kServiceTimeoutMs = 120000;
+        QTimer::singleShot(kServiceTimeoutMs, this, [this] { process_.kill(); });
+        process_.setStandardOutputFile(QProcess::nullDevice());
         // No shell: the printer's name and the title go to lp as they are.
         connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {
             if (how == QProcess::NormalExit && code == 0) {

@@ -49,7 +49,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
 // process. Once it has, its plain text makes way for `text`; its markup stays.
 void replaceTextOfTheNextCopy(QObject& context, const QString& text) {
     constexpr int kWaitMs = 5000;
+    const QString name = QStringLiteral("textOfTheNextCopy");
+    // A copy asked for again before the browser wrote the first: only the last one counts.
+    delete context.findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
     auto* waiting = new QObject(&context);
+    waiting->setObjectName(name);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, waiting,
                                    [waiting, connection, text] {
