@@ -7,17 +7,12 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <memory>
+#include <utility>
 
 namespace tarvesko {
 namespace {
 
 constexpr char kPrintService[] = "lp";
-
-QString cannotPrintOn(const QString& printer) {
-    return QStringLiteral("Не удалось напечатать отчет на принтере ") + printer +
-           QStringLiteral(" !!!");
-}
 
 // The print service's arguments for printing `file` on `target` under the job name `title`.
 QStringList printServiceArguments(const PrintTarget& target, const QString& title,
@@ -50,15 +45,15 @@ QStringList printServiceArguments(const PrintTarget& target, const QString& titl
 // One job on its way to the print service; it deletes itself when the service has answered.
 class PrintServiceJob final : public QObject {
   public:
-    PrintServiceJob(QString printer, std::function<void(const PrintOutcome&)> done)
+    PrintServiceJob(const PrintTarget& target, std::function<void(const PrintOutcome&)> done)
         : QObject(QCoreApplication::instance()),
-          printer_(std::move(printer)),
+          failure_(cannotPrintMessage(target)),
           done_(std::move(done)),
           file_(QDir::tempPath() + QStringLiteral("/tarvesko-print-XXXXXX.pdf")) {}
 
     void start(const PrintTarget& target, const QString& title, const QByteArray& pdf) {
         if (!file_.open() || file_.write(pdf) != pdf.size() || !file_.flush()) {
-            finish({false, cannotPrintOn(printer_)});
+            finish({false, failure_});
             return;
         }
         // A print service that does not answer within this time will not: the job is given up.
@@ -72,9 +67,7 @@ class PrintServiceJob final : public QObject {
                 return;
             }
             const QString said = QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
-            finish({false, said.isEmpty()
-                               ? cannotPrintOn(printer_)
-                               : cannotPrintOn(printer_) + QStringLiteral("\n\n") + said});
+            finish({false, said.isEmpty() ? failure_ : failure_ + QStringLiteral("\n\n") + said});
         });
         connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart) return;
@@ -95,7 +88,7 @@ class PrintServiceJob final : public QObject {
         deleteLater();
     }
 
-    QString printer_;
+    QString failure_;
     std::function<void(const PrintOutcome&)> done_;
     QTemporaryFile file_;
     QProcess process_;
@@ -103,6 +96,13 @@ class PrintServiceJob final : public QObject {
 };
 
 }  // namespace
+
+QString cannotPrintMessage(const PrintTarget& target) {
+    if (target.printerName.isEmpty())
+        return QStringLiteral("Не удалось напечатать отчет: принтер не выбран !!!");
+    return QStringLiteral("Не удалось напечатать отчет на принтере ") + target.printerName +
+           QStringLiteral(" !!!");
+}
 
 PrintTarget printTargetOf(const QPrinter& printer) {
     PrintTarget target;
@@ -135,7 +135,7 @@ PrintTarget printTargetOf(const QPrinter& printer) {
 
 void sendToPrintService(const PrintTarget& target, const QString& title, const QByteArray& pdf,
                         std::function<void(const PrintOutcome&)> done) {
-    auto* job = new PrintServiceJob(target.printerName, std::move(done));
+    auto* job = new PrintServiceJob(target, std::move(done));
     job->start(target, title, pdf);
 }
 

@@ -37,6 +37,9 @@ struct PrintTarget {
     bool grayscale = false;
 };
 
+// What the user is told when the report could not go to `target`'s printer.
+QString cannotPrintMessage(const PrintTarget& target);
+
 // The target the print dialog chose on `printer`.
 PrintTarget printTargetOf(const QPrinter& printer);
 

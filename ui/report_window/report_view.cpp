@@ -45,8 +45,21 @@ bool replaceFile(const QString& path, const QByteArray& bytes) {
     return replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-// The browser writes its copy to the clipboard a moment after the copy command, from the page's
-// process. Once it has, its plain text makes way for `text`; its markup stays.
+// The clipboard's markup and other forms as they are, its plain text `text`.
+void replaceCopiedText(const QString& text) {
+    QClipboard* clipboard = QApplication::clipboard();
+    const QMimeData* copied = clipboard->mimeData();
+    if (!copied) return;
+    auto* data = new QMimeData;
+    for (const QString& format : copied->formats())
+        if (!format.startsWith(QStringLiteral("text/plain")))
+            data->setData(format, copied->data(format));
+    data->setText(text);
+    clipboard->setMimeData(data);
+}
+
+// The browser writes its copy to the clipboard a moment after the copy command, when the page's
+// process has sent it. Once it has, its plain text makes way for `text`; its markup stays.
 void replaceTextOfTheNextCopy(QObject& context, const QString& text) {
     constexpr int kWaitMs = 5000;
     const QString name = QStringLiteral("textOfTheNextCopy");
@@ -59,24 +72,9 @@ void replaceTextOfTheNextCopy(QObject& context, const QString& text) {
                                    [waiting, connection, text] {
                                        QObject::disconnect(*connection);
                                        waiting->deleteLater();
-                                       QClipboard* clipboard = QApplication::clipboard();
-                                       const QMimeData* copied = clipboard->mimeData();
-                                       if (!copied) return;
-                                       auto* data = new QMimeData;
-                                       for (const QString& format : copied->formats())
-                                           if (!format.startsWith(QStringLiteral("text/plain")))
-                                               data->setData(format, copied->data(format));
-                                       data->setText(text);
-                                       clipboard->setMimeData(data);
+                                       replaceCopiedText(text);
                                    });
     QTimer::singleShot(kWaitMs, waiting, [waiting] { waiting->deleteLater(); });
-}
-
-QString cannotPrint(const PrintTarget& target) {
-    if (target.printerName.isEmpty())
-        return QStringLiteral("Не удалось напечатать отчет: принтер не выбран !!!");
-    return QStringLiteral("Не удалось напечатать отчет на принтере ") + target.printerName +
-           QStringLiteral(" !!!");
 }
 
 }  // namespace
@@ -201,7 +199,7 @@ void ReportView::printReport() {
 void ReportView::printTo(const PrintTarget& target) {
     if (printing_) return;
     if (target.outputFile.isEmpty() && target.printerName.isEmpty()) {
-        showRunMessage(this, cannotPrint(target));
+        showRunMessage(this, cannotPrintMessage(target));
         emit printingFinished(false);
         return;
     }
@@ -222,7 +220,7 @@ void ReportView::printTo(const PrintTarget& target) {
             return;
         }
         if (pdf.isEmpty()) {
-            finish(false, cannotPrint(target));
+            finish(false, cannotPrintMessage(target));
             return;
         }
         sendToPrintService(target, title, pdf, [finish](const PrintOutcome& outcome) {
