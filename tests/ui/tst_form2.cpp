@@ -5,14 +5,19 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QWebEngineSettings>
 #include <memory>
 
@@ -24,9 +29,11 @@
 #include "ui/report_window/form2.h"
 #include "ui/report_window/report_display.h"
 #include "ui/report_window/report_page.h"
+#include "ui/report_window/report_printing.h"
 #include "ui/report_window/report_scheme.h"
 #include "ui/report_window/report_view.h"
 #include "ui/report_window/report_window_host.h"
+#include "ui/report_window/saved_files.h"
 #include "ui_test_fixture.h"
 #include "workbook_reader.h"
 
@@ -46,6 +53,75 @@ QString plainTextOf(ReportView* view) {
     });
     if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout)) return QStringLiteral("<timeout>");
     return text;
+}
+
+// What a poppler tool (poppler-utils) prints for `file`; the test stops when the tool is not
+// installed, since the package list installs it.
+QString popplerOutput(const QString& tool, const QStringList& arguments) {
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        qFatal("%s is missing: install poppler-utils (tools/debian-packages.txt)",
+               qPrintable(tool));
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(kLoadTimeout) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(tool, process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString& file) {
+    return popplerOutput(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+}
+
+QString pdfTitle(const QString& file) {
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"),
+                                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file});
+    for (const QString& line : info.split(u'\n'))
+        if (line.startsWith(QStringLiteral("Title:"))) return line.mid(6).trimmed();
+    return QStringLiteral("<no title in: %1>").arg(info);
+}
+
+// The title of the example run's PDF.
+const QString kExampleTitle =
+    QStringLiteral("Расчет выбросов — источник __________, НЦ-0135, Пневматический");
+// A line of the example's report, as a PDF's text gives it back.
+const QString kExampleLine =
+    QStringLiteral("Расход грунтовки марки НЦ-0135 составляет - 470 кг. в год.");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Sets the process's umask for the life of the object.
+class UmaskForTheTest {
+  public:
+    explicit UmaskForTheTest(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskForTheTest() { ::umask(previous_); }
+
+  private:
+    mode_t previous_;
+};
+
+// Puts `folder` in front of PATH (or in its place) for the life of the object.
+class PathForTheTest {
+  public:
+    PathForTheTest(const QString& folder, bool alone) : previous_(qgetenv("PATH")) {
+        qputenv("PATH",
+                alone ? QFile::encodeName(folder) : QFile::encodeName(folder) + ':' + previous_);
+    }
+    ~PathForTheTest() { qputenv("PATH", previous_); }
+
+  private:
+    QByteArray previous_;
+};
+
+// The menu's entry of that text; the test program stops when there is none.
+QAction* menuEntry(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+        if (action->text() == text) return action;
+    qFatal("the menu has no entry %s", qPrintable(text));
 }
 
 bool isCentred(const QWidget& window) {
@@ -307,6 +383,9 @@ class Form2Test : public QObject {
         QVERIFY(reloadReport());
         const QString text = plainTextOf(webBrowser1(reportWindow()));
         QVERIFY2(text.contains(QStringLiteral("больше 16 МБ")), qPrintable(text.left(300)));
+        // What is not shown cannot be saved as the shown report.
+        std::unique_ptr<QMenu> menu(webBrowser1(reportWindow())->createReportMenu());
+        QVERIFY(!menuEntry(*menu, QStringLiteral("Сохранить отчет как..."))->isEnabled());
     }
 
     void reportInAFolderNamedInWindows1251IsShown() {
@@ -329,9 +408,25 @@ class Form2Test : public QObject {
         for (QAction* action : menu->actions())
             if (!action->isSeparator()) texts.append(action->text());
         QCOMPARE(texts, (QStringList{"Копировать", "Копировать весь отчет", "Выделить все",
-                                     "Печать...", "Сохранить как PDF...",
-                                     "Экспорт в Word (.odt)...", "Экспорт в Excel (.xlsx)..."}));
+                                     "Печать...", "Сохранить как PDF...", "Сохранить отчет как...",
+                                     "Экспорт в Word (.odt)...", "Экспорт в Excel (.xlsx)...",
+                                     "Справка", "О программе"}));
         QVERIFY(!menu->actions().first()->isEnabled());  // nothing selected yet
+        QList<QKeySequence> keys;
+        for (QAction* action : menu->actions())
+            if (!action->shortcut().isEmpty()) keys.append(action->shortcut());
+        QCOMPARE(keys, (QList<QKeySequence>{QKeySequence::Save, QKeySequence::HelpContents}));
+        QVERIFY(menuEntry(*menu, QStringLiteral("Сохранить отчет как..."))->isEnabled());
+    }
+
+    void aboutFromTheMenu() {
+        QVERIFY(runAndWaitForLoad());
+        std::unique_ptr<QMenu> menu(webBrowser1(reportWindow())->createReportMenu());
+        menuEntry(*menu, QStringLiteral("О программе"))->trigger();
+        QCOMPARE(watchdog_->messages().size(), 1);
+        QCOMPARE(watchdog_->messages().first().caption, QStringLiteral("О программе"));
+        QVERIFY(watchdog_->texts().first().contains(qtText(settings::kVersionLine)));
+        QVERIFY(watchdog_->texts().first().contains(QStringLiteral("MIT")));
     }
 
     void copyWholeReportGivesTextWithDelta() {
@@ -343,6 +438,49 @@ class Form2Test : public QObject {
         QVERIFY(QApplication::clipboard()->text().contains(qtText(kSummaryHeading)));
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("δ")));
         QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
+    }
+
+    // Pasted as plain text, a formula keeps its raised and lowered parts; the markup is the
+    // browser's, and the page is left as it was.
+    void copiedTextMarksSuperscriptsAndSubscripts_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Копировать весь отчет") << "whole";
+        QTest::newRow("Копировать, all selected") << "selection";
+        QTest::newRow("Ctrl+C, all selected") << "key";
+    }
+    void copiedTextMarksSuperscriptsAndSubscripts() {
+        QFETCH(QString, how);
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        const QString shownBefore = plainTextOf(view);
+        if (how != "whole") {
+            // As the user selects: in the active window, the report having the focus.
+            reportWindow()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(reportWindow()));
+            view->setFocus();
+            view->page()->triggerAction(QWebEnginePage::SelectAll);
+            QVERIFY(QTest::qWaitFor([view] { return view->hasSelection(); }, kLoadTimeout));
+        }
+        QApplication::clipboard()->clear();
+        if (how == "whole") view->copyWholeReport();
+        if (how == "selection") view->copySelection();
+        if (how == "key") {
+            QVERIFY(view->focusProxy());
+            QTest::keyClick(view->focusProxy(), Qt::Key_C, Qt::ControlModifier);
+        }
+        QVERIFY(QTest::qWaitFor([] { return QApplication::clipboard()->text().contains(u'^'); },
+                                kLoadTimeout));
+        const QString text = QApplication::clipboard()->text();
+        QVERIFY2(text.contains(QStringLiteral(
+                     "G_(общ.) = (0.05217 х 10^6)/(180 х 14400) = 0.02012731 г / сек")),
+                 qPrintable(text.left(2000)));
+        QVERIFY(text.contains(QStringLiteral("Доля летучей части f_p%, мас. - 63")));
+        QVERIFY(text.contains(QStringLiteral("М^х_okр = m`_k х f_p x δ`_p x δ_x x 10^-9, т/год")));
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied->hasHtml());
+        QVERIFY(copied->html().contains(QStringLiteral("<sup")));
+        QVERIFY(!copied->html().contains(QStringLiteral("10^6")));
+        QCOMPARE(plainTextOf(view), shownBefore);
     }
 
     void exports_data() {
@@ -373,6 +511,187 @@ class Form2Test : public QObject {
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith(begins));
         QVERIFY(bytes.contains(holds));
+    }
+
+    void printToAFileGivesTheVectorPdf() {
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        // What the print dialog leaves on its printer for "print to file".
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = folder_->filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(path);
+        QSignalSpy finished(view, &ReportView::printingFinished);
+        QElapsedTimer clock;
+        clock.start();
+        view->printTo(printTargetOf(printer));
+        QVERIFY(finished.size() == 1 || finished.wait(kLoadTimeout));
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(finished.first().first().toBool(), true);
+        const qint64 size = QFileInfo(path).size();
+        qInfo("printed to a file: %lld bytes in %lld ms", size, ms);
+        QVERIFY2(size > 0 && size < 1024 * 1024, qPrintable(QString::number(size)));
+        QVERIFY(fileBytes(path).startsWith("%PDF"));
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(kExampleLine), qPrintable(text.left(500)));
+        QCOMPARE(pdfTitle(path), kExampleTitle);
+    }
+
+    void printOnAPrinterGoesThroughThePrintService_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("job taken") << 0 << true << QString();
+        QTest::newRow("job refused")
+            << 1 << true
+            << "Не удалось напечатать отчет на принтере Принтер отдела !!!\n\n"
+               "lp: The printer or class does not exist.";
+        QTest::newRow("no print service")
+            << 0 << false
+            << "Не удалось напечатать отчет: не найдена программа печати lp (пакет cups-client) !!!";
+    }
+    void printOnAPrinterGoesThroughThePrintService() {
+        QFETCH(int, exitCode);
+        QFETCH(bool, installed);
+        QFETCH(QString, message);
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        // A stand-in for CUPS's lp: it keeps its arguments and the file it was given.
+        QTemporaryDir service;
+        const QString arguments = service.filePath(QStringLiteral("arguments"));
+        const QString printed = service.filePath(QStringLiteral("printed.pdf"));
+        if (installed) {
+            QFile lp(service.filePath(QStringLiteral("lp")));
+            QVERIFY(lp.open(QIODevice::WriteOnly));
+            lp.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
+                                    "for file; do :; done\n/bin/cp \"$file\" '%2'\n"
+                                    "[ %3 = 0 ] || echo 'lp: The printer or class does not "
+                                    "exist.' >&2\nexit %3\n")
+                         .arg(arguments, printed)
+                         .arg(exitCode)
+                         .toUtf8());
+            lp.close();
+            QVERIFY(lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const PathForTheTest path(service.path(), !installed);
+        PrintTarget target;
+        target.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        target.printerName = QStringLiteral("Принтер отдела");
+        target.copies = 2;
+        target.collate = false;
+        target.sides = PrintTarget::Sides::LongEdge;
+        QSignalSpy finished(view, &ReportView::printingFinished);
+        view->printTo(target);
+        QVERIFY(finished.size() == 1 || finished.wait(kLoadTimeout));
+        QCOMPARE(finished.first().first().toBool(), message.isEmpty());
+        QCOMPARE(watchdog_->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!installed) return;
+        const QStringList given = QString::fromUtf8(fileBytes(arguments)).split(u'\n');
+        QCOMPARE(given.mid(0, 10),
+                 (QStringList{"-d", "Принтер отдела", "-t", kExampleTitle, "-n", "2", "-o",
+                              "collate=false", "-o", "sides=two-sided-long-edge"}));
+        // The file handed over was the report's PDF, with its text, and is gone afterwards.
+        QVERIFY(!QFile::exists(given.value(10)));
+        QVERIFY(fileBytes(printed).startsWith("%PDF"));
+        QVERIFY(pdfText(printed).contains(kExampleLine));
+    }
+
+    // The PDF, the print to a file and the copy of the report are written as the report is:
+    // through a temporary file beside them, with the permissions the user's umask gives.
+    void savedFilesFollowTheUmask_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Сохранить как PDF") << "pdf";
+        QTest::newRow("Печать в файл") << "print";
+        QTest::newRow("Сохранить отчет как") << "copy";
+    }
+    void savedFilesFollowTheUmask() {
+        QFETCH(QString, kind);
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        QTemporaryDir target;
+        const QString path = target.filePath(QStringLiteral("saved"));
+        const UmaskForTheTest umask(027);
+        QSignalSpy exported(view, &ReportView::exportFinished);
+        QSignalSpy printed(view, &ReportView::printingFinished);
+        if (kind == "pdf") view->saveAsPdf(path);
+        if (kind == "copy") view->saveReportCopy(path);
+        if (kind == "print") {
+            PrintTarget printer;
+            printer.outputFile = path;
+            view->printTo(printer);
+        }
+        QSignalSpy& finished = kind == "print" ? printed : exported;
+        QVERIFY(finished.size() == 1 || finished.wait(kLoadTimeout));
+        QCOMPARE(finished.first().constLast().toBool(), true);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved"});
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0640));
+        if (kind == "copy")
+            QCOMPARE(fileBytes(path), fileBytes(reportPath()));
+        else
+            QCOMPARE(pdfTitle(path), kExampleTitle);
+    }
+
+    void savedFileThatCannotBeWrittenIsToldAndLosesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Сохранить как PDF") << "pdf";
+        QTest::newRow("Печать в файл") << "print";
+        QTest::newRow("Сохранить отчет как") << "copy";
+    }
+    void savedFileThatCannotBeWrittenIsToldAndLosesNothing() {
+        QFETCH(QString, kind);
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        const QString path = folder_->filePath(QStringLiteral("missing folder/saved"));
+        QSignalSpy exported(view, &ReportView::exportFinished);
+        QSignalSpy printed(view, &ReportView::printingFinished);
+        if (kind == "pdf") view->saveAsPdf(path);
+        if (kind == "copy") view->saveReportCopy(path);
+        if (kind == "print") {
+            PrintTarget printer;
+            printer.outputFile = path;
+            view->printTo(printer);
+        }
+        QSignalSpy& finished = kind == "print" ? printed : exported;
+        QVERIFY(finished.size() == 1 || finished.wait(kLoadTimeout));
+        QCOMPARE(finished.first().constLast().toBool(), false);
+        QCOMPARE(watchdog_->texts(), QStringList{"Не удалось сохранить файл " + path + " !!!"});
+        QVERIFY(fileBytes(reportPath()).startsWith("<HTML>"));
+    }
+
+    void reportCopyIsTheShownReportByteForByte() {
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        const QByteArray shown = fileBytes(reportPath());
+        // A run with an input error rewrites the file; the window keeps showing the report
+        // before it, and that is the one it saves.
+        textBox("Text1")->setText(QStringLiteral("940"));
+        textBox("Text4")->setText(QStringLiteral("0"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(), QStringList{"Рабочих дней в году не может быть 0 !!!"});
+        QVERIFY(fileBytes(reportPath()) != shown);
+        const QString path = folder_->filePath(QStringLiteral("copy.htm"));
+        QSignalSpy finished(view, &ReportView::exportFinished);
+        view->saveReportCopy(path);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(fileBytes(path), shown);
+    }
+
+    void reportCopyIsOfferedUnderTheSourceAndBrand() {
+        QVERIFY(runAndWaitForLoad());
+        textBox("Text7")->setText(QStringLiteral("ИЗА 0001/2"));
+        QVERIFY(runAndWaitForLoad());
+        QCOMPARE(reportFileName(QStringLiteral("ИЗА 0001/2"), QStringLiteral("НЦ-0135")),
+                 QStringLiteral("ИЗА 0001_2 НЦ-0135.htm"));
+        // Ctrl+S asks where, starting from that name in the home folder.
+        ReportView* view = webBrowser1(reportWindow());
+        QTest::keyClick(view->focusProxy(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(watchdog_->unexpected(), QStringList{"QFileDialog"});
+        QCOMPARE(watchdog_->offeredFiles(),
+                 QStringList{QDir::home().filePath(QStringLiteral("ИЗА 0001_2 НЦ-0135.htm"))});
+        watchdog_->clear();
     }
 
     void excelWorkbookIsTheShownSummary() {

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -47,9 +49,12 @@ class ModalWatchdog : public QObject {
     }
     const QList<SeenMessage>& messages() const { return messages_; }
     const QStringList& unexpected() const { return unexpected_; }
+    // The file each file dialog offered when it opened; every file dialog is unexpected, too.
+    const QStringList& offeredFiles() const { return offeredFiles_; }
     void clear() {
         messages_.clear();
         unexpected_.clear();
+        offeredFiles_.clear();
     }
 
   private:
@@ -66,6 +71,8 @@ class ModalWatchdog : public QObject {
             return;
         }
         unexpected_.append(QString::fromLatin1(modal->metaObject()->className()));
+        if (auto* files = qobject_cast<QFileDialog*>(modal))
+            offeredFiles_.append(files->selectedFiles().value(0));
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
@@ -75,6 +82,7 @@ class ModalWatchdog : public QObject {
     QTimer timer_;
     QList<SeenMessage> messages_;
     QStringList unexpected_;
+    QStringList offeredFiles_;
 };
 
 // Stands in for the desktop: records what would have been opened.
@@ -106,10 +114,33 @@ inline RunSetup temporaryRunSetup(const QTemporaryDir& folder) {
 
 }  // namespace tarvesko::testing
 
+namespace tarvesko::testing {
+
+// A home folder of the test program's own, with its own configuration, cache and data folders:
+// what the windows offer or keep there (a file dialog's folder and history) stays out of the
+// real user's home. Must exist before the application object.
+class IsolatedHome {
+  public:
+    IsolatedHome() {
+        if (!folder_.isValid()) qFatal("no temporary folder for the home folder");
+        const QByteArray home = QFile::encodeName(folder_.path());
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qputenv("XDG_CACHE_HOME", home + "/.cache");
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+    }
+
+  private:
+    QTemporaryDir folder_;
+};
+
+}  // namespace tarvesko::testing
+
 // The application is made the way the program makes it, so that the browser and the report's
 // URL scheme behave as they do for the user.
 #define TARVESKO_UI_TEST_MAIN(TestClass)                   \
     int main(int argc, char** argv) {                      \
+        tarvesko::testing::IsolatedHome home;              \
         tarvesko::prepareBeforeApplication();              \
         QApplication application(argc, argv);              \
         tarvesko::installRussianTranslations(application); \

@@ -15,6 +15,7 @@
 #include "calc/messages.h"
 #include "calc/method_table.h"
 #include "ui/common/centre_on_screen.h"
+#include "ui/common/help_window.h"
 #include "ui/common/message_box.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/twips.h"
@@ -138,6 +139,7 @@ Form1::Form1(RunSetup setup, QWidget* parent)
     createInputs();
     createAnchor();
     loadStep();
+    addHelpShortcut(*this);
     Text7->setFocus();
 }
 

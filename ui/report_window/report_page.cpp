@@ -65,6 +65,8 @@ void ReportPage::showReport(const std::string& path) {
     load(reportPageUrl());
 }
 
+const std::string& ReportPage::shownReport() const { return scheme_->servedReport(); }
+
 bool ReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     const std::string address = encoded(url);
     switch (access::judgeNavigation(address, navigationOf(type), isMainFrame)) {

@@ -23,6 +23,9 @@ class ReportPage : public QWebEnginePage {
     // Loads the report file at `path` (bytes, as the run wrote to it) afresh from disk.
     void showReport(const std::string& path);
 
+    // The report file's bytes as the page shows them; empty when it shows no report.
+    const std::string& shownReport() const;
+
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
   private:

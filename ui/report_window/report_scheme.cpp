@@ -63,6 +63,7 @@ void ReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         access::readReportFile(path_, access::kDisplayLimitBytes, bytes);
     auto* body = new QBuffer(job);
     body->setData(pageFor(outcome, path_, bytes));
+    served_ = outcome == access::ReadOutcome::Read ? std::move(bytes) : std::string();
     job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
 }
 

@@ -28,9 +28,13 @@ class ReportSchemeHandler final : public QWebEngineUrlSchemeHandler {
 
     void serve(std::string path) { path_ = std::move(path); }
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+    // The bytes of the report file as last served, which is what the window shows even after a
+    // later run has rewritten the file; empty when no report is shown.
+    const std::string& servedReport() const { return served_; }
 
   private:
     std::string path_;
+    std::string served_;
 };
 
 }  // namespace tarvesko

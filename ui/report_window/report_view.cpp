@@ -1,38 +1,104 @@
 // SPDX-License-Identifier: MIT
 #include "ui/report_window/report_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPageRanges>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QWebEngineProfile>
+#include <memory>
+#include <string_view>
 
+#include "report/file_replace.h"
 #include "report/summary_table.h"
+#include "ui/common/help_window.h"
 #include "ui/common/message_box.h"
+#include "ui/common/qt_text.h"
 #include "ui/report_window/report_export.h"
 #include "ui/report_window/report_page.h"
+#include "ui/report_window/report_plain_text.h"
+#include "ui/report_window/report_printing.h"
+#include "ui/report_window/saved_files.h"
 
 namespace tarvesko {
+namespace {
+
+// Through a temporary file and a rename, as the report itself: a file the user already has is
+// never left half written, and the new one gets the permissions the user's umask gives.
+bool replaceFile(const QString& path, std::string_view bytes) {
+    return replaceFileContents(QFile::encodeName(path).toStdString(), bytes);
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    return replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+// The clipboard's markup and other forms as they are, its plain text `text`.
+void replaceCopiedText(const QString& text) {
+    QClipboard* clipboard = QApplication::clipboard();
+    const QMimeData* copied = clipboard->mimeData();
+    if (!copied) return;
+    auto* data = new QMimeData;
+    for (const QString& format : copied->formats())
+        if (!format.startsWith(QStringLiteral("text/plain")))
+            data->setData(format, copied->data(format));
+    data->setText(text);
+    clipboard->setMimeData(data);
+}
+
+// The browser writes its copy to the clipboard a moment after the copy command, when the page's
+// process has sent it. Once it has, its plain text makes way for `text`; its markup stays.
+void replaceTextOfTheNextCopy(QObject& context, const QString& text) {
+    constexpr int kWaitMs = 5000;
+    const QString name = QStringLiteral("textOfTheNextCopy");
+    // A copy asked for again before the browser wrote the first: only the last one counts.
+    delete context.findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    auto* waiting = new QObject(&context);
+    waiting->setObjectName(name);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, waiting,
+                                   [waiting, connection, text] {
+                                       QObject::disconnect(*connection);
+                                       waiting->deleteLater();
+                                       replaceCopiedText(text);
+                                   });
+    QTimer::singleShot(kWaitMs, waiting, [waiting] { waiting->deleteLater(); });
+}
+
+}  // namespace
 
 // Each report window has a profile of its own, kept in memory only: its scheme handler serves
 // this window's report and nothing else.
 ReportView::ReportView(QWidget* parent)
     : QWebEngineView(parent),
       profile_(new QWebEngineProfile(this)),
-      page_(new ReportPage(*profile_, this)) {
+      page_(new ReportPage(*profile_, this)),
+      saveReportAction_(new QAction(QStringLiteral("Сохранить отчет как..."), this)),
+      helpAction_(new QAction(QStringLiteral("Справка"), this)) {
     setPage(page_);
-    connect(page_, &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString& path, bool success) {
-                if (!success) reportFailure(path);
-                emit exportFinished(path, success);
-            });
-    connect(this, &QWebEngineView::printFinished, this, [this](bool) { printer_.reset(); });
+    saveReportAction_->setShortcut(QKeySequence::Save);
+    saveReportAction_->setShortcutContext(Qt::WindowShortcut);
+    saveReportAction_->setEnabled(false);
+    connect(saveReportAction_, &QAction::triggered, this, &ReportView::askAndSaveReportCopy);
+    helpAction_->setShortcut(QKeySequence::HelpContents);
+    helpAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(helpAction_, &QAction::triggered, this, [] { HelpWindow::showHelp(); });
+    addAction(saveReportAction_);
+    addAction(helpAction_);
+    connect(page_, &QWebEnginePage::loadFinished, this,
+            [this] { saveReportAction_->setEnabled(!page_->shownReport().empty()); });
 }
 
 // The page goes first: it must not outlive the view it is shown in, nor the profile it uses.
@@ -48,26 +114,30 @@ QMenu* ReportView::createReportMenu() {
                     [this] { page_->triggerAction(QWebEnginePage::SelectAll); });
     menu->addSeparator();
     QAction* print = menu->addAction(QStringLiteral("Печать..."), this, &ReportView::printReport);
-    print->setEnabled(!printer_);
+    print->setEnabled(!printing_);
     menu->addAction(QStringLiteral("Сохранить как PDF..."), this, [this] {
         const QString path =
-            askSavePath(QStringLiteral("Сохранить отчет как PDF"), QStringLiteral("pdf"),
-                        QStringLiteral("Документ PDF (*.pdf)"));
+            askSavePath(QStringLiteral("Сохранить отчет как PDF"), QStringLiteral("tarvesko.pdf"),
+                        QStringLiteral("pdf"), QStringLiteral("Документ PDF (*.pdf)"));
         if (!path.isEmpty()) saveAsPdf(path);
     });
+    menu->addAction(saveReportAction_);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Экспорт в Word (.odt)..."), this, [this] {
         const QString path =
-            askSavePath(QStringLiteral("Экспорт отчета для Word"), QStringLiteral("odt"),
-                        QStringLiteral("Документ OpenDocument (*.odt)"));
+            askSavePath(QStringLiteral("Экспорт отчета для Word"), QStringLiteral("tarvesko.odt"),
+                        QStringLiteral("odt"), QStringLiteral("Документ OpenDocument (*.odt)"));
         if (!path.isEmpty()) exportForWord(path);
     });
     menu->addAction(QStringLiteral("Экспорт в Excel (.xlsx)..."), this, [this] {
-        const QString path =
-            askSavePath(QStringLiteral("Экспорт итоговой таблицы для Excel"),
-                        QStringLiteral("xlsx"), QStringLiteral("Книга Excel (*.xlsx)"));
+        const QString path = askSavePath(QStringLiteral("Экспорт итоговой таблицы для Excel"),
+                                         QStringLiteral("tarvesko.xlsx"), QStringLiteral("xlsx"),
+                                         QStringLiteral("Книга Excel (*.xlsx)"));
         if (!path.isEmpty()) exportForExcel(path);
     });
+    menu->addSeparator();
+    menu->addAction(helpAction_);
+    menu->addAction(QStringLiteral("О программе"), this, [this] { showAbout(this); });
     return menu;
 }
 
@@ -75,14 +145,40 @@ void ReportView::contextMenuEvent(QContextMenuEvent* event) {
     createReportMenu()->popup(event->globalPos());
 }
 
-void ReportView::copySelection() { page_->triggerAction(QWebEnginePage::Copy); }
+// The browser's widgets come and go with its page's process; each one's copy key is ours, so
+// that Ctrl+C gives the same text as "Копировать".
+bool ReportView::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool ReportView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void ReportView::copySelection() {
+    QPointer<ReportView> self(this);
+    reportPlainText(*page_, TextScope::Selection, [self](const QString& text) {
+        if (!self || text.isEmpty()) return;
+        replaceTextOfTheNextCopy(*self, text);
+        self->page_->triggerAction(QWebEnginePage::Copy);
+    });
+}
 
 void ReportView::copyWholeReport() {
     // Both forms, so that a word processor pastes the tables and a text editor the text.
     QPointer<ReportView> self(this);
     page_->toHtml([self](const QString& html) {
         if (!self) return;
-        self->page_->toPlainText([self, html](const QString& text) {
+        reportPlainText(*self->page_, TextScope::WholeReport, [self, html](const QString& text) {
             if (!self) return;
             auto* data = new QMimeData;
             data->setHtml(html);
@@ -93,17 +189,86 @@ void ReportView::copyWholeReport() {
 }
 
 void ReportView::printReport() {
-    if (printer_) return;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), this);
+    if (printing_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    printer_ = std::move(printer);
-    print(printer_.get());
+    printTo(printTargetOf(printer));
+}
+
+void ReportView::printTo(const PrintTarget& target) {
+    if (printing_) return;
+    if (target.outputFile.isEmpty() && target.printerName.isEmpty()) {
+        showRunMessage(this, cannotPrintMessage(target));
+        emit printingFinished(false);
+        return;
+    }
+    printing_ = true;
+    const QString title = reportPdfTitle(data_);
+    QPointer<ReportView> self(this);
+    makePdf(target.layout, target.pages, [self, target, title](const QByteArray& pdf) {
+        const auto finish = [self](bool success, const QString& failure) {
+            if (!self) return;
+            self->printing_ = false;
+            if (!success) showRunMessage(self, failure);
+            emit self->printingFinished(success);
+        };
+        if (!target.outputFile.isEmpty()) {
+            finish(!pdf.isEmpty() && replaceFile(target.outputFile, pdf),
+                   QStringLiteral("Не удалось сохранить файл ") + target.outputFile +
+                       QStringLiteral(" !!!"));
+            return;
+        }
+        if (pdf.isEmpty()) {
+            finish(false, cannotPrintMessage(target));
+            return;
+        }
+        sendToPrintService(target, title, pdf, [finish](const PrintOutcome& outcome) {
+            finish(outcome.taken, outcome.message);
+        });
+    });
+}
+
+void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
+                         std::function<void(const QByteArray&)> done) {
+    QPointer<ReportView> self(this);
+    const QString title = reportPdfTitle(data_);
+    // The browser never answers a layout without paper.
+    const QPageLayout paper = layout.isValid() ? layout : savedPdfLayout();
+    page_->printToPdf(
+        [self, title, done = std::move(done)](const QByteArray& pdf) {
+            if (!self) return;
+            done(pdf.isEmpty() ? pdf : withPdfTitle(pdf, title));
+        },
+        paper, pages);
 }
 
 void ReportView::showReport(const std::string& path) { page_->showReport(path); }
 
-void ReportView::saveAsPdf(const QString& path) { page_->printToPdf(path); }
+void ReportView::saveAsPdf(const QString& path) {
+    QPointer<ReportView> self(this);
+    makePdf(savedPdfLayout(), {}, [self, path](const QByteArray& pdf) {
+        const bool success = !pdf.isEmpty() && replaceFile(path, pdf);
+        if (!success) self->reportFailure(path);
+        emit self->exportFinished(path, success);
+    });
+}
+
+void ReportView::saveReportCopy(const QString& path) {
+    const std::string& shown = page_->shownReport();
+    const bool success = !shown.empty() && replaceFile(path, std::string_view(shown));
+    if (!success) reportFailure(path);
+    emit exportFinished(path, success);
+}
+
+void ReportView::askAndSaveReportCopy() {
+    if (page_->shownReport().empty()) return;
+    const QString path =
+        askSavePath(QStringLiteral("Сохранить отчет как"),
+                    reportFileName(qtText(data_.input.sourceNumber), qtText(data_.input.brand)),
+                    QStringLiteral("htm"), QStringLiteral("Отчет HTML (*.htm *.html)"));
+    if (!path.isEmpty()) saveReportCopy(path);
+}
 
 void ReportView::exportForWord(const QString& path) {
     QPointer<ReportView> self(this);
@@ -121,10 +286,9 @@ void ReportView::exportForExcel(const QString& path) {
     emit exportFinished(path, success);
 }
 
-QString ReportView::askSavePath(const QString& title, const QString& suffix,
+QString ReportView::askSavePath(const QString& title, const QString& name, const QString& suffix,
                                 const QString& filter) {
-    const QString suggestion = QDir::home().filePath(QStringLiteral("tarvesko.") + suffix);
-    QFileDialog dialog(this, title, suggestion, filter);
+    QFileDialog dialog(this, title, QDir::home().filePath(name), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

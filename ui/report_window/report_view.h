@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,16 +10,20 @@
 
 #include "report/report_data.h"
 
+class QAction;
 class QMenu;
-class QPrinter;
+class QPageLayout;
+class QPageRanges;
 class QWebEngineProfile;
 
 namespace tarvesko {
 
 class ReportPage;
+struct PrintTarget;
 
 // The report window's browser, with a context menu in Russian for what the report's closing note
-// promises: copying, printing, PDF, and exports for Word and Excel.
+// promises: copying, printing, PDF, and exports for Word and Excel; besides, a copy of the report
+// under a name of the user's, and the help. Ctrl+S and F1 work anywhere in the window.
 class ReportView : public QWebEngineView {
     Q_OBJECT
   public:
@@ -34,10 +39,17 @@ class ReportView : public QWebEngineView {
     // The menu the right button opens, built afresh for the current selection.
     QMenu* createReportMenu();
 
+    // Both copy the markup as the browser copies it and the plain text of `reportPlainText`.
     void copySelection();
     void copyWholeReport();
+    // Asks for a printer and its options in the system's print dialog, then prints on it.
     void printReport();
+    // Prints on `target` as the dialog would have: the PDF of `saveAsPdf` with the target's
+    // paper, margins and pages.
+    void printTo(const PrintTarget& target);
     void saveAsPdf(const QString& path);
+    // Writes the report file as the window shows it, byte for byte.
+    void saveReportCopy(const QString& path);
     void exportForWord(const QString& path);
     // Writes the summary table of the report's values; finished before it returns.
     void exportForExcel(const QString& path);
@@ -46,17 +58,31 @@ class ReportView : public QWebEngineView {
     // An export or PDF file has been written (or failed to be); tests and the status of the
     // user's request follow this.
     void exportFinished(const QString& path, bool success);
+    // A print has been handed to the print service or written to its file, or has failed.
+    void printingFinished(bool success);
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QString askSavePath(const QString& title, const QString& suffix, const QString& filter);
+    // The report as a vector PDF titled after the run, or empty when the browser could not make
+    // one; `done` is not called once the view has gone.
+    void makePdf(const QPageLayout& layout, const QPageRanges& pages,
+                 std::function<void(const QByteArray&)> done);
+    void askAndSaveReportCopy();
+    QString askSavePath(const QString& title, const QString& name, const QString& suffix,
+                        const QString& filter);
     void reportFailure(const QString& path);
 
     QWebEngineProfile* profile_;
     ReportPage* page_;
-    std::unique_ptr<QPrinter> printer_;
+    // Ctrl+S: "Сохранить отчет как..."
+    QAction* saveReportAction_;
+    // F1: "Справка"
+    QAction* helpAction_;
+    bool printing_ = false;
     ReportData data_;
 };
 
