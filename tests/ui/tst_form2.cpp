@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QWebEngineSettings>
 #include <memory>
+#include <optional>
 
 #include "calc/numbers.h"
 #include "report/summary_table.h"
@@ -191,6 +192,24 @@ class Form2Test : public QObject {
         view->exportForExcel(path);
         if (finished.size() != 1 || !finished.first().at(1).toBool()) return {};
         return readFirstSheet(path);
+    }
+
+    // Saves the shown report as "pdf", "print" (to a file) or "copy" at `path`; whether that
+    // succeeded, or nothing when it never finished.
+    static std::optional<bool> saveFile(ReportView* view, const QString& kind,
+                                        const QString& path) {
+        QSignalSpy exported(view, &ReportView::exportFinished);
+        QSignalSpy printed(view, &ReportView::printingFinished);
+        if (kind == "pdf") view->saveAsPdf(path);
+        if (kind == "copy") view->saveReportCopy(path);
+        if (kind == "print") {
+            PrintTarget printer;
+            printer.outputFile = path;
+            view->printTo(printer);
+        }
+        QSignalSpy& finished = kind == "print" ? printed : exported;
+        if (finished.isEmpty() && !finished.wait(kLoadTimeout)) return std::nullopt;
+        return finished.first().constLast().toBool();
     }
 
   private slots:
@@ -612,18 +631,7 @@ class Form2Test : public QObject {
         QTemporaryDir target;
         const QString path = target.filePath(QStringLiteral("saved"));
         const UmaskForTheTest umask(027);
-        QSignalSpy exported(view, &ReportView::exportFinished);
-        QSignalSpy printed(view, &ReportView::printingFinished);
-        if (kind == "pdf") view->saveAsPdf(path);
-        if (kind == "copy") view->saveReportCopy(path);
-        if (kind == "print") {
-            PrintTarget printer;
-            printer.outputFile = path;
-            view->printTo(printer);
-        }
-        QSignalSpy& finished = kind == "print" ? printed : exported;
-        QVERIFY(finished.size() == 1 || finished.wait(kLoadTimeout));
-        QCOMPARE(finished.first().constLast().toBool(), true);
+        QCOMPARE(saveFile(view, kind, path), std::optional<bool>(true));
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved"});
         struct stat status {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
@@ -645,18 +653,7 @@ class Form2Test : public QObject {
         QVERIFY(runAndWaitForLoad());
         ReportView* view = webBrowser1(reportWindow());
         const QString path = folder_->filePath(QStringLiteral("missing folder/saved"));
-        QSignalSpy exported(view, &ReportView::exportFinished);
-        QSignalSpy printed(view, &ReportView::printingFinished);
-        if (kind == "pdf") view->saveAsPdf(path);
-        if (kind == "copy") view->saveReportCopy(path);
-        if (kind == "print") {
-            PrintTarget printer;
-            printer.outputFile = path;
-            view->printTo(printer);
-        }
-        QSignalSpy& finished = kind == "print" ? printed : exported;
-        QVERIFY(finished.size() == 1 || finished.wait(kLoadTimeout));
-        QCOMPARE(finished.first().constLast().toBool(), false);
+        QCOMPARE(saveFile(view, kind, path), std::optional<bool>(false));
         QCOMPARE(watchdog_->texts(), QStringList{"Не удалось сохранить файл " + path + " !!!"});
         QVERIFY(fileBytes(reportPath()).startsWith("<HTML>"));
     }
