@@ -39,7 +39,14 @@ std::string helpText() {
         "  --decimal-separator=. или ,  десятичный разделитель (по умолчанию - из LC_NUMERIC)\n"
         "  --report=ПУТЬ              файл отчета\n"
         "  --list-brands, --list-methods  вывести список и выйти\n"
-        "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n";
+        "Числа вводятся через точку: у числа с запятой (\"470,5\") дробная часть не учитывается,\n"
+        "и расчет заканчивается ошибкой в исходных данных.\n"
+        "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n"
+        "Код возврата 3 - не удалось записать результат в стандартный вывод (закрыт, диск полон).\n"
+        "Отчет в /dev/null, /dev/stdout или именованный канал пишется напрямую; символьная ссылка\n"
+        "ведет к файлу, который заменяется.\n"
+        "Перевод строки, возврат каретки, табуляция, \\ и прочие управляющие символы, а также\n"
+        "байты не в UTF-8 выводятся как \\n, \\r, \\t, \\\\, \\xNN: каждое событие - одна строка.\n";
     return help;
 }
 
@@ -47,12 +54,17 @@ std::string helpText() {
 class ConsoleWindow final : public RunWindow {
   public:
     explicit ConsoleWindow(std::ostream& out) : out_(out) {}
-    void showMessage(const std::string& text) override { out_ << "message: " << text << '\n'; }
-    void setText5(const std::string& text) override { out_ << "Text5: " << text << '\n'; }
-    void setText6(const std::string& text) override { out_ << "Text6: " << text << '\n'; }
+    void showMessage(const std::string& text) override { line("message: ", text); }
+    void setText5(const std::string& text) override { line("Text5: ", text); }
+    void setText6(const std::string& text) override { line("Text6: ", text); }
     void showReportFile(const std::string&) override {}
 
   private:
+    // A message may carry the report path, and with it any bytes at all.
+    void line(std::string_view label, const std::string& text) {
+        out_ << label << escapeForLine(text) << '\n';
+    }
+
     std::ostream& out_;
 };
 
@@ -123,25 +135,109 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
     return {};
 }
 
+// Every status goes out through here: output that did not arrive overrides it.
+int finished(int status, std::ostream& out, std::ostream& err) {
+    if (out.flush()) return status;
+    err << kOutputFailedLine;
+    return kExitOutputFailed;
+}
+
+// The length of the well-formed UTF-8 sequence at text[at] (lead byte 0x80 or above), or 0.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0u) == 0x80u; };
+    const unsigned lead = byte(0);
+    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+    unsigned low = 0x80, high = 0xBF;
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!continuation(i)) return 0;
+    return length;
+}
+
 }  // namespace
+
+std::string escapeForLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    const auto escapeByte = [&](unsigned char b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '\n') {
+                out += "\\n";
+            } else if (c == '\r') {
+                out += "\\r";
+            } else if (c == '\t') {
+                out += "\\t";
+            } else if (c == '\\') {
+                out += "\\\\";
+            } else if (c < 0x20 || c == 0x7F) {
+                escapeByte(c);
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8Length(text, i);
+        if (length == 0) {
+            escapeByte(c);
+            ++i;
+        } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080 to U+009F, the C1 controls: a terminal may act on them.
+            escapeByte(c);
+            escapeByte(static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineDefaults& defaults) {
     Options options{{}, defaults.decimalSeparator, defaults.reportPath};
     if (const std::string problem = parse(args, options); !problem.empty()) {
-        err << kProgram << ": " << problem << " (справка: " << kProgram << " --help)\n";
-        return kExitUsage;
+        err << kProgram << ": " << escapeForLine(problem) << " (справка: " << kProgram
+            << " --help)\n";
+        return finished(kExitUsage, out, err);
     }
     if (options.help) {
         out << helpText();
-        return kExitReport;
+        return finished(kExitReport, out, err);
     }
     if (options.listBrands || options.listMethods) {
         if (options.listBrands)
-            for (std::string_view brand : MaterialCatalogue::brandList()) out << brand << '\n';
+            for (std::string_view brand : MaterialCatalogue::brandList())
+                out << escapeForLine(brand) << '\n';
         if (options.listMethods)
-            for (const ApplicationMethod& method : MethodTable::rows()) out << method.name << '\n';
-        return kExitReport;
+            for (const ApplicationMethod& method : MethodTable::rows())
+                out << escapeForLine(method.name) << '\n';
+        return finished(kExitReport, out, err);
     }
     ConsoleWindow window(out);
     const RunSetup setup =
@@ -149,7 +245,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const InputErrorFlags flags = runCalculation(options.input, window, setup);
     const bool success = flags.sum() == 0;
     out << "outcome: " << (success ? "report" : "error") << '\n';
-    return success ? kExitReport : kExitInputError;
+    return finished(success ? kExitReport : kExitInputError, out, err);
 }
 
 }  // namespace tarvesko

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/report_writer.h"
@@ -19,9 +20,22 @@ struct CommandLineDefaults {
 inline constexpr int kExitReport = 0;
 inline constexpr int kExitInputError = 1;
 inline constexpr int kExitUsage = 2;
+// The output could not be written (standard output closed, disk full), so that whoever reads it
+// would take a part for the whole. A run's report is written all the same.
+inline constexpr int kExitOutputFailed = 3;
+
+// The line on stderr that goes with kExitOutputFailed.
+inline constexpr std::string_view kOutputFailedLine =
+    "tarvesko-calc: не удалось записать результат в стандартный вывод\n";
+
+// `text` fit to be a part of one output line: line ends, tabs, other control characters (C0,
+// DEL, C1) and bytes that are not UTF-8 become \n, \r, \t or \xNN, and a backslash \\; the
+// rest stays as it is. Each \xNN is one byte of `text`, so the line decodes back to its bytes.
+std::string escapeForLine(std::string_view text);
 
 // Runs tarvesko-calc with its arguments (program name excluded): one calculation run, exactly as
-// the main window would make it, its events printed to `out` as UTF-8 lines.
+// the main window would make it, its events printed to `out` as UTF-8 lines, one line an event.
+// Returns kExitOutputFailed, after saying so on `err`, when `out` failed.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineDefaults& defaults);
 

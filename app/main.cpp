@@ -6,11 +6,14 @@
 
 #include "app/footer_settings.h"
 #include "app/platform.h"
+#include "report/file_replace.h"
 #include "ui/common/application_setup.h"
 #include "ui/main_window/form1.h"
 
 int main(int argc, char** argv) {
     using namespace tarvesko;
+    // An interrupted run leaves no temporary report file behind.
+    installTemporaryFileCleanup();
     prepareBeforeApplication();
     QApplication application(argc, argv);
     installRussianTranslations(application);

@@ -54,6 +54,9 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
     for (std::string* text :
          {&normalised.annualMass, &normalised.paintingHours, &normalised.paintingMinutes,
           &normalised.dryingHours, &normalised.dryingMinutes, &normalised.workingDays}) {
+        // The comma is still no separator, but a result computed from 470 when 470,5 was meant
+        // must not pass for a good one.
+        if (fractionAfterComma(*text)) flags.commaFractionIgnored = 1;
         const double value = parseLeadingNumber(*text);
         *text = formatNumber(value, sep);
         // The largest doubles round up past the range at 15 digits: beyond it all the same.
@@ -63,6 +66,7 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
         }
     }
     if (flags.inputOutOfRange) window.showMessage(message(messages::kInputOutOfRange));
+    if (flags.commaFractionIgnored) window.showMessage(message(messages::kCommaFractionIgnored));
 
     const double typedDays = numberOf(normalised.workingDays, sep);
     if (typedDays > 365) {

@@ -31,6 +31,8 @@ struct InputErrorFlags {
     int tooFewDays = 0;
     int zeroDays = 0;
     int inputOutOfRange = 0;
+    // A number typed with a decimal comma: it was read up to the comma only.
+    int commaFractionIgnored = 0;
     int zeroPaintingTime = 0;
     int zeroDryingTime = 0;
     int resultOutOfRange = 0;
@@ -39,8 +41,8 @@ struct InputErrorFlags {
 
     int sum() const {
         return selectionMissing + tooManyDays + tooFewDays + zeroDays + inputOutOfRange +
-               zeroPaintingTime + zeroDryingTime + resultOutOfRange + reportNotWritten +
-               noReferenceData;
+               commaFractionIgnored + zeroPaintingTime + zeroDryingTime + resultOutOfRange +
+               reportNotWritten + noReferenceData;
     }
 };
 

@@ -12,6 +12,8 @@ inline constexpr std::string_view kNoReferenceData =
     "Для этой марки нет данных о составе в справочнике !!!";
 inline constexpr std::string_view kInputOutOfRange =
     "Число в исходных данных вне допустимого диапазона !!!";
+inline constexpr std::string_view kCommaFractionIgnored =
+    "Дробная часть числа после запятой не учтена, вводите число через точку !!!";
 inline constexpr std::string_view kTooManyDays = "Слишком много рабочих дней в году !!!";
 inline constexpr std::string_view kTooFewDays = "Слишком мало рабочих дней в году !!!";
 inline constexpr std::string_view kZeroDays = "Рабочих дней в году не может быть 0 !!!";

@@ -89,11 +89,46 @@ bool isDroppedBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 }  // namespace
 
 double parseLeadingNumber(std::string_view text) {
+    return readNumber(withoutDroppedBlanks(text), '.');
+}
+
+std::string withoutDroppedBlanks(std::string_view text) {
     std::string packed;
     packed.reserve(text.size());
     for (char c : text)
         if (!isDroppedBlank(c)) packed += c;
-    return readNumber(packed, '.');
+    return packed;
+}
+
+std::size_t leadingNumberLength(std::string_view packed) {
+    const auto digitsFrom = [packed](std::size_t i) {
+        while (i < packed.size() && isDigit(packed[i])) ++i;
+        return i;
+    };
+    std::size_t end = 0;
+    if (end < packed.size() && (packed[end] == '+' || packed[end] == '-')) ++end;
+    std::size_t afterDigits = digitsFrom(end);
+    bool anyDigit = afterDigits > end;
+    end = afterDigits;
+    if (end < packed.size() && packed[end] == '.') {
+        afterDigits = digitsFrom(end + 1);
+        anyDigit = anyDigit || afterDigits > end + 1;
+        end = afterDigits;
+    }
+    if (anyDigit && end < packed.size() && (packed[end] == 'e' || packed[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < packed.size() && (packed[exponent] == '+' || packed[exponent] == '-'))
+            ++exponent;
+        afterDigits = digitsFrom(exponent);
+        if (afterDigits > exponent) end = afterDigits;
+    }
+    return end;
+}
+
+bool fractionAfterComma(std::string_view text) {
+    const std::string packed = withoutDroppedBlanks(text);
+    const std::size_t end = leadingNumberLength(packed);
+    return end + 1 < packed.size() && packed[end] == ',' && isDigit(packed[end + 1]);
 }
 
 std::string formatNumber(double x, char decimalSeparator) {

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The whole calculation run on any texts in the nine fields, either split state and either
-// separator: the messages come in step order, the outcome follows them, the report has its form,
-// and a second run on the same input does exactly the same.
+// separator: the messages come in step order, the outcome follows them, a number cut at a comma
+// is told exactly when one was typed, the report has its form, and a second run on the same input
+// does exactly the same.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "calc/calculation_run.h"
+#include "calc/messages.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_run_input.h"
+#include "fuzz/leading_number_reference.h"
 #include "fuzz/report_form.h"
 #include "fuzz/run_events.h"
 #include "report/report_writer.h"
@@ -41,6 +45,15 @@ RunRecord runOnce(const FuzzedRun& run, bool checkForm) {
     };
     const InputErrorFlags flags = runCalculation(run.input, window, setup);
     checkRunEvents(window.events, flags, kReportPath, run.decimalSeparator);
+    bool commaTyped = false;
+    const CalculationInput& in = run.input;
+    for (const std::string* text : {&in.annualMass, &in.paintingHours, &in.paintingMinutes,
+                                    &in.workingDays, &in.dryingHours, &in.dryingMinutes})
+        commaTyped = commaTyped || referenceFractionAfterComma(*text);
+    const RunEvent commaMessage{RunEvent::Message, std::string(messages::kCommaFractionIgnored)};
+    check(commaTyped == (std::find(window.events.begin(), window.events.end(), commaMessage) !=
+                         window.events.end()),
+          "a number cut at a comma is told exactly when one was typed");
     return {window.events, report, flags.sum()};
 }
 

@@ -9,12 +9,16 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string packed(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') out += c;
+    return out;
+}
+
 }  // namespace
 
-double referenceLeadingNumber(std::string_view text) {
-    std::string packed;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n') packed += c;
+std::size_t referenceNumberLength(std::string_view packed) {
     std::size_t end = 0;
     if (end < packed.size() && (packed[end] == '+' || packed[end] == '-')) ++end;
     bool digits = false;
@@ -23,8 +27,7 @@ double referenceLeadingNumber(std::string_view text) {
         ++end;
         while (end < packed.size() && isDigit(packed[end])) ++end, digits = true;
     }
-    if (!digits) return 0;
-    if (end < packed.size() && (packed[end] == 'e' || packed[end] == 'E')) {
+    if (digits && end < packed.size() && (packed[end] == 'e' || packed[end] == 'E')) {
         std::size_t exponent = end + 1;
         if (exponent < packed.size() && (packed[exponent] == '+' || packed[exponent] == '-'))
             ++exponent;
@@ -33,8 +36,21 @@ double referenceLeadingNumber(std::string_view text) {
             end = exponent;
         }
     }
+    return end;
+}
+
+double referenceLeadingNumber(std::string_view text) {
+    const std::string number = packed(text);
+    const std::size_t end = referenceNumberLength(number);
+    // Without a digit the prefix is at most a sign and a point, which strtod reads as nothing.
     // strtod reads hexadecimal, "inf" and "nan" too; the cut prefix holds none of them.
-    return std::strtod(packed.substr(0, end).c_str(), nullptr);
+    return std::strtod(number.substr(0, end).c_str(), nullptr);
+}
+
+bool referenceFractionAfterComma(std::string_view text) {
+    const std::string number = packed(text);
+    const std::string_view rest = std::string_view(number).substr(referenceNumberLength(number));
+    return rest.size() >= 2 && rest[0] == ',' && isDigit(rest[1]);
 }
 
 }  // namespace tarvesko::fuzz

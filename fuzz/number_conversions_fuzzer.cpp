@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Number conversions on any bytes: the typed text's leading number, its canonical text with
-// either separator, and that text read back.
+// Number conversions on any bytes: the typed text's leading number and where it ends, its
+// canonical text with either separator, and that text read back.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double reference = referenceLeadingNumber(text);
     check(sameValue(typed, reference), "parseLeadingNumber agrees with strtod on the prefix",
           describe(typed) + " vs " + describe(reference));
+    const std::string packed = withoutDroppedBlanks(text);
+    check(leadingNumberLength(packed) == referenceNumberLength(packed),
+          "the number read ends where the reference's prefix ends", packed);
+    check(fractionAfterComma(text) == referenceFractionAfterComma(text),
+          "a comma and a digit after the number are seen as the reference sees them", packed);
     checkFormatting(typed);
     // The bytes as a double reach every value, NaNs and subnormals included.
     if (size >= sizeof(double)) {

@@ -18,6 +18,7 @@ enum Step {
     MethodMissing,
     NoReferenceData,
     InputOutOfRange,
+    CommaFractionIgnored,
     TooManyDays,
     TooFewDays,
     ZeroDays,
@@ -37,11 +38,12 @@ struct FixedMessage {
     Step step;
 };
 
-const std::array<FixedMessage, 10> kFixedMessages = {{
+const std::array<FixedMessage, 11> kFixedMessages = {{
     {messages::kBrandMissing, BrandMissing},
     {messages::kMethodMissing, MethodMissing},
     {messages::kNoReferenceData, NoReferenceData},
     {messages::kInputOutOfRange, InputOutOfRange},
+    {messages::kCommaFractionIgnored, CommaFractionIgnored},
     {messages::kTooManyDays, TooManyDays},
     {messages::kTooFewDays, TooFewDays},
     {messages::kZeroDays, ZeroDays},

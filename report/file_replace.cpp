@@ -1,16 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "report/file_replace.h"
 
+#include <mutex>
+#include <random>
+
+#if defined(_WIN32)
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
-
-#if defined(__unix__) || defined(__APPLE__)
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #endif
 
 namespace tarvesko {
+namespace {
+
+std::mutex replacing;
+
+}  // namespace
+
+#if defined(_WIN32)
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,18 +49,14 @@ std::FILE* createTemporaryBeside(const fs::path& target, fs::path& created) {
 }
 
 bool writeAll(std::FILE* file, std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
-    if (std::fflush(file) != 0) return false;
-#if defined(__unix__) || defined(__APPLE__)
-    // The rename must not reach the disk before the content does.
-    if (::fsync(::fileno(file)) != 0) return false;
-#endif
-    return true;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+           std::fflush(file) == 0;
 }
 
 }  // namespace
 
 bool replaceFileContents(const std::string& path, std::string_view bytes) {
+    const std::lock_guard<std::mutex> lock(replacing);
     const fs::path target(path);
     if (target.filename().empty()) return false;
     fs::path temporary;
@@ -57,5 +72,317 @@ bool replaceFileContents(const std::string& path, std::string_view bytes) {
     fs::remove(temporary, error);
     return false;
 }
+
+void installTemporaryFileCleanup() {}
+
+#else  // POSIX
+
+namespace {
+
+// Temporary files are named ".tarvesko-PID-RANDOM.tmp": PID is the writer's process id, by which
+// a later writer tells a file whose writer was killed from one being written right now.
+constexpr std::string_view kTemporaryPrefix = ".tarvesko-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kRandomDigits = 16;
+
+// The temporary file being written, for the signal handler: the folder's descriptor and the
+// file's name, armed before the file is created and disarmed once it is renamed or removed.
+// Fixed storage, because the handler may neither allocate nor lock.
+int cleanupFolder = -1;
+char cleanupName[NAME_MAX + 1];
+std::atomic<bool> cleanupArmed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flag");
+
+void removeTemporaryAndEnd(int signal) {
+    if (cleanupArmed.load()) ::unlinkat(cleanupFolder, cleanupName, 0);
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    // Blocked while the handler runs: it ends the process as soon as the handler returns.
+    ::raise(signal);
+}
+
+class ArmedCleanup {
+  public:
+    ArmedCleanup(int folder, const std::string& name) {
+        cleanupFolder = folder;
+        std::memcpy(cleanupName, name.c_str(), name.size() + 1);
+        cleanupArmed.store(true);
+    }
+    ~ArmedCleanup() { cleanupArmed.store(false); }
+    ArmedCleanup(const ArmedCleanup&) = delete;
+    ArmedCleanup& operator=(const ArmedCleanup&) = delete;
+};
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, where a failing close means the data may not have arrived.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string temporaryName() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string name(kTemporaryPrefix);
+    name += std::to_string(::getpid());
+    name += '-';
+    for (std::size_t i = 0; i < kRandomDigits; ++i) name += kHex[random() % 16];
+    name += kTemporarySuffix;
+    return name;
+}
+
+// The writer's process id in a name made by temporaryName(), or 0 for any other name.
+pid_t writerOf(std::string_view name) {
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return 0;
+    name = name.substr(kTemporaryPrefix.size(),
+                       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != kRandomDigits) return 0;
+    for (char c : name.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+    const std::string_view digits = name.substr(0, dash);
+    if (digits.empty() || digits.size() > 10 || digits[0] == '0') return 0;
+    long long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files in `folder` whose writers no longer run: a writer killed by a
+// signal that cannot be caught (SIGKILL, a power cut) had no chance to remove its own.
+void removeLeftTemporaries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;  // a folder we may write to but not read: nothing to be done
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(entries)) {
+        const pid_t writer = writerOf(entry->d_name);
+        if (writer <= 0 || writer == self) continue;
+        // EPERM means the writer runs, under another user.
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        struct stat status;
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Gives the new file the replaced one's owner, group and mode. Only root may give a file away,
+// but any user may give it one of their own groups; what the process may not do, it leaves.
+bool takeOverOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0) return false;
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM) return false;
+            if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+                errno != EPERM)
+                return false;
+        }
+    }
+    // After the owner: changing the owner clears the set-user-id and set-group-id bits.
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes a new file in the folder of `path` and renames it to `path`. `old` is the regular file
+// being replaced, if any.
+bool replaceByRename(const std::string& path, const struct stat* old, std::string_view bytes) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folderPath =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return false;
+#if defined(O_PATH)
+    // O_PATH: a folder one may write to without reading it still takes the report.
+    Descriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+#else
+    Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+#endif
+    if (folder.get() < 0) return false;
+    removeLeftTemporaries(folder.get());
+
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temporary = temporaryName();
+        const ArmedCleanup cleanup(folder.get(), temporary);
+        // Until it takes the old mode, the new file is readable by nobody but its writer.
+        Descriptor file(::openat(folder.get(), temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666));
+        if (file.get() < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        bool done = writeAll(file.get(), bytes) && (!old || takeOverOwnerAndMode(file.get(), *old));
+        // The rename must not reach the disk before the content does.
+        done = ::fsync(file.get()) == 0 && done;
+        done = file.close() && done;
+        if (done && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
+            return true;
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        return false;
+    }
+    return false;
+}
+
+// Blocks SIGPIPE for the calling thread while it lives and throws away one that the blocked
+// writes raised, so that a reader that goes away fails the write instead of ending the program.
+class SigpipeHeld {
+  public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+        sigset_t pending;
+        ::sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeHeld() {
+        if (!wasPending_) {
+            const timespec noWait = {0, 0};
+            while (::sigtimedwait(&pipe_, nullptr, &noWait) == SIGPIPE) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+  private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool wasPending_ = false;
+};
+
+// Writes into a character device or a FIFO as it is: nothing there to replace, and nothing to be
+// replaced by.
+bool writeThrough(const std::string& path, std::string_view bytes) {
+    // O_NONBLOCK: opening a FIFO that nobody reads fails (ENXIO) instead of waiting for a reader.
+    Descriptor target(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (target.get() < 0) return false;
+    struct stat status;
+    if (::fstat(target.get(), &status) != 0 ||
+        !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))
+        return false;  // it changed since we looked
+    const int flags = ::fcntl(target.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    const SigpipeHeld sigpipe;
+    const bool written = writeAll(target.get(), bytes);
+    return target.close() && written;
+}
+
+bool readLink(const std::string& path, std::string& text) {
+    // A link's size may be 0 (those in /proc), so the buffer grows until the text fits.
+    for (std::size_t size = 256; size <= 65536; size *= 2) {
+        text.resize(size);
+        const ssize_t length = ::readlink(path.c_str(), text.data(), size);
+        if (length < 0) return false;
+        if (static_cast<std::size_t>(length) < size) {
+            text.resize(static_cast<std::size_t>(length));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name the symbolic links at the end of `path` finally lead to (`path` itself when it is no
+// link), whether something is there or not. False on a loop or a broken path.
+bool finalName(std::string path, std::string& name) {
+    for (int hop = 0; hop <= 40; ++hop) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT) return false;
+            name = path;
+            return true;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            name = path;
+            return true;
+        }
+        std::string text;
+        if (!readLink(path, text) || text.empty()) return false;
+        // A relative link is read from its own folder; the system resolves that folder's links.
+        const std::size_t slash = path.rfind('/');
+        path =
+            text[0] == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool replaceFileContents(const std::string& path, std::string_view bytes) {
+    const std::lock_guard<std::mutex> lock(replacing);
+    if (path.empty()) return false;
+    struct stat target;
+    if (::stat(path.c_str(), &target) != 0) {
+        // Nothing there, or a link to nothing: the file is made where the links lead.
+        if (errno != ENOENT) return false;
+        std::string name;
+        struct stat nothing;
+        if (!finalName(path, name) || ::lstat(name.c_str(), &nothing) == 0 || errno != ENOENT)
+            return false;
+        return replaceByRename(name, nullptr, bytes);
+    }
+    if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) return writeThrough(path, bytes);
+    if (!S_ISREG(target.st_mode)) return false;
+    // Replaced where it lies, so that the links to it lead to the new report. The name found must
+    // be the very file the system found (not so with a link in /proc to a deleted file).
+    std::string name;
+    struct stat found;
+    if (!finalName(path, name) || ::lstat(name.c_str(), &found) != 0 || !S_ISREG(found.st_mode) ||
+        found.st_dev != target.st_dev || found.st_ino != target.st_ino)
+        return false;
+    return replaceByRename(name, &target, bytes);
+}
+
+void installTemporaryFileCleanup() {
+    struct sigaction cleanup = {};
+    cleanup.sa_handler = removeTemporaryAndEnd;
+    sigemptyset(&cleanup.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&cleanup.sa_mask, signal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        ::sigaction(signal, &cleanup, nullptr);
+    }
+}
+
+#endif
 
 }  // namespace tarvesko

@@ -6,9 +6,24 @@
 
 namespace tarvesko {
 
-// Writes `bytes` to a new temporary file beside `path` and renames it over `path`, so that the
-// file is at every moment either its old self or the complete new content. On failure the old
-// file is untouched, the temporary file is gone, and the result is false.
+// Puts `bytes` at `path` so that whatever reads it sees either what was there or all of the new
+// bytes, never a part. What happens depends on what `path` names:
+// - nothing, or a regular file: the bytes go to a new temporary file beside it, which is then
+//   renamed over it. A replaced file keeps its mode (and its owner and group where the process
+//   may set them); a new file gets the mode the umask leaves.
+// - a symbolic link: it is followed to its final target, which is created or replaced as above
+//   in the target's own folder; the link stays as it was.
+// - a character device or a FIFO (/dev/null, /dev/stdout, a named pipe): the bytes are written
+//   straight into it, nothing is created. A FIFO that nobody reads is a failure, not a wait.
+// - anything else (a folder, a socket, a block device): refused.
+// On failure what `path` names is as it was, no temporary file is left, and the result is false.
+// Temporary files that killed writers left in the folder are removed by the next replacement.
+// One replacement runs at a time; concurrent calls wait for each other.
 bool replaceFileContents(const std::string& path, std::string_view bytes);
+
+// Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress, then end
+// the process as the signal would have. Call it at the start of main, before any thread starts.
+// A signal the process ignores (nohup) or already handles is left alone. Nothing on Windows.
+void installTemporaryFileCleanup();
 
 }  // namespace tarvesko

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
@@ -82,6 +84,20 @@ TEST_F(CommandLine, HelpShowsTheDefaultsARunTakes) {
     }
 }
 
+TEST_F(CommandLine, NumberWithACommaEndsInAnError) {
+    EXPECT_EQ(run({"--help"}), kExitReport);
+    EXPECT_NE(out_.str().find("Числа вводятся через точку"), std::string::npos);
+    // A script that typed a decimal comma learns of it from the exit code.
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--annual-mass=470,5"}),
+              kExitInputError);
+    EXPECT_EQ(out_.str(),
+              "message: Дробная часть числа после запятой не учтена, вводите число через точку "
+              "!!!\n"
+              "Text5: 2,61\nText6: 14400\n"
+              "Text5: Ошибка в исх. данных\nText6: Ошибка в исх. данных\noutcome: error\n");
+    EXPECT_NE(report().find("470 \xEA\xE3"), std::string::npos);  // "470 кг", as read
+}
+
 TEST_F(CommandLine, OptionValuesAreTakenAsTyped) {
     EXPECT_EQ(run({"--brand=МС-17", "--method=Пневматический", "--working-days=-1",
                    "--annual-mass=", "--decimal-separator", ".", "--split", "--source=№ 7"}),
@@ -128,6 +144,101 @@ TEST_F(CommandLine, UsageErrors) {
         EXPECT_EQ(err_.str().rfind("tarvesko-calc: ", 0), 0u) << err_.str();
     }
     EXPECT_FALSE(fs::exists(defaults_.reportPath));
+}
+
+// Whatever a report path holds, each event stays one line: a path with a line end cannot forge an
+// outcome, and bytes that are not UTF-8 do not reach the terminal.
+TEST_F(CommandLine, APathWithALineEndStaysOnItsLine) {
+    const std::string path = (folder_ / "missing\noutcome: report\n\xFF\x1B[2J" / "r.htm").string();
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--report=" + path}),
+              kExitInputError);
+    EXPECT_EQ(out_.str(), "Text5: 2,61\nText6: 14400\nmessage: Не удалось записать отчет в файл " +
+                              folder_.string() +
+                              "/missing\\noutcome: report\\n\\xFF\\x1B[2J/r.htm !!!\n"
+                              "Text5: Ошибка в исх. данных\nText6: Ошибка в исх. данных\n"
+                              "outcome: error\n");
+    // The same for a usage error, which quotes the argument on stderr.
+    EXPECT_EQ(run({"--colour\nis=red"}), kExitUsage);
+    EXPECT_EQ(err_.str(),
+              "tarvesko-calc: неизвестный параметр --colour\\nis=red (справка: tarvesko-calc "
+              "--help)\n");
+}
+
+TEST(EscapeForLine, EscapesControlCharactersAndBytesThatAreNotUtf8) {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"plain text 0.5 ~", "plain text 0.5 ~"},
+        {"Не удалось записать отчет в файл /home/иванов/№ 7.htm !!!",
+         "Не удалось записать отчет в файл /home/иванов/№ 7.htm !!!"},
+        {"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {"C:\\tarvesko.htm", "C:\\\\tarvesko.htm"},
+        {"\\n", "\\\\n"},  // a backslash and an n stay apart from a line end
+        {"\0x"sv, "\\x00x"},
+        {"\x1B[31m\x07\x1F\x7F", "\\x1B[31m\\x07\\x1F\\x7F"},
+        // C1 controls (U+0080 to U+009F) by their two bytes; U+00A0 and above stay.
+        {"\xC2\x85|\xC2\x9B|\xC2\xA0", "\\xC2\\x85|\\xC2\\x9B|\xC2\xA0"},
+        {"\xF0\x9F\x98\x80 \xEF\xBF\xBF \xF4\x8F\xBF\xBF",
+         "\xF0\x9F\x98\x80 \xEF\xBF\xBF \xF4\x8F\xBF\xBF"},
+        // Not UTF-8: stray continuation bytes, bytes never used, a sequence cut short.
+        {"\x80\xBF\xFE\xFF", "\\x80\\xBF\\xFE\\xFF"},
+        {"\xD0"
+         "A\xD0",
+         "\\xD0"
+         "A\\xD0"},
+        {"\xE2\x80\n", "\\xE2\\x80\\n"},
+        // Overlong forms, a surrogate, a code point past U+10FFFF.
+        {"\xC0\xAF\xC1\xBF", "\\xC0\\xAF\\xC1\\xBF"},
+        {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},
+        {"\xF0\x80\x80\xAF", "\\xF0\\x80\\x80\\xAF"},
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        // Windows-1251 where UTF-8 was meant: each byte on its own.
+        {"\xCD\xD6-0135", "\\xCD\\xD6-0135"},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(escapeForLine(text), escaped) << text;
+}
+
+// A stream that loses what is written, at once or at the flush (where a full disk shows).
+class LosingBuffer : public std::streambuf {
+  public:
+    explicit LosingBuffer(bool atFlush) : atFlush_(atFlush) {}
+
+  protected:
+    int_type overflow(int_type c) override { return atFlush_ ? c : traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return atFlush_ ? n : 0; }
+    int sync() override { return atFlush_ ? -1 : 0; }
+
+  private:
+    bool atFlush_;
+};
+
+TEST_F(CommandLine, LostOutputGivesItsOwnStatusAndOneLineOnStderr) {
+    const std::vector<std::vector<std::string>> calls = {
+        {"--brand=НЦ-0135", "--method=Пневматический"},
+        {},
+        {"--list-brands"},
+        {"--list-methods"},
+        {"--help"}};
+    for (bool atFlush : {false, true}) {
+        for (const auto& args : calls) {
+            fs::remove(defaults_.reportPath);
+            LosingBuffer lost(atFlush);
+            std::ostream out(&lost);
+            err_.str("");
+            EXPECT_EQ(runCommandLine(args, out, err_, defaults_), kExitOutputFailed);
+            EXPECT_EQ(err_.str(), kOutputFailedLine);
+            // A run goes to its end all the same.
+            const bool listing = !args.empty() && args[0].rfind("--list", 0) == 0;
+            EXPECT_EQ(fs::exists(defaults_.reportPath),
+                      !listing && args != std::vector<std::string>{"--help"});
+        }
+    }
+    // A usage error writes nothing to the output, so none is lost.
+    LosingBuffer lost(false);
+    std::ostream out(&lost);
+    err_.str("");
+    EXPECT_EQ(runCommandLine({"--colour=red"}, out, err_, defaults_), kExitUsage);
 }
 
 }  // namespace

@@ -78,36 +78,42 @@ TEST(RunCalculation, CommaLocale) {
 
 struct DaysCase {
     const char* typed;
-    const char* message;  // nullptr: none
+    Events messages;
     const char* reported;
     double usedDays;
 };
 
+const std::string kCommaMessage =
+    "Дробная часть числа после запятой не учтена, вводите число через точку !!!";
+
 TEST(RunCalculation, WorkingDayChecks) {
     const DaysCase cases[] = {
-        {"0", "Рабочих дней в году не может быть 0 !!!", "365", 365},
-        {"", "Рабочих дней в году не может быть 0 !!!", "365", 365},
-        {"дни", "Рабочих дней в году не может быть 0 !!!", "365", 365},
-        {",5", "Рабочих дней в году не может быть 0 !!!", "365", 365},
-        {"-0", "Рабочих дней в году не может быть 0 !!!", "365", 365},
-        {"365", nullptr, "365", 365},
-        {"180.5", nullptr, "180.5", 180.5},
-        {"365.5", "Слишком много рабочих дней в году !!!", "365.5", 365.5},
-        {"400", "Слишком много рабочих дней в году !!!", "400", 400},
-        {"-1", "Слишком мало рабочих дней в году !!!", "-1", -1},
+        {"0", {"Рабочих дней в году не может быть 0 !!!"}, "365", 365},
+        {"", {"Рабочих дней в году не может быть 0 !!!"}, "365", 365},
+        {"дни", {"Рабочих дней в году не может быть 0 !!!"}, "365", 365},
+        {",5", {kCommaMessage, "Рабочих дней в году не может быть 0 !!!"}, "365", 365},
+        {"-0", {"Рабочих дней в году не может быть 0 !!!"}, "365", 365},
+        {"365", {}, "365", 365},
+        {"180.5", {}, "180.5", 180.5},
+        {"180,5", {kCommaMessage}, "180", 180},
+        {"365.5", {"Слишком много рабочих дней в году !!!"}, "365.5", 365.5},
+        {"365,5", {kCommaMessage}, "365", 365},
+        {"400", {"Слишком много рабочих дней в году !!!"}, "400", 400},
+        {"-1", {"Слишком мало рабочих дней в году !!!"}, "-1", -1},
     };
     for (const DaysCase& c : cases) {
         SCOPED_TRACE(c.typed);
         CalculationInput input = chosen();
         input.workingDays = c.typed;
         const Outcome r = run(input);
-        EXPECT_EQ(r.window.messages(), c.message ? Events{c.message} : Events{});
+        EXPECT_EQ(r.window.messages(), c.messages);
         EXPECT_EQ(r.report->input.workingDays, c.reported);
         const double annualMass = parseLeadingNumber(input.annualMass);
         const double expectedDaily = std::nearbyint(annualMass / c.usedDays * 100) / 100;
         EXPECT_EQ(r.report->result.dailyMassKg, expectedDaily);
-        EXPECT_EQ(r.window.events.back(),
-                  c.message ? "Text6: " + kError : std::string("show: /reports/tarvesko.htm"));
+        EXPECT_EQ(r.window.events.back(), c.messages.empty()
+                                              ? std::string("show: /reports/tarvesko.htm")
+                                              : "Text6: " + kError);
     }
 }
 
@@ -116,21 +122,63 @@ TEST(RunCalculation, TypedNumbersAreNormalised) {
         const char* typed;
         const char* normalised;
         const char* daily;
+        bool commaMessage;
     } cases[] = {
-        {"470,5", "470", "2.61"},
-        {"4 70", "470", "2.61"},
-        {"470.00", "470", "2.61"},
-        {"0.125", "0.125", "0"},
-        {"4.7e2", "470", "2.61"},
-        {"-470", "-470", "-2.61"},  // no message: it flows into the formulas
+        {"470,5", "470", "2.61", true},  // read up to the comma, and told so
+        {"4 70", "470", "2.61", false},   {"470кг", "470", "2.61", false},
+        {"470,", "470", "2.61", false},   {"470.00", "470", "2.61", false},
+        {"0.125", "0.125", "0", false},   {"4.7e2", "470", "2.61", false},
+        {"-470", "-470", "-2.61", false},  // no message: it flows into the formulas
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         CalculationInput input = chosen();
         input.annualMass = c.typed;
         const Outcome r = run(input);
-        EXPECT_EQ(r.report->input.annualMass, c.normalised) << c.typed;
-        EXPECT_EQ(r.window.events[0], std::string("Text5: ") + c.daily) << c.typed;
+        EXPECT_EQ(r.report->input.annualMass, c.normalised);
+        const Events shown = c.commaMessage ? Events{"message: " + kCommaMessage} : Events{};
+        EXPECT_EQ(std::vector(r.window.events.begin(), r.window.events.begin() + shown.size()),
+                  shown);
+        EXPECT_EQ(r.window.events.at(shown.size()), std::string("Text5: ") + c.daily);
+        EXPECT_EQ(r.flags.commaFractionIgnored, c.commaMessage ? 1 : 0);
     }
+}
+
+// In whichever field, a number cut at a comma is told once and the run ends in an error, with
+// the report written from the numbers as read.
+TEST(RunCalculation, FractionAfterACommaIsAnInputError) {
+    for (int field = 0; field < 6; ++field) {
+        SCOPED_TRACE(field);
+        CalculationInput input = chosen();
+        std::string* fields[] = {&input.annualMass,  &input.paintingHours, &input.paintingMinutes,
+                                 &input.workingDays, &input.dryingHours,   &input.dryingMinutes};
+        *fields[field] += ",5";
+        const Outcome r = run(input);
+        EXPECT_EQ(r.window.messages(), Events{kCommaMessage});
+        EXPECT_EQ(r.flags.commaFractionIgnored, 1);
+        EXPECT_EQ(r.flags.sum(), 1);
+        ASSERT_TRUE(r.report);
+        const Outcome plain = run(chosen());
+        EXPECT_EQ(r.report->input.annualMass, plain.report->input.annualMass);
+        EXPECT_EQ(r.report->result.paintingSeconds, plain.report->result.paintingSeconds);
+        EXPECT_EQ(r.report->result.dryingSeconds, plain.report->result.dryingSeconds);
+        EXPECT_EQ(r.report->result.dailyMassKg, plain.report->result.dailyMassKg);
+        EXPECT_EQ(r.window.events.back(), "Text6: " + kError);
+    }
+    CalculationInput everywhere = chosen();
+    for (std::string* text :
+         {&everywhere.annualMass, &everywhere.paintingHours, &everywhere.paintingMinutes,
+          &everywhere.workingDays, &everywhere.dryingHours, &everywhere.dryingMinutes})
+        *text = "1,5";
+    EXPECT_EQ(run(everywhere).window.messages(), Events{kCommaMessage});  // once for all six
+}
+
+// The half hour typed as 0,5 reads as no time at all: both messages, the comma's first.
+TEST(RunCalculation, HalfAnHourWithACommaIsNoPaintingTime) {
+    CalculationInput input = chosen();
+    input.paintingHours = "0,5";
+    EXPECT_EQ(run(input).window.messages(),
+              (Events{kCommaMessage, "Время окраски не может быть 0 !!!"}));
 }
 
 TEST(RunCalculation, DailyMassRoundsHalfToEven) {
@@ -148,21 +196,22 @@ TEST(RunCalculation, MessagesComeInStepOrder) {
     input.workingDays = "0";
     input.annualMass = "1e999";
     input.paintingHours = "0";
-    input.paintingMinutes = "";
+    input.paintingMinutes = ",5";
     input.dryingHours = "x";
     const Outcome r = run(input, '.', false);
     EXPECT_EQ(r.window.messages(),
               (Events{"Способ окраски не выбран !!!",
                       "Для этой марки нет данных о составе в справочнике !!!",
-                      "Число в исходных данных вне допустимого диапазона !!!",
+                      "Число в исходных данных вне допустимого диапазона !!!", kCommaMessage,
                       "Рабочих дней в году не может быть 0 !!!",
                       "Время окраски не может быть 0 !!!", "Время сушки не может быть 0 !!!",
                       "Не удалось записать отчет в файл /reports/tarvesko.htm !!!"}));
     EXPECT_EQ(r.report->input.annualMass, "0");
     EXPECT_EQ(r.flags.selectionMissing + r.flags.noReferenceData + r.flags.inputOutOfRange +
-                  r.flags.zeroDays + r.flags.zeroPaintingTime + r.flags.zeroDryingTime +
-                  r.flags.reportNotWritten,
-              7);
+                  r.flags.commaFractionIgnored + r.flags.zeroDays + r.flags.zeroPaintingTime +
+                  r.flags.zeroDryingTime + r.flags.reportNotWritten,
+              8);
+    EXPECT_EQ(r.flags.sum(), 8);
     EXPECT_EQ(r.window.events.back(), "Text6: " + kError);
 }
 

@@ -96,6 +96,53 @@ TEST(ParseLeadingNumber, ReadsTheLeadingNumber) {
     for (const ParseCase& c : cases) EXPECT_EQ(parseLeadingNumber(c.text), c.value) << c.text;
 }
 
+struct LengthCase {
+    const char* packed;
+    std::size_t length;
+};
+
+TEST(LeadingNumberLength, EndsWhereTheReaderStops) {
+    // A zero's exponent is read all the same; without a digit before it, the letter starts none.
+    const LengthCase cases[] = {
+        {"470.00", 6}, {"470,5", 3}, {"-12.5kg", 5}, {"+5", 2},      {".5", 2},
+        {"5.", 2},     {"1.2.3", 3}, {"1e3", 3},     {"1E+3x", 4},   {"2.5e-2", 6},
+        {"1e", 1},     {"1e+", 1},   {"1e-x", 1},    {"", 0},        {".", 1},
+        {"-", 1},      {"-.", 2},    {"abc", 0},     {",5", 0},      {"--5", 1},
+        {"0x10", 1},   {"1e3,7", 3}, {"1\r2", 1},    {"0e999,5", 5}, {".e5", 1},
+    };
+    for (const LengthCase& c : cases) {
+        EXPECT_EQ(leadingNumberLength(c.packed), c.length) << c.packed;
+        // The part it names reads as the number of the whole text.
+        const std::string_view read = std::string_view(c.packed).substr(0, c.length);
+        EXPECT_EQ(parseLeadingNumber(read), parseLeadingNumber(c.packed)) << c.packed;
+    }
+}
+
+TEST(WithoutDroppedBlanks, DropsBlanksTabsAndLineFeedsOnly) {
+    EXPECT_EQ(withoutDroppedBlanks(" 4\t7\n0 ,\r5"), "470,\r5");
+    EXPECT_EQ(withoutDroppedBlanks(""), "");
+}
+
+struct CommaCase {
+    const char* text;
+    bool fractionAfterComma;
+};
+
+TEST(FractionAfterComma, CommaAndDigitRightAfterTheNumber) {
+    // Blanks are dropped before anything is read, a carriage return is not one of them; a comma
+    // without a digit after it loses nothing; a thousands comma cuts the number as well.
+    const CommaCase cases[] = {
+        {"470,5", true},    {"2,5", true},      {",5", true},     {"1e3,7", true},
+        {"0,5", true},      {"-,5", true},      {"1.2,3", true},  {"1,234.5", true},
+        {"4 70 , 5", true}, {"470,\t5", true},  {"470", false},   {"470.5", false},
+        {"470,", false},    {"470,,5", false},  {"470,x", false}, {"470кг", false},
+        {"4 70", false},    {"470,\r5", false}, {"1e,5", false},  {"abc,5", false},
+        {"", false},        {",", false},
+    };
+    for (const CommaCase& c : cases)
+        EXPECT_EQ(fractionAfterComma(c.text), c.fractionAfterComma) << c.text;
+}
+
 TEST(ParseLeadingNumber, HugeDigitStringsStayInRange) {
     EXPECT_EQ(parseLeadingNumber(std::string(10000, '9')), std::numeric_limits<double>::infinity());
     EXPECT_EQ(parseLeadingNumber("0." + std::string(10000, '0') + "1"), 0.0);

@@ -55,6 +55,18 @@ std::string mountTmpfs(const std::filesystem::path& folder, const std::string& o
     return {};
 }
 
+std::string mountTmpfsWithDevices(const std::filesystem::path& folder, const std::string& options) {
+    if (::mount("tarvesko-devices", folder.c_str(), "tmpfs", MS_NOSUID, options.c_str()) != 0)
+        return failure("mounting tmpfs with devices (" + options + ") on " + folder.string());
+    return {};
+}
+
+std::string bindMount(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return failure("bind-mounting " + from.string() + " on " + to.string());
+    return {};
+}
+
 std::string remountReadOnly(const std::filesystem::path& folder) {
     if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
                 nullptr) != 0)

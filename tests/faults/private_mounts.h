@@ -15,6 +15,13 @@ std::string enterPrivateMounts();
 // Empty string on success, otherwise the reason.
 std::string mountTmpfs(const std::filesystem::path& folder, const std::string& options);
 
+// As mountTmpfs, but device nodes made in it can be opened: for tests that need devices of their
+// own. Making the nodes needs root; in a user namespace the kernel refuses them all the same.
+std::string mountTmpfsWithDevices(const std::filesystem::path& folder, const std::string& options);
+
+// Mounts the file `from` over the file `to`, which then cannot be renamed over or removed.
+std::string bindMount(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Makes the file system mounted on `folder` read-only. Root's permissions do not stop writes to
 // a writable file system, so this is the only way to get a folder that even root cannot change.
 std::string remountReadOnly(const std::filesystem::path& folder);

@@ -1,10 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "report/file_replace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/scratch_folder.h"
 
@@ -12,6 +25,58 @@ namespace tarvesko {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::entriesOf;
+using testsupport::FolderSnapshot;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+mode_t modeOf(const fs::path& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// `entries` with the entry `name` a regular file of `content`, with the mode and owner of `like`.
+FolderSnapshot withFile(FolderSnapshot entries, const std::string& name, const std::string& content,
+                        const struct stat& like) {
+    testsupport::ScratchFolder other;
+    const fs::path copy = other.path() / "x";
+    writeFile(copy, content);
+    EXPECT_EQ(::chmod(copy.c_str(), like.st_mode & 07777), 0);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(copy.c_str(), like.st_uid, like.st_gid), 0);
+    }
+    entries[name] = entriesOf(other.path()).at("x");
+    return entries;
+}
+
+// The process id of a process that has ended, so that no process of that id runs.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Runs `replaceFileContents` in a child process, so that a write that would wait forever fails
+// the test instead of holding it: the child's result, or nothing when it took over 10 seconds.
+std::optional<bool> replaceWithin10s(const std::string& path, const std::string& bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(replaceFileContents(path, bytes) ? 0 : 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
 
 class FileReplace : public ::testing::Test {
   protected:
@@ -48,6 +113,258 @@ TEST_F(FileReplace, FailuresKeepThePreviousReportAndLeaveNothingBehind) {
     EXPECT_EQ(contents(target), "previous");
     EXPECT_EQ(entries(), 2u);
     EXPECT_TRUE(fs::is_empty(folder_ / "folder.htm"));
+}
+
+// The replacement takes the replaced file's mode, whatever it was: a private report stays
+// private, a read-only one read-only.
+TEST_F(FileReplace, KeepsTheModeOfTheReplacedFile) {
+    const fs::path target = folder_ / "tarvesko.htm";
+    for (mode_t mode : {0600, 0000, 0444, 0640, 0755, 0666}) {
+        writeFile(target, "previous");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_TRUE(replaceFileContents(target.string(), "new")) << std::oct << mode;
+        EXPECT_EQ(modeOf(target), mode) << std::oct << mode;
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);  // readable again, for any user
+        EXPECT_EQ(contents(target), "new");
+        EXPECT_EQ(entries(), 1u);
+    }
+}
+
+TEST_F(FileReplace, ANewFileFollowsTheUmask) {
+    const fs::path target = folder_ / "tarvesko.htm";
+    const std::pair<mode_t, mode_t> cases[] = {{022, 0644}, {077, 0600}, {027, 0640}, {0, 0666}};
+    for (const auto& [umask, mode] : cases) {
+        fs::remove(target);
+        const mode_t before = ::umask(umask);
+        const bool written = replaceFileContents(target.string(), "new");
+        ::umask(before);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(modeOf(target), mode) << std::oct << umask;
+    }
+}
+
+TEST_F(FileReplace, KeepsTheOwnerAndGroupOfTheReplacedFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const fs::path target = folder_ / "tarvesko.htm";
+    writeFile(target, "previous");
+    ASSERT_EQ(::chown(target.c_str(), 12345, 54321), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 02750), 0);  // the set-group-id bit survives the chown
+    ASSERT_TRUE(replaceFileContents(target.string(), "new"));
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 12345u);
+    EXPECT_EQ(status.st_gid, 54321u);
+    EXPECT_EQ(status.st_mode & 07777, 02750u);
+}
+
+// A link at the report path leads to the file that is replaced; the links stay as they were,
+// and the file is replaced in its own folder.
+struct LinkCase {
+    const char* name;
+    std::vector<const char*> folders;
+    // Link and its text; "@" at the start of a text stands for the scratch folder.
+    std::vector<std::pair<const char*, std::string>> links;
+    std::string reportPath;
+    std::string finalTarget;  // empty: the report is refused
+    bool targetExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportLink : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(ReportLink, LeadsToTheFileThatIsReplaced) {
+    const LinkCase& c = GetParam();
+    testsupport::ScratchFolder scratch;
+    const fs::path folder = scratch.path();
+    for (const char* f : c.folders) fs::create_directories(folder / f);
+    for (const auto& [link, text] : c.links)
+        fs::create_symlink(text[0] == '@' ? folder.string() + text.substr(1) : text, folder / link);
+    // The file the new report must be like: the one it replaces, or one made the usual way.
+    testsupport::ScratchFolder usual;
+    const fs::path like = c.targetExists ? folder / c.finalTarget : usual.path() / "new";
+    writeFile(like, "previous");
+    if (c.targetExists) {
+        ASSERT_EQ(::chmod(like.c_str(), 0604), 0);
+    }
+    struct stat likeStatus {};
+    ASSERT_EQ(::lstat(like.c_str(), &likeStatus), 0);
+    const FolderSnapshot before = entriesOf(folder);
+    const bool written = replaceFileContents((folder / c.reportPath).string(), "new");
+    if (c.finalTarget.empty()) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(entriesOf(folder), before);
+        return;
+    }
+    ASSERT_TRUE(written);
+    EXPECT_EQ(entriesOf(folder), withFile(before, c.finalTarget, "new", likeStatus));
+}
+
+const LinkCase kLinkCases[] = {
+    {"RelativeLink",
+     {"reports"},
+     {{"tarvesko.htm", "reports/r.htm"}},
+     "tarvesko.htm",
+     "reports/r.htm",
+     true},
+    {"AbsoluteLink",
+     {"reports"},
+     {{"tarvesko.htm", "@/reports/r.htm"}},
+     "tarvesko.htm",
+     "reports/r.htm",
+     true},
+    {"ChainOfLinks",
+     {"reports", "final"},
+     {{"tarvesko.htm", "a.htm"}, {"a.htm", "@/reports/b.htm"}, {"reports/b.htm", "../final/r.htm"}},
+     "tarvesko.htm",
+     "final/r.htm",
+     true},
+    // "dir/.." is the folder above the one "dir" leads to, not the scratch folder.
+    {"RelativeLinkInALinkedFolder",
+     {"deep/real"},
+     {{"dir", "deep/real"}, {"deep/real/tarvesko.htm", "../r.htm"}},
+     "dir/tarvesko.htm",
+     "deep/r.htm",
+     true},
+    {"LinkToNothingYet",
+     {"reports"},
+     {{"tarvesko.htm", "reports/new.htm"}},
+     "tarvesko.htm",
+     "reports/new.htm",
+     false},
+    {"LinkLoop",
+     {},
+     {{"tarvesko.htm", "b.htm"}, {"b.htm", "tarvesko.htm"}},
+     "tarvesko.htm",
+     "",
+     false},
+    {"LinkToAFolder", {"reports"}, {{"tarvesko.htm", "reports"}}, "tarvesko.htm", "", false},
+    {"LinkIntoAMissingFolder", {}, {{"tarvesko.htm", "missing/r.htm"}}, "tarvesko.htm", "", false},
+    {"LinkEndingInASlash", {}, {{"tarvesko.htm", "r.htm/"}}, "tarvesko.htm", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, ReportLink, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO is written into, not replaced, and only when someone reads it.
+class ReportFifo : public FileReplace {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkfifo(fifo_.c_str(), 0640), 0);
+        fs::create_symlink("pipe", folder_ / "tarvesko.htm");
+        before_ = entriesOf(folder_);
+    }
+    const fs::path fifo_ = folder_ / "pipe";
+    FolderSnapshot before_;
+};
+
+TEST_F(ReportFifo, NobodyReadingFailsAtOnce) {
+    for (const fs::path& path : {fifo_, folder_ / "tarvesko.htm"}) {
+        EXPECT_EQ(replaceWithin10s(path.string(), "report"), std::optional<bool>(false)) << path;
+        EXPECT_EQ(entriesOf(folder_), before_);
+    }
+}
+
+TEST_F(ReportFifo, AReaderGetsAllOfItAndNothingIsReplaced) {
+    for (const fs::path& path : {fifo_, folder_ / "tarvesko.htm"}) {
+        const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const std::string report(20000, 'r');  // less than the pipe holds
+        EXPECT_TRUE(replaceFileContents(path.string(), report)) << path;
+        std::string received;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, n);
+        ::close(reader);
+        EXPECT_EQ(received, report);
+        EXPECT_EQ(entriesOf(folder_), before_);
+    }
+}
+
+// A reader that goes away halfway fails the write; the process lives on (no SIGPIPE), and its
+// signal mask is as it was.
+TEST_F(ReportFifo, AReaderLeavingHalfwayFailsTheWrite) {
+    const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buffer[1000];
+        (void)!::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+    });
+    sigset_t maskBefore, maskAfter, pending;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &maskBefore);
+    EXPECT_FALSE(replaceFileContents(fifo_.string(), std::string(1 << 20, 'r')));
+    leaving.join();
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &maskAfter);
+    EXPECT_EQ(sigismember(&maskAfter, SIGPIPE), sigismember(&maskBefore, SIGPIPE));
+    ::sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    EXPECT_EQ(entriesOf(folder_), before_);
+}
+
+// "/dev/stdout" with standard output a pipe: a link in /proc whose text ("pipe:[...]") is no
+// path; the pipe it stands for is written into.
+TEST_F(FileReplace, AProcLinkToAPipeIsWrittenInto) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(ends[1]);
+    EXPECT_TRUE(replaceFileContents(path, "report"));
+    ::close(ends[1]);
+    char buffer[64];
+    const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+    ::close(ends[0]);
+    EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "report");
+}
+
+TEST_F(FileReplace, ASocketIsRefused) {
+    const fs::path socketPath = folder_ / "tarvesko.htm";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const FolderSnapshot before = entriesOf(folder_);
+    EXPECT_FALSE(replaceFileContents(socketPath.string(), "report"));
+    EXPECT_EQ(entriesOf(folder_), before);
+    ::close(listening);
+}
+
+// Temporary files are named ".tarvesko-PID-RANDOM.tmp". A write removes those of writers that no
+// longer run and nothing else: not a file of a running writer, not a name of any other form.
+TEST_F(FileReplace, RemovesTheTemporaryFilesOfEndedWritersOnly) {
+    const std::string ended = std::to_string(endedProcess());
+    ASSERT_EQ(::kill(std::stoi(ended), 0), -1) << "the ended process's id is taken again";
+    const std::string running = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::string random = "0123456789abcdef";
+    const std::pair<std::string, bool> names[] = {
+        {".tarvesko-" + ended + "-" + random + ".tmp", true},
+        {".tarvesko-" + ended + "-fedcba9876543210.tmp", true},
+        {".tarvesko-" + running + "-" + random + ".tmp", false},
+        {".tarvesko-" + self + "-" + random + ".tmp", false},
+        {".tarvesko-" + ended + "-0123456789ABCDEF.tmp", false},
+        {".tarvesko-" + ended + "-0123456789abcde.tmp", false},
+        {".tarvesko-" + ended + "-0123456789abcdef0.tmp", false},
+        {".tarvesko-" + ended + "-" + random + ".tmp~", false},
+        {".tarvesko-" + ended + "-" + random + ".tmpx", false},
+        {"x.tarvesko-" + ended + "-" + random + ".tmp", false},
+        {".tarvesko-0" + ended + "-" + random + ".tmp", false},
+        {".tarvesko--" + random + ".tmp", false},
+        {".tarvesko-" + ended + ".tmp", false},  // an earlier version's name
+        {".tarvesko-" + ended + "-" + ended + "-" + random + ".tmp", false},
+        {".tarvesko-99999999999-" + random + ".tmp", false},
+        {".Tarvesko-" + ended + "-" + random + ".tmp", false},
+    };
+    for (const auto& [name, removed] : names) writeFile(folder_ / name, "left");
+    // Not a file: left alone even with the right name.
+    fs::create_directory(folder_ / (".tarvesko-" + ended + "-aaaaaaaaaaaaaaaa.tmp"));
+    ASSERT_TRUE(replaceFileContents((folder_ / "tarvesko.htm").string(), "new"));
+    for (const auto& [name, removed] : names)
+        EXPECT_NE(fs::exists(folder_ / name), removed) << name;
+    EXPECT_TRUE(fs::is_directory(folder_ / (".tarvesko-" + ended + "-aaaaaaaaaaaaaaaa.tmp")));
 }
 
 }  // namespace

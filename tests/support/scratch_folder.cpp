@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -45,6 +49,40 @@ FolderSnapshot snapshotOf(const fs::path& folder) {
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = fs::relative(entry.path(), folder).string();
         snapshot[name] = entry.is_directory() ? "<folder>" : summaryOf(readFile(entry.path()));
+    }
+    return snapshot;
+}
+
+FolderSnapshot entriesOf(const fs::path& folder) {
+    FolderSnapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat status;
+        if (::lstat(entry.path().c_str(), &status) != 0)
+            throw std::runtime_error("cannot look at " + entry.path().string());
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        std::string seen;
+        const std::string device =
+            std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev));
+        if (S_ISREG(status.st_mode)) {
+            seen = "file " + summaryOf(readFile(entry.path()));
+        } else if (S_ISLNK(status.st_mode)) {
+            seen = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (S_ISDIR(status.st_mode)) {
+            seen = "folder";
+        } else if (S_ISFIFO(status.st_mode)) {
+            seen = "fifo";
+        } else if (S_ISSOCK(status.st_mode)) {
+            seen = "socket";
+        } else if (S_ISCHR(status.st_mode)) {
+            seen = "character device " + device;
+        } else if (S_ISBLK(status.st_mode)) {
+            seen = "block device " + device;
+        }
+        // Not fs::relative: it would follow the links.
+        snapshot[entry.path().lexically_relative(folder).string()] =
+            seen + " mode " + mode + " owner " + std::to_string(status.st_uid) + ":" +
+            std::to_string(status.st_gid);
     }
     return snapshot;
 }

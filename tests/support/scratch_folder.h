@@ -27,6 +27,11 @@ class ScratchFolder {
 using FolderSnapshot = std::map<std::string, std::string>;
 FolderSnapshot snapshotOf(const std::filesystem::path& folder);
 
+// Everything under a folder as it lies, links not followed and nothing but regular files opened
+// (so devices and FIFOs are safe to list): relative path to kind, mode and, for a regular file,
+// content; for a link its text; for a device its numbers.
+FolderSnapshot entriesOf(const std::filesystem::path& folder);
+
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 

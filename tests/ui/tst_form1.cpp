@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window: its state at start, keyboard handling, lists, and the run from its button.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <limits>
 #include <memory>
 
@@ -111,6 +114,47 @@ class Form1Test : public QObject {
                 line->contentsRect().width());
     }
 
+    // Whatever font the desktop gives for the window's, the result boxes show the error text
+    // whole; numbers that fit keep the window's font.
+    void resultTextsFitTheirBoxes_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the design font") << "Liberation Sans";
+        QTest::newRow("a wider font") << "DejaVu Sans";
+    }
+    void resultTextsFitTheirBoxes() {
+        QFETCH(QString, family);
+        QFont font(family);
+        font.setPointSizeF(8.25);
+        form_->setFont(font);
+        const auto fits = [](const QLineEdit* box) {
+            // The text's room: inside the frame, and two pixels clear of it on either side.
+            QStyleOptionFrame frame;
+            frame.initFrom(box);
+            frame.rect = box->rect();
+            frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+            const int room =
+                box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width() - 4;
+            return QFontMetrics(box->font()).horizontalAdvance(box->text()) <= room &&
+                   room <= box->contentsRect().width();
+        };
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        for (const char* name : {"Text5", "Text6"}) {
+            QLineEdit* box = textBox(name);
+            QCOMPARE(box->text(), kInputError);
+            QVERIFY2(fits(box), name);
+        }
+        QCOMPARE(textBox("Text5")->geometry(), QRect(408, 160, 121, 19));
+        QCOMPARE(textBox("Text6")->geometry(), QRect(408, 216, 121, 19));
+        watchdog_->clear();
+        choose(combo1(), QStringLiteral("НЦ-0135"));
+        choose(combo2(), QStringLiteral("Пневматический"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        QCOMPARE(textBox("Text5")->text(), QStringLiteral("2.61"));
+        QVERIFY(fits(textBox("Text5")));
+        QCOMPARE(textBox("Text5")->font().pointSizeF(), 8.25);
+        QCOMPARE(textBox("Text5")->font().family(), family);
+    }
+
     void initialTexts_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
@@ -186,7 +230,7 @@ class Form1Test : public QObject {
         QStringList shown;
         for (int i = 0; i < list->count(); ++i) shown.append(list->itemText(i));
         for (int i = 1; i < shown.size(); ++i)
-            QVERIFY2(list->collator().compare(shown[i - 1], shown[i]) <= 0,
+            QVERIFY2(list->compare(shown[i - 1], shown[i]) <= 0,
                      qPrintable(shown[i - 1] + " / " + shown[i]));
         QStringList catalogue;
         for (std::string_view brand : MaterialCatalogue::brandList())
@@ -213,6 +257,88 @@ class Form1Test : public QObject {
         QStringList shown;
         for (int i = 0; i < list.count(); ++i) shown.append(list.itemText(i).toLower());
         QCOMPARE(shown, (QStringList{"a", "a", "b", "b", "c"}));
+    }
+
+    void lookAlikeKeys_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        // The keys are all Cyrillic where a look-alike exists; F has none and stays Latin.
+        QTest::newRow("Latin XC") << "XC-010"
+                                  << "ХС-010";
+        QTest::newRow("Cyrillic ХС") << "ХС-010"
+                                     << "ХС-010";
+        QTest::newRow("Cyrillic lower case") << "хс-010"
+                                             << "ХС-010";
+        QTest::newRow("Latin lower case") << "mc-17"
+                                          << "МС-17";
+        QTest::newRow("all twelve") << "ABCEHKMOPTXY abcehkmoptxy"
+                                    << "АВСЕНКМОРТХУ АВСЕНКМОРТХУ";
+        QTest::newRow("no look-alike") << "PF-115 НЦ-132П"
+                                       << "РF-115 НЦ-132П";
+    }
+    void lookAlikeKeys() {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QCOMPARE(lookAlikeKey(text), key);
+    }
+
+    void latinSpelledBrandsStandAmongTheirCyrillicKin() {
+        QStringList shown;
+        for (int i = 0; i < combo1()->count(); ++i) shown.append(combo1()->itemText(i));
+        const qsizetype first = shown.indexOf(QStringLiteral("XC-010"));  // Latin letters
+        QVERIFY(first > 0);
+        QCOMPARE(shown.mid(first - 1, 5), (QStringList{"ХВ-785", "XC-010", "XC-059", "XC-068",
+                                                       "ХС-119"}));  // Cyrillic around
+    }
+
+    void brandListDropsDownTwentyFiveAtATime() {
+        SortedComboBox* list = combo1();
+        QCOMPARE(list->maxVisibleItems(), 25);
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        const int rowHeight = view->visualRect(list->model()->index(0, 0)).height();
+        QVERIFY(rowHeight > 0);
+        QCOMPARE(view->viewport()->height() / rowHeight, 25);
+        list->hidePopup();
+    }
+
+    void typingFindsBrandsWhateverTheLetters_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("droppedDown");
+        QTest::addColumn<QString>("found");
+        for (const bool dropped : {false, true}) {
+            const auto row = [dropped](const char* name, const char* typed, const char* found) {
+                QTest::addRow("%s%s", name, dropped ? ", list dropped down" : "")
+                    << QString::fromUtf8(typed) << dropped << QString::fromUtf8(found);
+            };
+            row("Cyrillic ХС finds Latin XC", "ХС", "XC-010");
+            row("Latin XC", "XC", "XC-010");
+            row("Latin XB finds Cyrillic ХВ", "XB", "ХВ-005");
+            row("Latin lower case", "mc-1", "МС-160");
+            row("Cyrillic lower case", "хс-7", "ХС-759");
+            row("Latin H with Cyrillic Ц", "HЦ", "НЦ-007");
+        }
+    }
+    void typingFindsBrandsWhateverTheLetters() {
+        QFETCH(QString, typed);
+        QFETCH(bool, droppedDown);
+        QFETCH(QString, found);
+        SortedComboBox* list = combo1();
+        list->setFocus();
+        QWidget* receiver = list;
+        if (droppedDown) {
+            list->showPopup();
+            QTRY_VERIFY(list->view()->isVisible());
+            receiver = list->view();
+        }
+        // One key after another, as typed, well within the keyboard search's interval.
+        for (QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, receiver, Qt::Key_unknown, QString(c), {});
+        const QString current =
+            droppedDown ? list->view()->currentIndex().data().toString() : list->currentText();
+        QCOMPARE(current, found);
+        if (droppedDown) list->hidePopup();
     }
 
     void methodListInTableOrder() {
@@ -278,8 +404,23 @@ class Form1Test : public QObject {
         QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(),
                  (QStringList{"Марка краски не выбрана !!!", "Способ окраски не выбран !!!",
+                              "Дробная часть числа после запятой не учтена, вводите число через "
+                              "точку !!!",
                               "Рабочих дней в году не может быть 0 !!!"}));
         QCOMPARE(textBox("Text4")->text(), QStringLiteral(",5"));
+    }
+
+    void decimalCommaEndsInAnError() {
+        choose(combo1(), QStringLiteral("НЦ-0135"));
+        choose(combo2(), QStringLiteral("Пневматический"));
+        textBox("Text2")->setText(QStringLiteral("2,5"));
+        QTest::mouseClick(command1(), Qt::LeftButton);
+        QCOMPARE(watchdog_->texts(),
+                 QStringList{"Дробная часть числа после запятой не учтена, вводите число через "
+                             "точку !!!"});
+        QCOMPARE(textBox("Text6")->text(), kInputError);
+        QVERIFY(!form_->reportWindows().window());
+        QCOMPARE(textBox("Text2")->text(), QStringLiteral("2,5"));
     }
 
     void enterStartsNoRun_data() {

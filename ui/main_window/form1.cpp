@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <string>
 #include <utility>
 
@@ -57,16 +59,31 @@ QLabel* label(QWidget* form, const char* name, QRect rect, std::string_view text
     return control;
 }
 
+// `font`, made smaller step by step until `text` fits in `room` pixels.
+QFont fontToFit(QFont font, const QString& text, int room) {
+    constexpr qreal kSmallestPoints = 5;
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > kSmallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
+
 // The version line is a setting of any length in a fixed one-line box: rather than cut it off at
 // both ends, the box writes it smaller until it fits.
 void shrinkFontToFit(QLabel* label) {
-    constexpr qreal kSmallestPoints = 5;
-    QFont font = label->font();
-    const int room = label->contentsRect().width() - 2;
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room &&
-           font.pointSizeF() > kSmallestPoints)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    label->setFont(font);
+    label->setFont(fontToFit(label->font(), label->text(), label->contentsRect().width() - 2));
+}
+
+// The width a one-line text box gives its text: inside its frame and text margins, less the two
+// pixels a line edit keeps clear on either side of the text.
+int textRoom(const QLineEdit* box) {
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.rect = box->rect();
+    frame.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+    const QMargins margins = box->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;
 }
 
 QLineEdit* input(QWidget* form, const char* name, QRect rect, const std::string& text,
@@ -81,6 +98,13 @@ QLineEdit* result(QWidget* form, const char* name, QRect rect) {
     control->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     control->setReadOnly(true);
     control->setEnabled(false);
+    // Nobody can scroll a disabled box, so what it shows must fit: "Ошибка в исх. данных" and
+    // the longest numbers are written smaller than the window's font where they need it, in
+    // whichever font the desktop puts in for the window's.
+    QObject::connect(control, &QLineEdit::textChanged, control,
+                     [control, form](const QString& text) {
+                         control->setFont(fontToFit(form->font(), text, textRoom(control)));
+                     });
     return control;
 }
 

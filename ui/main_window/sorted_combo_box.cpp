@@ -1,10 +1,77 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_window/sorted_combo_box.h"
 
+#include <QStandardItemModel>
+#include <cstddef>
+#include <iterator>
+
 namespace tarvesko {
+namespace {
+
+// The list's entries, matched by look-alike keys whenever a match ignores case. That is how the
+// view's keyboard search asks (and it asks the model, whether the list is dropped down or not);
+// a case-sensitive match, as findText makes it, still compares the texts themselves.
+class LookAlikeItemModel final : public QStandardItemModel {
+  public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override {
+        const Qt::MatchFlags type = flags & Qt::MatchTypeMask;
+        const bool byText = type == Qt::MatchFixedString || type == Qt::MatchStartsWith ||
+                            type == Qt::MatchEndsWith || type == Qt::MatchContains;
+        if (!byText || (flags & Qt::MatchCaseSensitive) || role != Qt::DisplayRole ||
+            start.parent().isValid())
+            return QStandardItemModel::match(start, role, value, hits, flags);
+
+        const QString wanted = lookAlikeKey(value.toString());
+        QModelIndexList found;
+        const int rows = rowCount();
+        for (int i = 0; i < rows && (hits < 0 || found.size() < hits); ++i) {
+            int row = start.row() + i;
+            if (row >= rows) {
+                if (!(flags & Qt::MatchWrap)) break;
+                row -= rows;
+            }
+            const QModelIndex entry = index(row, start.column());
+            const QString key = lookAlikeKey(entry.data(role).toString());
+            const bool matches = type == Qt::MatchFixedString  ? key == wanted
+                                 : type == Qt::MatchStartsWith ? key.startsWith(wanted)
+                                 : type == Qt::MatchEndsWith   ? key.endsWith(wanted)
+                                                               : key.contains(wanted);
+            if (matches) found.append(entry);
+        }
+        return found;
+    }
+};
+
+}  // namespace
+
+QString lookAlikeKey(const QString& text) {
+    // The same twelve letters, Latin and then Cyrillic.
+    static constexpr char16_t kLatin[] = u"ABCEHKMOPTXY";
+    static constexpr char16_t kCyrillic[] = u"АВСЕНКМОРТХУ";
+    QString key = text.toUpper();
+    for (QChar& c : key)
+        for (std::size_t i = 0; i + 1 < std::size(kLatin); ++i)
+            if (c == kLatin[i]) c = kCyrillic[i];
+    return key;
+}
 
 SortedComboBox::SortedComboBox(QWidget* parent) : QComboBox(parent), collator_(QLocale()) {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    setModel(new LookAlikeItemModel(0, 1, this));
+    setMaxVisibleItems(25);
+    // Styles that drop a list down as a menu (Fusion among them) show every entry, up to the
+    // screen's height, whatever the limit; as a plain list the limit holds.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
+int SortedComboBox::compare(const QString& a, const QString& b) const {
+    const int byKey = collator_.compare(lookAlikeKey(a), lookAlikeKey(b));
+    // Look-alike twins in different letters still get an order, so that a brand listed twice
+    // never has its Latin-letter twin in between.
+    return byKey != 0 ? byKey : collator_.compare(a, b);
 }
 
 void SortedComboBox::addSortedItem(const QString& text) {
@@ -14,7 +81,7 @@ void SortedComboBox::addSortedItem(const QString& text) {
     int high = count();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (collator_.compare(itemText(middle), text) <= 0)
+        if (compare(itemText(middle), text) <= 0)
             low = middle + 1;
         else
             high = middle;
