@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
@@ -13,9 +14,10 @@
 #include <QPrinter>
 #include <QWebEngineProfile>
 
-#include "report/summary_table.h"
+#include "app/footer_settings.h"
+#include "export/word_document.h"
+#include "export/workbook.h"
 #include "ui/common/message_box.h"
-#include "ui/report_window/report_export.h"
 #include "ui/report_window/report_page.h"
 
 namespace tarvesko {
@@ -106,17 +108,14 @@ void ReportView::showReport(const std::string& path) { page_->showReport(path); 
 void ReportView::saveAsPdf(const QString& path) { page_->printToPdf(path); }
 
 void ReportView::exportForWord(const QString& path) {
-    QPointer<ReportView> self(this);
-    page_->toHtml([self, path](const QString& html) {
-        if (!self) return;
-        const bool success = writeReportDocument(path, html);
-        if (!success) self->reportFailure(path);
-        emit self->exportFinished(path, success);
-    });
+    const bool success = exports::writeWordDocument(QFile::encodeName(path).toStdString(), data_,
+                                                    footerFromSettings());
+    if (!success) reportFailure(path);
+    emit exportFinished(path, success);
 }
 
 void ReportView::exportForExcel(const QString& path) {
-    const bool success = writeSummaryWorkbook(path, summaryRows(data_.result));
+    const bool success = exports::writeWorkbook(QFile::encodeName(path).toStdString(), data_);
     if (!success) reportFailure(path);
     emit exportFinished(path, success);
 }
