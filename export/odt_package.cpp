@@ -61,6 +61,13 @@ std::size_t codePoints(std::string_view text) {
     }));
 }
 
+// A style's name; appended, not added up, which g++ 12 at -O3 takes for an overlapping copy.
+std::string numbered(std::string_view prefix, std::size_t number) {
+    std::string name(prefix);
+    name.append(std::to_string(number));
+    return name;
+}
+
 // The automatic styles the body refers to, each look once, named in the order first met.
 class Styles {
   public:
@@ -79,12 +86,12 @@ class Styles {
 
     const std::string& paragraph(const ParagraphLook& look) {
         auto [at, added] = paragraphs_.try_emplace(look);
-        if (added) at->second = "P" + std::to_string(paragraphs_.size());
+        if (added) at->second = numbered("P", paragraphs_.size());
         return at->second;
     }
     const std::string& text(const CharacterLook& look) {
         auto [at, added] = texts_.try_emplace(look);
-        if (added) at->second = "T" + std::to_string(texts_.size());
+        if (added) at->second = numbered("T", texts_.size());
         return at->second;
     }
     const std::set<std::string>& fonts() const { return fonts_; }
@@ -210,7 +217,7 @@ void writeTableStyles(XmlWriter& xml, const Document& document) {
     for (const Block& block : document.body) {
         const auto* table = std::get_if<Table>(&block);
         if (!table) continue;
-        const std::string name = "Table" + std::to_string(++number);
+        const std::string name = numbered("Table", ++number);
         xml.start("style:style");
         xml.attribute("style:name", name);
         xml.attribute("style:family", "table");
@@ -284,7 +291,7 @@ void writeParagraph(XmlWriter& xml, const Paragraph& p, Styles& styles) {
 }
 
 void writeTable(XmlWriter& xml, const Table& table, std::size_t number, Styles& styles) {
-    const std::string name = "Table" + std::to_string(number);
+    const std::string name = numbered("Table", number);
     const std::size_t columns = columnCount(table);
     xml.start("table:table");
     xml.attribute("table:name", name);

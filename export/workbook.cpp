@@ -30,7 +30,8 @@ class ScratchFile {
 #if defined(__linux__)
         fd_ = ::memfd_create("tarvesko-workbook", MFD_CLOEXEC);
         if (fd_ >= 0) {
-            path_ = "/proc/self/fd/" + std::to_string(fd_);
+            path_ = "/proc/self/fd/";
+            path_.append(std::to_string(fd_));
             if (::access(path_.c_str(), W_OK) == 0) return;
             ::close(fd_);
             fd_ = -1;
