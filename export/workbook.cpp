@@ -160,6 +160,9 @@ bool writeInputSheet(lxw_workbook* book, const ReportData& data, lxw_format* bol
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd.mm.yyyy hh:mm:ss");
     format_set_align(date, LXW_ALIGN_LEFT);
+    // Numbers to the left, as the texts beside them: "470" and "470.00" read as two cells.
+    lxw_format* number = workbook_add_format(book);
+    format_set_align(number, LXW_ALIGN_LEFT);
     out.width(0, 0, 46);
     out.width(1, 2, 20);
 
@@ -193,7 +196,7 @@ bool writeInputSheet(lxw_workbook* book, const ReportData& data, lxw_format* bol
     lxw_row_t row = kTitles + 1;
     for (const Input& input : kInputs) {
         out.text(row, 0, input.label);
-        out.number(row, 1, numberOf(data.input.*input.field, data.decimalSeparator));
+        out.number(row, 1, numberOf(data.input.*input.field, data.decimalSeparator), number);
         // Last in its line: a typed text too long for a cell goes on to the right.
         out.text(row, 2, data.typed.*input.field);
         ++row;
