@@ -26,7 +26,7 @@ std::optional<ReportData> recomputeReportData(const CalculationInput& typed,
     std::optional<ReportData> data;
     RunSetup setup;
     setup.decimalSeparator = decimalSeparator;
-    setup.reportPath = "-";
+    setup.reportPath.assign(1, '-');  // not = "-": a false -Wrestrict of g++ 12 with ASan
     setup.writeReport = [&data, &typed](const std::string&, const ReportValues& values) {
         data = reportDataOf(values, typed, std::chrono::system_clock::now());
         return true;
