@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "report/fixed_text.h"
+#include "report/number_text.h"
 #include "report/report_pieces.h"
 
 namespace tarvesko::report {
@@ -37,8 +40,17 @@ class Windows1251Html {
     // characters into character references.
     void append(std::string_view utf8, bool escaped);
 
+    // The texts of the numbers written last: a report repeats many of its numbers (f_p, the
+    // method's shares, each substance's gross emissions), and each is formatted only once.
+    struct CachedNumber {
+        std::uint64_t bits = 0;  // of +0.0, which is never looked up
+        std::uint8_t length = 0;
+        char text[kNumberTextCapacity - 1];
+    };
+
     char separator_;
     std::string out_;
+    std::array<CachedNumber, 32> numbers_;
 };
 
 }  // namespace tarvesko::report

@@ -165,6 +165,46 @@ TEST(Report, TypedSourceNumberIsEscaped) {
     EXPECT_NE(bytes.find("\xB9 5"), std::string::npos);  // № is a Windows-1251 character
 }
 
+// The escaping of a typed text, byte by byte, before the conversion of the whole.
+std::string escapedUtf8(const std::string& typed) {
+    std::string out;
+    for (char c : typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "&#" + std::to_string(byte) + ";";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST(Report, LongTypedTextsAreEscapedAndConvertedThroughout) {
+    // Plain runs are checked in blocks, taken a chunk at a time, and gathered before they reach
+    // the report: other characters just before, at and after those lengths.
+    const std::string others[] = {"<", "&", "\t", "\x7F", "Ж", "Ё", "☺", "\xD0", "\xFF"};
+    const std::size_t lengths[] = {0, 1, 31, 32, 33, 63, 64, 65, 4095, 65535, 65536, 65537, 140000};
+    const std::string start = utf8ToWindows1251("\r\n<P align=center><b>Источник выброса - ");
+    for (const std::string& other : others)
+        for (const std::size_t length : lengths) {
+            CalculationInput input = inputFor("МС-17", "Пневматический");
+            input.sourceNumber =
+                std::string(length, 'a') + other + std::string(length, 'b') + other + other + "Цех";
+            const std::string bytes = reportOf(input);
+            const std::string expected =
+                utf8ToWindows1251(escapedUtf8(input.sourceNumber) + "</b></P>\r\n");
+            const std::size_t at = bytes.find(start) + start.size();
+            ASSERT_EQ(bytes.substr(at, expected.size()), expected)
+                << "length " << length << " with " << other;
+        }
+}
+
 TEST(Report, TypedTextsAreNotReadAsPlacesForValues) {
     CalculationInput input = inputFor("{}", "Пневматический");
     input.sourceNumber = "{}{}";
