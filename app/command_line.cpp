@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "calc/calculation_run.h"
 #include "calc/material_catalogue.h"
 #include "calc/method_table.h"
+#include "export/word_document.h"
+#include "export/workbook.h"
+#include "report/report_data.h"
 
 namespace tarvesko {
 namespace {
@@ -47,7 +52,17 @@ std::string helpText() {
         "ведет к файлу, который заменяется.\n"
         "Перевод строки, возврат каретки, табуляция, \\ и прочие управляющие символы, а также\n"
         "байты не в UTF-8 выводятся как \\n, \\r, \\t, \\\\, \\xNN: каждое событие - одна строка.\n";
+    help +=
+        "  --odt=ПУТЬ                 файл отчета для Word (OpenDocument, .odt)\n"
+        "  --xlsx=ПУТЬ                файл для Excel (.xlsx): исходные данные и итоговая таблица\n"
+        "Файлы --odt и --xlsx пишутся при каждом расчете вместе с отчетом, из тех же значений, как\n"
+        "экспорт из окна отчета. Если файл записать нельзя - сообщение \"Не удалось записать файл\n"
+        "ПУТЬ !!!\", outcome: error и код возврата 1; другие файлы все равно записываются.\n";
     return help;
+}
+
+std::string exportNotWritten(std::string_view path) {
+    return "Не удалось записать файл " + std::string(path) + " !!!";
 }
 
 // Prints the run's events in the order they happen.
@@ -72,6 +87,8 @@ struct Options {
     CalculationInput input;
     char decimalSeparator;
     std::string reportPath;
+    std::optional<std::string> odtPath = std::nullopt;
+    std::optional<std::string> xlsxPath = std::nullopt;
     bool listBrands = false;
     bool listMethods = false;
     bool help = false;
@@ -122,6 +139,10 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
                 return "для параметра " + name + " не указано значение";
         } else if (name == "--report") {
             if (!takeValue(options.reportPath)) return "для параметра --report не указано значение";
+        } else if (name == "--odt" || name == "--xlsx") {
+            std::string path;
+            if (!takeValue(path)) return "для параметра " + name + " не указано значение";
+            (name == "--odt" ? options.odtPath : options.xlsxPath) = std::move(path);
         } else if (name == "--decimal-separator") {
             std::string value;
             if (!takeValue(value)) return "для параметра --decimal-separator не указано значение";
@@ -240,10 +261,29 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return finished(kExitReport, out, err);
     }
     ConsoleWindow window(out);
-    const RunSetup setup =
+    RunSetup setup =
         reportingRunSetup(options.decimalSeparator, options.reportPath, defaults.footer);
+    // The exports are written from the values the report is written from, in every run, as the
+    // report is.
+    std::optional<ReportData> data;
+    setup.writeReport = [&data, &options, write = std::move(setup.writeReport)](
+                            const std::string& path, const ReportValues& values) {
+        data = reportDataOf(values, options.input, std::chrono::system_clock::now());
+        return write(path, values);
+    };
     const InputErrorFlags flags = runCalculation(options.input, window, setup);
-    const bool success = flags.sum() == 0;
+    bool exported = true;
+    const auto exportTo = [&](const std::optional<std::string>& path, auto write) {
+        if (!path || !data || write(*path)) return;
+        window.showMessage(exportNotWritten(*path));
+        exported = false;
+    };
+    exportTo(options.odtPath, [&](const std::string& path) {
+        return exports::writeWordDocument(path, *data, defaults.footer);
+    });
+    exportTo(options.xlsxPath,
+             [&](const std::string& path) { return exports::writeWorkbook(path, *data); });
+    const bool success = flags.sum() == 0 && exported;
     out << "outcome: " << (success ? "report" : "error") << '\n';
     return finished(success ? kExitReport : kExitInputError, out, err);
 }

@@ -14,8 +14,11 @@ class SilentWindow final : public RunWindow {
 
 }  // namespace
 
-ReportData reportDataOf(const ReportValues& values) {
-    return {values.input, values.material, values.method, values.result, values.decimalSeparator};
+ReportData reportDataOf(const ReportValues& values, const CalculationInput& typed,
+                        std::chrono::system_clock::time_point calculatedAt) {
+    return {values.input,  typed,         values.material,
+            values.method, values.result, values.decimalSeparator,
+            calculatedAt};
 }
 
 std::optional<ReportData> recomputeReportData(const CalculationInput& typed,
@@ -23,9 +26,9 @@ std::optional<ReportData> recomputeReportData(const CalculationInput& typed,
     std::optional<ReportData> data;
     RunSetup setup;
     setup.decimalSeparator = decimalSeparator;
-    setup.reportPath = "-";
-    setup.writeReport = [&data](const std::string&, const ReportValues& values) {
-        data = reportDataOf(values);
+    setup.reportPath.assign(1, '-');  // not = "-": a false -Wrestrict of g++ 12 with ASan
+    setup.writeReport = [&data, &typed](const std::string&, const ReportValues& values) {
+        data = reportDataOf(values, typed, std::chrono::system_clock::now());
         return true;
     };
     SilentWindow window;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/exports/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -124,6 +125,48 @@ TEST_F(CommandLine, ReportPathOption) {
               std::string::npos);
 }
 
+TEST_F(CommandLine, WritesTheExportsBesideTheReport) {
+    const std::string odt = (folder_ / "r.odt").string(), xlsx = (folder_ / "r.xlsx").string();
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--source=Цех 3", "--odt", odt,
+                   "--xlsx=" + xlsx}),
+              kExitReport);
+    EXPECT_EQ(out_.str(), "Text5: 2,61\nText6: 14400\noutcome: report\n");
+    EXPECT_TRUE(fs::exists(defaults_.reportPath));
+    const std::string content =
+        testsupport::entryBytes(testsupport::unzip(testsupport::readFile(odt)), "content.xml");
+    EXPECT_NE(content.find("Расход грунтовки марки НЦ-0135 составляет - 470 кг. в год."),
+              std::string::npos);
+    EXPECT_NE(content.find("0,05217"), std::string::npos) << "the run's separator";
+    EXPECT_NE(content.find("version"), std::string::npos) << "the footer of the report";
+    const testsupport::Workbook book = testsupport::readWorkbook(testsupport::readFile(xlsx));
+    const testsupport::Sheet& inputs = book.sheet("Исходные данные");
+    EXPECT_EQ(inputs.cell(0, 1).text, "Цех 3");
+    EXPECT_EQ(inputs.cell(7, 1).number, 470);
+    EXPECT_EQ(inputs.cell(7, 2).text, "470.00") << "as given";
+    EXPECT_EQ(book.sheet("Итого по источнику").rows.size(), 1u + 8u);
+}
+
+// A file that cannot be written is named, the others are written all the same, and a script
+// learns of it from the outcome and the exit status.
+TEST_F(CommandLine, ExportThatCannotBeWrittenNamesItsPath) {
+    const std::string odt = (folder_ / "missing" / "r.odt").string(),
+                      xlsx = (folder_ / "r.xlsx").string();
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--odt=" + odt, "--xlsx", xlsx}),
+              kExitInputError);
+    EXPECT_EQ(out_.str(), "Text5: 2,61\nText6: 14400\nmessage: Не удалось записать файл " + odt +
+                              " !!!\noutcome: error\n");
+    EXPECT_TRUE(fs::exists(defaults_.reportPath));
+    EXPECT_TRUE(fs::exists(xlsx));
+    EXPECT_FALSE(fs::exists(odt));
+    // A run with an input error writes them as it writes its report.
+    EXPECT_EQ(run({"--method=Пневматический", "--odt", (folder_ / "e.odt").string()}),
+              kExitInputError);
+    EXPECT_TRUE(fs::exists(folder_ / "e.odt"));
+    EXPECT_EQ(run({"--help"}), kExitReport);
+    for (const char* option : {"  --odt=ПУТЬ ", "  --xlsx=ПУТЬ ", "Не удалось записать файл"})
+        EXPECT_NE(out_.str().find(option), std::string::npos) << option;
+}
+
 TEST_F(CommandLine, Lists) {
     EXPECT_EQ(run({"--list-methods"}), kExitReport);
     EXPECT_EQ(out_.str().rfind("Пневматический\nБезвоздушный\n", 0), 0u);
@@ -136,7 +179,8 @@ TEST_F(CommandLine, Lists) {
 TEST_F(CommandLine, UsageErrors) {
     const std::vector<std::vector<std::string>> wrong = {
         {"--colour=red"}, {"--brand"}, {"--split=yes"}, {"--decimal-separator=;"},
-        {"--report"},     {"НЦ-0135"}, {"-b"}};
+        {"--report"},     {"НЦ-0135"}, {"-b"},          {"--odt"},
+        {"--xlsx"}};
     for (const auto& args : wrong) {
         EXPECT_EQ(run(args), kExitUsage) << args[0];
         EXPECT_EQ(out_.str(), "") << args[0];

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "report/report_writer.h"
 #include "report_fixture.h"
 
@@ -23,6 +25,22 @@ TEST(RecomputedReportData, WritesTheVeryReportOfTheRun) {
         EXPECT_EQ(renderReport(data->values(), kFooter), reportOf(typed, separator));
         EXPECT_EQ(data->input.annualMass, separator == '.' ? "470.5" : "470,5");
     }
+}
+
+TEST(RecomputedReportData, KeepsWhatWasTypedAndWhenItRan) {
+    CalculationInput typed = inputFor("НЦ-0135", "Пневматический");
+    typed.annualMass = "470.00";
+    typed.workingDays = " 180 дн.";
+    const auto before = std::chrono::system_clock::now();
+    const std::optional<ReportData> data = recomputeReportData(typed, '.');
+    const auto after = std::chrono::system_clock::now();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->typed.annualMass, "470.00");
+    EXPECT_EQ(data->typed.workingDays, " 180 дн.");
+    EXPECT_EQ(data->input.workingDays, "180");
+    EXPECT_EQ(data->typed.brand, "НЦ-0135");
+    EXPECT_LE(before, data->calculatedAt);
+    EXPECT_LE(data->calculatedAt, after);
 }
 
 TEST(RecomputedReportData, NothingForARunWithAnInputError) {

@@ -15,14 +15,18 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QWebEngineSettings>
+#include <QXmlStreamReader>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "calc/numbers.h"
+#include "export/workbook.h"
 #include "report/summary_table.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
@@ -183,15 +187,47 @@ class Form2Test : public QObject {
         return loaded->first().first().toBool();
     }
 
-    // What the report window's Excel export writes, read back; empty when it failed.
-    WorkbookSheet exportedWorkbook() const {
+    // A sheet of what the report window's Excel export writes, read back (by default the
+    // summary); empty when it failed.
+    WorkbookSheet exportedWorkbook(std::string_view sheet = kSummaryHeading) const {
         ReportView* view = webBrowser1(reportWindow());
         const QString path = folder_->filePath(QStringLiteral("summary.xlsx"));
         QFile::remove(path);
         QSignalSpy finished(view, &ReportView::exportFinished);
         view->exportForExcel(path);
         if (finished.size() != 1 || !finished.first().at(1).toBool()) return {};
-        return readFirstSheet(path);
+        return readSheet(path, qtText(sheet));
+    }
+
+    // The lines of the paragraphs of what the report window's Word export writes, blanks
+    // collapsed; empty when it failed.
+    QStringList exportedDocumentLines() const {
+        ReportView* view = webBrowser1(reportWindow());
+        const QString path = folder_->filePath(QStringLiteral("report.odt"));
+        QFile::remove(path);
+        QSignalSpy finished(view, &ReportView::exportFinished);
+        view->exportForWord(path);
+        if (finished.size() != 1 || !finished.first().at(1).toBool()) return {};
+        QXmlStreamReader xml(unpackedFiles(path).value(QStringLiteral("content.xml")));
+        QStringList lines;
+        QString line;
+        int depth = 0;  // inside a paragraph
+        const auto endLine = [&] {
+            if (!line.simplified().isEmpty()) lines.append(line.simplified());
+            line.clear();
+        };
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("text:p")) ++depth;
+            if (xml.isEndElement() && xml.qualifiedName() == QLatin1String("text:p")) {
+                --depth;
+                endLine();
+            }
+            if (xml.isStartElement() && xml.qualifiedName() == QLatin1String("text:line-break"))
+                endLine();
+            if (xml.isCharacters() && depth > 0) line += xml.text();
+        }
+        return lines;
     }
 
     // Saves the shown report as "pdf", "print" (to a file) or "copy" at `path`; whether that
@@ -689,6 +725,82 @@ class Form2Test : public QObject {
         QCOMPARE(watchdog_->offeredFiles(),
                  QStringList{QDir::home().filePath(QStringLiteral("ИЗА 0001_2 НЦ-0135.htm"))});
         watchdog_->clear();
+    }
+
+    void wordDocumentIsTheShownReport() {
+        QVERIFY(runAndWaitForLoad());
+        const QStringList lines = exportedDocumentLines();
+        QVERIFY(lines.size() > 100);
+        // Every line the window shows stands in the document, a table's cells one by one.
+        const QString shown = plainTextOf(webBrowser1(reportWindow()));
+        int pieces = 0;
+        for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("[\n\t]")))) {
+            if (piece.simplified().isEmpty()) continue;
+            ++pieces;
+            QVERIFY2(lines.contains(piece.simplified()), qPrintable(piece));
+        }
+        QVERIFY(pieces > 100);
+        QVERIFY(lines.contains(
+            QStringLiteral("Расход грунтовки марки НЦ-0135 составляет - 470 кг. в год.")));
+    }
+
+    void excelWorkbookHoldsTheWindowsInputs() {
+        textBox("Text7")->setText(QStringLiteral("Цех 3"));
+        textBox("Text1")->setText(QStringLiteral(" 470.50 кг"));
+        QVERIFY(runAndWaitForLoad());
+        const WorkbookSheet sheet = exportedWorkbook(exports::kInputSheetName);
+        QCOMPARE(sheet.name, qtText(exports::kInputSheetName));
+        QCOMPARE(sheet.rows.value(0), (QVariantList{"Номер источника", "Цех 3"}));
+        QCOMPARE(sheet.rows.value(1), (QVariantList{"Марка краски", "НЦ-0135"}));
+        QCOMPARE(sheet.rows.value(3), (QVariantList{"Способ окраски", "Пневматический"}));
+        QCOMPARE(sheet.rows.value(4).value(1).typeId(), QMetaType::Double);  // the date
+        // As the run took it and as it was typed.
+        QCOMPARE(sheet.rows.value(7),
+                 (QVariantList{"Масса израсходованной за год краски, кг", 470.5, " 470.50 кг"}));
+        QCOMPARE(sheet.rows.value(12),
+                 (QVariantList{"Количество рабочих дней в году", 180.0, "180"}));
+    }
+
+    void exportFailureIsToldAndTheNextExportWorks_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Word") << "odt";
+        QTest::newRow("Excel") << "xlsx";
+    }
+    void exportFailureIsToldAndTheNextExportWorks() {
+        QFETCH(QString, kind);
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        const auto exportTo = [&](const QString& path) {
+            QSignalSpy finished(view, &ReportView::exportFinished);
+            if (kind == "odt") view->exportForWord(path);
+            if (kind == "xlsx") view->exportForExcel(path);
+            return finished.size() == 1 && finished.first().at(0).toString() == path &&
+                   finished.first().at(1).toBool();
+        };
+        const QString missing = folder_->filePath(QStringLiteral("missing/export.") + kind);
+        QVERIFY(!exportTo(missing));
+        QCOMPARE(watchdog_->texts(), QStringList{QStringLiteral("Не удалось сохранить файл ") +
+                                                 missing + QStringLiteral(" !!!")});
+        QVERIFY(!QFile::exists(missing));
+        watchdog_->clear();
+        QVERIFY(exportTo(folder_->filePath(QStringLiteral("export.") + kind)));
+        QCOMPARE(watchdog_->texts(), QStringList());
+    }
+
+    void exportsFollowTheUmask() {
+        QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        const QString odt = folder_->filePath(QStringLiteral("umask.odt")),
+                      xlsx = folder_->filePath(QStringLiteral("umask.xlsx"));
+        const mode_t before = ::umask(027);
+        view->exportForWord(odt);
+        view->exportForExcel(xlsx);
+        ::umask(before);
+        for (const QString& path : {odt, xlsx}) {
+            struct stat status;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+            QCOMPARE(status.st_mode & 0777, mode_t(0640));
+        }
     }
 
     void excelWorkbookIsTheShownSummary() {

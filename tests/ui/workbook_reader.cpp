@@ -69,14 +69,31 @@ QHash<QString, QByteArray> unpacked(const QByteArray& zip) {
     return files;
 }
 
-QString firstSheetName(const QByteArray& workbook) {
+// The sheets' names and relationship ids, in the workbook's order.
+QList<std::pair<QString, QString>> sheetsOf(const QByteArray& workbook) {
+    QList<std::pair<QString, QString>> sheets;
     QXmlStreamReader xml(workbook);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("sheet"))
-            return xml.attributes().value(QLatin1String("name")).toString();
+            sheets.append({xml.attributes().value(QLatin1String("name")).toString(),
+                           xml.attributes().value(QLatin1String("r:id")).toString()});
     }
-    return {};
+    return sheets;
+}
+
+// Relationship id to the part it names, from the top of the package.
+QHash<QString, QString> partsOf(const QByteArray& relationships) {
+    QHash<QString, QString> parts;
+    QXmlStreamReader xml(relationships);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
+            parts.insert(
+                xml.attributes().value(QLatin1String("Id")).toString(),
+                QStringLiteral("xl/") + xml.attributes().value(QLatin1String("Target")).toString());
+    }
+    return parts;
 }
 
 // The shared texts in their order, each the text of all its runs.
@@ -105,7 +122,7 @@ std::pair<int, int> cellPosition(QStringView reference) {
     return {column - 1, row - 1};
 }
 
-void readSheet(const QByteArray& sheetXml, const QStringList& shared, WorkbookSheet& sheet) {
+void readCells(const QByteArray& sheetXml, const QStringList& shared, WorkbookSheet& sheet) {
     QXmlStreamReader xml(sheetXml);
     while (!xml.atEnd()) {
         xml.readNext();
@@ -148,18 +165,36 @@ void readSheet(const QByteArray& sheetXml, const QStringList& shared, WorkbookSh
 
 }  // namespace
 
-WorkbookSheet readFirstSheet(const QString& path) {
+QHash<QString, QByteArray> unpackedFiles(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QHash<QString, QByteArray> files = unpacked(file.readAll());
-    // The workbook's first sheet is the part its writer names sheet1.
-    const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
-    if (!files.contains(QStringLiteral("xl/workbook.xml")) || !files.contains(sheetPart)) return {};
-    WorkbookSheet sheet;
-    sheet.name = firstSheetName(files.value(QStringLiteral("xl/workbook.xml")));
-    readSheet(files.value(sheetPart),
-              sharedStrings(files.value(QStringLiteral("xl/sharedStrings.xml"))), sheet);
-    return sheet;
+    return unpacked(file.readAll());
 }
+
+namespace {
+
+// The sheet named `name`, or the first one when `name` is empty.
+WorkbookSheet sheetOf(const QString& path, const QString& name) {
+    const QHash<QString, QByteArray> files = unpackedFiles(path);
+    const QByteArray workbook = files.value(QStringLiteral("xl/workbook.xml"));
+    const QHash<QString, QString> parts =
+        partsOf(files.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    for (const auto& [sheetName, id] : sheetsOf(workbook)) {
+        if (!name.isEmpty() && sheetName != name) continue;
+        if (!files.contains(parts.value(id))) return {};
+        WorkbookSheet sheet;
+        sheet.name = sheetName;
+        readCells(files.value(parts.value(id)),
+                  sharedStrings(files.value(QStringLiteral("xl/sharedStrings.xml"))), sheet);
+        return sheet;
+    }
+    return {};
+}
+
+}  // namespace
+
+WorkbookSheet readFirstSheet(const QString& path) { return sheetOf(path, QString()); }
+
+WorkbookSheet readSheet(const QString& path, const QString& name) { return sheetOf(path, name); }
 
 }  // namespace tarvesko::testing

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -8,7 +10,7 @@
 
 namespace tarvesko::testing {
 
-// The first sheet of an .xlsx workbook as the tests read it back: the file unpacked and its XML
+// A sheet of an .xlsx workbook as the tests read it back: the file unpacked and its XML
 // read, without any spreadsheet library.
 struct WorkbookSheet {
     QString name;
@@ -21,5 +23,11 @@ struct WorkbookSheet {
 
 // Empty (no name, no rows) when the file is missing or not such a workbook.
 WorkbookSheet readFirstSheet(const QString& path);
+// The sheet named `name`; empty when the workbook has none.
+WorkbookSheet readSheet(const QString& path, const QString& name);
+
+// The files of a zip archive (a workbook, an OpenDocument text) by name, unpacked; empty when
+// the file is missing or no such archive.
+QHash<QString, QByteArray> unpackedFiles(const QString& path);
 
 }  // namespace tarvesko::testing

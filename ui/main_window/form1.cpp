@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -122,7 +123,8 @@ Form1::Form1(RunSetup setup, QWidget* parent)
                                                                        const ReportValues& values) {
         const bool written = write && write(path, values);
         reportData_.reset();
-        if (written) reportData_ = reportDataOf(values);
+        if (written)
+            reportData_ = reportDataOf(values, typedInput_, std::chrono::system_clock::now());
         return written;
     };
     setObjectName(QStringLiteral("Form1"));
@@ -268,6 +270,9 @@ CalculationInput Form1::inputFromControls() const {
     return input;
 }
 
-void Form1::runFromButton() { runCalculation(inputFromControls(), *runWindow_, setup_); }
+void Form1::runFromButton() {
+    typedInput_ = inputFromControls();
+    runCalculation(typedInput_, *runWindow_, setup_);
+}
 
 }  // namespace tarvesko

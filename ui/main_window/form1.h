@@ -102,6 +102,8 @@ class Form1 : public QWidget {
     QLabel* Label12 = nullptr;
 
     RunSetup setup_;
+    // The texts of the run in progress as the controls held them; the exports show them.
+    CalculationInput typedInput_;
     // The values of the report the last run wrote, handed to the report window with it for the
     // exports; nothing when the report could not be written.
     std::optional<ReportData> reportData_;

@@ -21,12 +21,13 @@
 #include <memory>
 #include <string_view>
 
+#include "app/footer_settings.h"
+#include "export/word_document.h"
+#include "export/workbook.h"
 #include "report/file_replace.h"
-#include "report/summary_table.h"
 #include "ui/common/help_window.h"
 #include "ui/common/message_box.h"
 #include "ui/common/qt_text.h"
-#include "ui/report_window/report_export.h"
 #include "ui/report_window/report_page.h"
 #include "ui/report_window/report_plain_text.h"
 #include "ui/report_window/report_printing.h"
@@ -271,17 +272,14 @@ void ReportView::askAndSaveReportCopy() {
 }
 
 void ReportView::exportForWord(const QString& path) {
-    QPointer<ReportView> self(this);
-    page_->toHtml([self, path](const QString& html) {
-        if (!self) return;
-        const bool success = writeReportDocument(path, html);
-        if (!success) self->reportFailure(path);
-        emit self->exportFinished(path, success);
-    });
+    const bool success = exports::writeWordDocument(QFile::encodeName(path).toStdString(), data_,
+                                                    footerFromSettings());
+    if (!success) reportFailure(path);
+    emit exportFinished(path, success);
 }
 
 void ReportView::exportForExcel(const QString& path) {
-    const bool success = writeSummaryWorkbook(path, summaryRows(data_.result));
+    const bool success = exports::writeWorkbook(QFile::encodeName(path).toStdString(), data_);
     if (!success) reportFailure(path);
     emit exportFinished(path, success);
 }

@@ -50,8 +50,9 @@ class ReportView : public QWebEngineView {
     void saveAsPdf(const QString& path);
     // Writes the report file as the window shows it, byte for byte.
     void saveReportCopy(const QString& path);
+    // The exports of the report's values (export/): the whole report as an OpenDocument text,
+    // the inputs and the summary table as a workbook. Each is finished before it returns.
     void exportForWord(const QString& path);
-    // Writes the summary table of the report's values; finished before it returns.
     void exportForExcel(const QString& path);
 
   signals:

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "export/document_model.h"
+
+namespace tarvesko::exports {
+
+// What the package says about its document besides the body.
+struct DocumentInfo {
+    std::string title;
+    std::string subject;
+    std::string created;       // "YYYY-MM-DDTHH:MM:SS", the local time of the calculation
+    std::time_t modified = 0;  // the time of the package's entries
+};
+
+// The OpenDocument text of `document`: the mimetype entry first and stored, then content.xml,
+// styles.xml (page, fonts), meta.xml (title, subject, date) and the manifest. Every table
+// declares as many columns as its widest row has cells, and shorter rows are filled up, so that
+// word processors do not have to guess. Nothing when the XML or the archive could not be made.
+std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info);
+
+}  // namespace tarvesko::exports

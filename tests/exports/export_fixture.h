@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/calculation_run.h"
+#include "report/report_data.h"
+
+namespace tarvesko::testsupport {
+
+// 2024-03-05 14:07:09 UTC: a calculation time that the tests can name.
+inline const std::chrono::system_clock::time_point kCalculatedAt{std::chrono::seconds(1709647629)};
+
+// The values a full run hands its report writer for these inputs, errors or not, as the
+// window keeps them; made at kCalculatedAt.
+ReportData reportDataOfRun(const CalculationInput& typed, char separator = '.');
+
+struct GoldenCase {
+    const char* file;  // in tests/report/golden
+    CalculationInput input;
+};
+// The runs whose reports the golden files hold, the footer being defaultFooter().
+std::vector<GoldenCase> goldenCases();
+std::string goldenText(const char* file);
+
+// The lines a browser shows of the report's markup (UTF-8): tags dropped, the head's title left
+// out, a line ended at each paragraph, line break, table, row, cell, list and list item; the
+// Symbol font's d as δ; blanks collapsed, empty lines dropped.
+std::vector<std::string> shownLines(std::string_view html);
+
+// `line` with its blanks collapsed and trimmed, and a list's bullet before it dropped.
+std::string normalisedLine(std::string_view line);
+
+}  // namespace tarvesko::testsupport

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: MIT
+// The report as an OpenDocument text: the package, what word processors need of its tables, the
+// look of the formulas, its title, and the whole report's text as LibreOffice reads it.
+#include "export/word_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/footer_settings.h"
+#include "export/export_facts.h"
+#include "export_fixture.h"
+#include "libre_office.h"
+#include "package_reader.h"
+#include "report/report_sink.h"
+#include "report/report_writer.h"
+#include "report/summary_table.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.text";
+
+std::string odtOf(const ReportData& data) {
+    const std::optional<std::string> bytes = exports::wordDocument(data, defaultFooter());
+    EXPECT_TRUE(bytes);
+    return bytes.value_or("");
+}
+
+std::string partOf(const std::string& odt, std::string_view part) {
+    return entryBytes(unzip(odt), part);
+}
+
+// The dates of the package in a zone the expectations can name.
+void useUtc() {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+}
+
+int repeated(const xmlNode* element, const char* attribute) {
+    const std::string value = attributeOf(element, attribute);
+    return value.empty() ? 1 : std::atoi(value.c_str());
+}
+
+// The rows of a table, those of its header part included, in order.
+std::vector<const xmlNode*> rowsOf(const xmlNode* table) {
+    std::vector<const xmlNode*> rows;
+    for (const xmlNode* child = table->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (nameOf(child) == "table:table-row") rows.push_back(child);
+        if (nameOf(child) == "table:table-header-rows")
+            for (const xmlNode* row : childrenNamed(child, "table:table-row")) rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> cellTexts(const xmlNode* row) {
+    std::vector<std::string> texts;
+    for (const xmlNode* cell : childrenNamed(row, "table:table-cell"))
+        texts.push_back(textOf(cell));
+    return texts;
+}
+
+TEST(WordDocument, PackageBeginsWithItsStoredMimetype) {
+    const std::string odt = odtOf(reportDataOfRun(goldenCases()[0].input));
+    // Readers tell the format by the bytes of the first local header and what follows it.
+    ASSERT_GT(odt.size(), 38 + kMimeType.size());
+    EXPECT_EQ(odt.substr(0, 4), "PK\x03\x04");
+    EXPECT_EQ(odt.substr(8, 2), std::string(2, '\0')) << "the mimetype entry is stored";
+    EXPECT_EQ(odt.substr(26, 4), std::string("\x08\0\0\0", 4)) << "name of 8, no extra field";
+    EXPECT_EQ(odt.substr(30, 8), "mimetype");
+    EXPECT_EQ(odt.substr(38, kMimeType.size()), kMimeType);
+
+    const std::vector<ZipEntry> entries = unzip(odt);
+    std::vector<std::string> names;
+    for (const ZipEntry& entry : entries) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "content.xml", "styles.xml", "meta.xml",
+                                               "META-INF/manifest.xml"}));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_TRUE(entries[0].stored);
+
+    const XmlTree manifest(entryBytes(entries, "META-INF/manifest.xml"));
+    std::map<std::string, std::string> listed;
+    for (const xmlNode* entry : elementsNamed(manifest.root(), "manifest:file-entry"))
+        listed[attributeOf(entry, "manifest:full-path")] =
+            attributeOf(entry, "manifest:media-type");
+    EXPECT_EQ(listed, (std::map<std::string, std::string>{{"/", std::string(kMimeType)},
+                                                          {"content.xml", "text/xml"},
+                                                          {"styles.xml", "text/xml"},
+                                                          {"meta.xml", "text/xml"}}));
+}
+
+// What made Writer show a nearly empty page: a table declaring fewer columns than its rows have
+// cells, and tables standing directly in a row.
+TEST(WordDocument, TablesDeclareTheirColumnsAndStandWhereTablesMay) {
+    for (const GoldenCase& c : goldenCases()) {
+        SCOPED_TRACE(c.file);
+        const XmlTree content(partOf(odtOf(reportDataOfRun(c.input)), "content.xml"));
+        ASSERT_TRUE(content.root());
+        const std::vector<const xmlNode*> tables = elementsNamed(content.root(), "table:table");
+        EXPECT_EQ(tables.size(), 2u) << "the composition and the summary";
+        for (const xmlNode* table : tables) {
+            const std::string parent = nameOf(table->parent);
+            EXPECT_TRUE(parent == "office:text" || parent == "table:table-cell") << parent;
+            int declared = 0;
+            for (const xmlNode* column : childrenNamed(table, "table:table-column"))
+                declared += repeated(column, "table:number-columns-repeated");
+            const std::vector<const xmlNode*> rows = rowsOf(table);
+            EXPECT_FALSE(rows.empty());
+            for (const xmlNode* row : rows) {
+                int cells = 0;
+                for (const char* kind : {"table:table-cell", "table:covered-table-cell"})
+                    for (const xmlNode* cell : childrenNamed(row, kind))
+                        cells += repeated(cell, "table:number-columns-repeated") *
+                                 repeated(cell, "table:number-columns-spanned");
+                EXPECT_EQ(cells, declared);
+            }
+        }
+    }
+}
+
+TEST(WordDocument, EveryStyleUsedIsDefined) {
+    const std::string odt = odtOf(reportDataOfRun(goldenCases()[0].input));
+    const XmlTree content(partOf(odt, "content.xml")), styles(partOf(odt, "styles.xml"));
+    std::set<std::string> defined;
+    for (const XmlTree* tree : {&content, &styles})
+        for (const char* kind : {"style:style", "text:list-style", "style:page-layout"})
+            for (const xmlNode* style : elementsNamed(tree->root(), kind))
+                defined.insert(attributeOf(style, "style:name"));
+    const xmlNode* body = elementsNamed(content.root(), "office:body").at(0);
+    std::size_t uses = 0;
+    for (const char* element : {"text:p", "text:span", "text:list", "table:table",
+                                "table:table-column", "table:table-cell"})
+        for (const xmlNode* node : elementsNamed(body, element)) {
+            for (const char* attribute : {"text:style-name", "table:style-name"}) {
+                const std::string name = attributeOf(node, attribute);
+                if (name.empty()) continue;
+                ++uses;
+                EXPECT_TRUE(defined.count(name)) << element << " uses " << name;
+            }
+        }
+    EXPECT_GT(uses, 100u);
+}
+
+TEST(WordDocument, TablesHoldTheReportsRows) {
+    const ReportData data = reportDataOfRun(goldenCases()[2].input);  // МС-17: xylene only
+    const XmlTree content(partOf(odtOf(data), "content.xml"));
+    const std::vector<const xmlNode*> tables = elementsNamed(content.root(), "table:table");
+    ASSERT_EQ(tables.size(), 2u);
+    using Rows = std::vector<std::vector<std::string>>;
+    const auto textsOf = [](const xmlNode* table) {
+        Rows rows;
+        for (const xmlNode* row : rowsOf(table)) rows.push_back(cellTexts(row));
+        return rows;
+    };
+    EXPECT_EQ(textsOf(tables[0]), (Rows{{"Код вещества", "Наименование", "Содержание δx - %, мас."},
+                                        {"0616", "Ксилол", "100"}}));
+    EXPECT_EQ(textsOf(tables[1]), (Rows{{kSummaryColumns.begin(), kSummaryColumns.end()},
+                                        {"2902", "Окрасочный аэрозоль", "0.0233912", "0.06063"},
+                                        {"0616", "Ксилол", "0.03875868", "0.2679"}}));
+    // The column titles are repeated on each page a table runs over.
+    for (const xmlNode* table : tables)
+        EXPECT_EQ(childrenNamed(table, "table:table-header-rows").size(), 1u);
+}
+
+TEST(WordDocument, FormulasKeepTheirScriptsAndDeltaIsTheGreekLetter) {
+    const ReportData data = reportDataOfRun(goldenCases()[0].input);
+    const XmlTree content(partOf(odtOf(data), "content.xml"));
+    std::map<std::string, std::string> positionOfStyle;
+    for (const xmlNode* style : elementsNamed(content.root(), "style:style"))
+        for (const xmlNode* p : childrenNamed(style, "style:text-properties"))
+            positionOfStyle[attributeOf(style, "style:name")] =
+                attributeOf(p, "style:text-position");
+    std::set<std::pair<std::string, std::string>> scripts;  // text and "sub" or "super"
+    for (const xmlNode* span : elementsNamed(content.root(), "text:span")) {
+        const std::string position = positionOfStyle[attributeOf(span, "text:style-name")];
+        if (!position.empty())
+            scripts.insert({textOf(span), position.substr(0, position.find(' '))});
+    }
+    const std::pair<std::string, std::string> expected[] = {
+        {"a", "super"},    {"ok", "sub"},         {"k", "sub"},      {"a", "sub"},
+        {"-5", "super"},   {"(окр.общ.)", "sub"}, {"(окр.)", "sub"}, {"х", "super"},
+        {"okр", "sub"},    {"p", "sub"},          {"x", "sub"},      {"-9", "super"},
+        {"(общ.)", "sub"}, {"(x)", "sub"},        {"(x)общ", "sub"}, {"6", "super"},
+    };
+    for (const auto& script : expected)
+        EXPECT_TRUE(scripts.count(script)) << script.first << " as " << script.second;
+
+    // Each δ of the report, as a letter of the text and not a d in another font.
+    const std::string file = renderReport(data.values(), defaultFooter());
+    std::size_t symbolDeltas = 0;
+    for (std::size_t at = file.find(report::kSymbolDelta); at != std::string::npos;
+         at = file.find(report::kSymbolDelta, at + 1))
+        ++symbolDeltas;
+    const std::string text = textOf(content.root());
+    std::size_t deltas = 0;
+    for (std::size_t at = text.find("δ"); at != std::string::npos; at = text.find("δ", at + 1))
+        ++deltas;
+    EXPECT_GE(symbolDeltas, 10u);
+    EXPECT_EQ(deltas, symbolDeltas);
+    for (const xmlNode* face : elementsNamed(content.root(), "style:font-face"))
+        EXPECT_NE(attributeOf(face, "style:name"), "Symbol");
+}
+
+TEST(WordDocument, TimesNewRomanTitleAndDate) {
+    useUtc();
+    const ReportData data = reportDataOfRun(goldenCases()[0].input);
+    const std::string odt = odtOf(data);
+    const XmlTree styles(partOf(odt, "styles.xml")), meta(partOf(odt, "meta.xml"));
+    const std::vector<const xmlNode*> defaults =
+        elementsNamed(styles.root(), "style:default-style");
+    ASSERT_EQ(defaults.size(), 1u);
+    const xmlNode* text = childrenNamed(defaults[0], "style:text-properties").at(0);
+    EXPECT_EQ(attributeOf(text, "style:font-name"), "Times New Roman");
+    EXPECT_EQ(attributeOf(text, "fo:language"), "ru");
+    const std::map<std::string, std::string> expected = {
+        {"dc:title", "Расчет выбросов — источник __________, НЦ-0135, Пневматический"},
+        {"dc:subject", "Отчет по образующимся загрязняющим веществам"},
+        {"meta:creation-date", "2024-03-05T14:07:09"},
+        {"dc:date", "2024-03-05T14:07:09"},
+    };
+    for (const auto& [element, value] : expected) {
+        const std::vector<const xmlNode*> found = elementsNamed(meta.root(), element);
+        ASSERT_EQ(found.size(), 1u) << element;
+        EXPECT_EQ(textOf(found[0]), value) << element;
+    }
+}
+
+TEST(DocumentTitle, FromTheHeadingsValues) {
+    struct Case {
+        const char* what;
+        std::string source, brand, method;
+        std::string title;
+    };
+    const std::string longSource(250, 'N');
+    const Case cases[] = {
+        {"all three", "12", "НЦ-0135", "Пневматический",
+         "Расчет выбросов — источник 12, НЦ-0135, Пневматический"},
+        {"nothing chosen", "__________", "", "", "Расчет выбросов — источник __________"},
+        {"no method", "7", "МС-17", "", "Расчет выбросов — источник 7, МС-17"},
+        {"a typed line end and a stray byte", "1\n2\xff", "МС-17", "Окунание",
+         "Расчет выбросов — источник 1 2\xEF\xBF\xBD, МС-17, Окунание"},
+        {"a source number too long for a caption", longSource, "МС-17", "Окунание",
+         "Расчет выбросов — источник " + longSource.substr(0, 200) + "…, МС-17, Окунание"},
+    };
+    for (const Case& c : cases) {
+        ReportData data;
+        data.input.sourceNumber = c.source;
+        data.input.brand = c.brand;
+        data.input.method = c.method;
+        EXPECT_EQ(exports::documentTitle(data), c.title) << c.what;
+    }
+}
+
+// A typed text may hold markup, line ends and bytes that are no UTF-8: they stay characters.
+TEST(WordDocument, TypedTextsStayTextWhateverTheyHold) {
+    const ReportData plain = reportDataOfRun(goldenCases()[0].input);
+    ReportData hostile = plain;
+    hostile.input.sourceNumber = "<b>1</b> & <TR><TD>\n2\r\n\x01\xff";
+    hostile.input.method = "Пневм</P><TABLE>атический";
+    const XmlTree before(partOf(odtOf(plain), "content.xml")),
+        after(partOf(odtOf(hostile), "content.xml"));
+    ASSERT_TRUE(after.root());
+    for (const char* element :
+         {"text:p", "text:line-break", "text:span", "table:table", "table:table-row"})
+        EXPECT_EQ(elementsNamed(after.root(), element).size(),
+                  elementsNamed(before.root(), element).size())
+            << element;
+    const std::string text = textOf(after.root());
+    EXPECT_NE(text.find("Источник выброса - <b>1</b> & <TR><TD> 2 \xEF\xBF\xBD\xEF\xBF\xBD"),
+              std::string::npos);
+    EXPECT_NE(text.find("(Способ окраски - Пневм</P><TABLE>атический)"), std::string::npos);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::string shown = normalisedLine(line); !shown.empty()) lines.push_back(shown);
+    return lines;
+}
+
+// Writer reads the whole report: every line a browser shows of each golden report, in order.
+TEST(WordDocument, OpensWholeInLibreOffice) {
+    const fs::path soffice = findLibreOffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; Debian's libreoffice-writer-nogui "
+                        "has it";
+    ScratchFolder scratch;
+    const std::vector<GoldenCase> cases = goldenCases();
+    std::vector<fs::path> documents;
+    fs::create_directories(scratch.path() / "documents");
+    for (const GoldenCase& c : cases) {
+        documents.push_back(scratch.path() / "documents" /
+                            fs::path(c.file).replace_extension(".odt"));
+        writeFile(documents.back(), odtOf(reportDataOfRun(c.input)));
+    }
+    std::string log;
+    const auto texts = convertToText(soffice, documents, scratch.path(), log);
+    ASSERT_TRUE(texts) << log;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        const std::vector<std::string> shown = shownLines(goldenText(cases[i].file));
+        const std::vector<std::string> read = linesOf((*texts)[i]);
+        EXPECT_GT(shown.size(), 20u);
+        std::size_t next = 0;
+        for (const std::string& line : shown) {
+            std::size_t at = next;
+            while (at < read.size() && read[at] != line) ++at;
+            if (at == read.size()) {
+                ADD_FAILURE() << "missing or out of order: " << line;
+                continue;
+            }
+            next = at + 1;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvesko

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// The Excel workbook of a run, read back: the inputs sheet, the summary sheet, page set-up,
+// title, and texts that a cell cannot hold as they are.
+#include "export/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "export/export_facts.h"
+#include "export_fixture.h"
+#include "package_reader.h"
+#include "report/summary_table.h"
+
+namespace tarvesko {
+namespace {
+
+using namespace testsupport;
+using Kind = SheetCell::Kind;
+
+Workbook workbookOf(const ReportData& data) {
+    const std::optional<std::string> bytes = exports::workbook(data);
+    EXPECT_TRUE(bytes);
+    return readWorkbook(bytes.value_or(""));
+}
+
+CalculationInput example(const char* brand = "МС-17", const char* method = "Пневматический") {
+    CalculationInput input;
+    input.brand = brand;
+    input.method = method;
+    return input;
+}
+
+void expectText(const Sheet& sheet, std::size_t row, std::size_t column, const std::string& text) {
+    const SheetCell& cell = sheet.cell(row, column);
+    EXPECT_EQ(cell.kind, Kind::Text) << sheet.name << " row " << row + 1 << " column " << column;
+    EXPECT_EQ(cell.text, text) << sheet.name << " row " << row + 1 << " column " << column;
+}
+
+void expectNumber(const Sheet& sheet, std::size_t row, std::size_t column, double number) {
+    const SheetCell& cell = sheet.cell(row, column);
+    EXPECT_EQ(cell.kind, Kind::Number) << sheet.name << " row " << row + 1 << " column " << column;
+    // Exactly: what the report prints, not the last bits the arithmetic left.
+    EXPECT_EQ(cell.number, number) << sheet.name << " row " << row + 1 << " column " << column;
+}
+
+TEST(Workbook, SheetsInOrder) {
+    const Workbook book = workbookOf(reportDataOfRun(example()));
+    ASSERT_EQ(book.sheets.size(), 2u);
+    EXPECT_EQ(book.sheets[0].name, exports::kInputSheetName);
+    EXPECT_EQ(book.sheets[1].name, kSummaryHeading);
+}
+
+TEST(Workbook, InputSheetHoldsTheInputsAsTypedAndAsCalculated) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    CalculationInput typed = example("НЦ-0135");
+    typed.sourceNumber = "0007 <цех>";
+    typed.annualMass = " 4 7 0.5кг";
+    typed.paintingHours = "4.00";
+    typed.paintingMinutes = "";
+    typed.dryingHours = "24";
+    typed.dryingMinutes = "30";
+    typed.workingDays = "0";  // an input error: the calculation takes 365
+    typed.splitPaintingAndDrying = true;
+    const Workbook book = workbookOf(reportDataOfRun(typed, ','));
+    const Sheet& sheet = book.sheet(exports::kInputSheetName);
+    const std::pair<const char*, const char*> heading[] = {
+        {"Номер источника", "0007 <цех>"},
+        {"Марка краски", "НЦ-0135"},
+        {"Вид материала", "Грунтовка"},
+        {"Способ окраски", "Пневматический"},
+    };
+    for (std::size_t row = 0; row < std::size(heading); ++row) {
+        expectText(sheet, row, 0, heading[row].first);
+        expectText(sheet, row, 1, heading[row].second);
+    }
+    expectText(sheet, 4, 0, "Дата расчета");
+    const SheetCell& date = sheet.cell(4, 1);
+    EXPECT_EQ(date.kind, Kind::Number);
+    EXPECT_NEAR(date.number, 45356.58829861111, 1e-9);  // 2024-03-05 14:07:09
+    EXPECT_EQ(date.numberFormat, "dd.mm.yyyy hh:mm:ss");
+
+    const std::vector<std::string> titles = {"Исходные данные", "Принято в расчете", "Введено"};
+    for (std::size_t column = 0; column < titles.size(); ++column)
+        expectText(sheet, 6, column, titles[column]);
+    struct Line {
+        const char* label;
+        double calculated;
+        const char* typed;
+    };
+    const Line lines[] = {
+        {"Масса израсходованной за год краски, кг", 470.5, " 4 7 0.5кг"},
+        {"Время непрерывной окраски в день, час.", 4, "4.00"},
+        {"Время непрерывной окраски в день, мин.", 0, nullptr},
+        {"Время сушки по ТУ, час.", 24, "24"},
+        {"Время сушки по ТУ, мин.", 30, "30"},
+        {"Количество рабочих дней в году", 365, "0"},
+    };
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        expectText(sheet, 7 + i, 0, lines[i].label);
+        expectNumber(sheet, 7 + i, 1, lines[i].calculated);
+        if (lines[i].typed)
+            expectText(sheet, 7 + i, 2, lines[i].typed);
+        else
+            EXPECT_EQ(sheet.cell(7 + i, 2).kind, Kind::Missing) << "nothing typed";
+    }
+    expectText(sheet, 13, 0, "Разделить выброс от операций покраски и сушки");
+    expectText(sheet, 13, 1, "да");
+    expectText(sheet, 13, 2, "да");
+    EXPECT_EQ(sheet.rows.size(), 14u);
+}
+
+TEST(Workbook, SummarySheetIsTheReportsTable) {
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        const Workbook book = workbookOf(reportDataOfRun(example(), separator));
+        const Sheet& sheet = book.sheet(kSummaryHeading);
+        ASSERT_EQ(sheet.rows.size(), 3u);  // the column titles, the aerosol, xylene
+        for (std::size_t column = 0; column < kSummaryColumns.size(); ++column)
+            expectText(sheet, 0, column, std::string(kSummaryColumns[column]));
+        // Codes as text, keeping a leading zero; numbers as numbers, whatever the separator.
+        expectText(sheet, 1, 0, "2902");
+        expectText(sheet, 1, 1, "Окрасочный аэрозоль");
+        expectNumber(sheet, 1, 2, 0.0233912);
+        expectNumber(sheet, 1, 3, 0.06063);
+        expectText(sheet, 2, 0, "0616");
+        expectText(sheet, 2, 1, "Ксилол");
+        expectNumber(sheet, 2, 2, 0.03875868);
+        expectNumber(sheet, 2, 3, 0.2679);
+        EXPECT_EQ(sheet.rows[1].size(), 4u);
+        EXPECT_EQ(sheet.rows[2].size(), 4u);
+        ASSERT_EQ(sheet.columnWidths.size(), 4u);
+        EXPECT_EQ(int(sheet.columnWidths.at(0)), 10);
+        EXPECT_EQ(int(sheet.columnWidths.at(1)), 40);
+        EXPECT_EQ(int(sheet.columnWidths.at(2)), 22);
+        EXPECT_EQ(int(sheet.columnWidths.at(3)), 22);
+    }
+    // The sum of maxima that a split run leaves apart: the larger one.
+    CalculationInput split = example();
+    split.splitPaintingAndDrying = true;
+    expectNumber(workbookOf(reportDataOfRun(split)).sheet(kSummaryHeading), 2, 2, 0.02583912);
+    // The numbers as printed: 0.05217, not the 0.05217000000000001 of the arithmetic.
+    expectNumber(workbookOf(reportDataOfRun(example("НЦ-0135"))).sheet(kSummaryHeading), 1, 3,
+                 0.05217);
+}
+
+TEST(Workbook, RunWithoutEmissionsGivesOnlyTheColumnTitles) {
+    // Nothing chosen: the run goes on with zeros, and the table has no row.
+    const Workbook book = workbookOf(reportDataOfRun(CalculationInput{}));
+    const Sheet& summary = book.sheet(kSummaryHeading);
+    ASSERT_EQ(summary.rows.size(), 1u);
+    EXPECT_EQ(summary.rows[0].size(), 4u);
+    const Sheet& inputs = book.sheet(exports::kInputSheetName);
+    EXPECT_EQ(inputs.cell(1, 1).kind, Kind::Missing) << "no brand";
+    EXPECT_EQ(inputs.cell(2, 1).kind, Kind::Missing) << "no kind";
+}
+
+TEST(Workbook, EachSheetPrintsOnePageWide) {
+    const Workbook book = workbookOf(reportDataOfRun(example()));
+    const std::pair<std::string_view, const char*> sheets[] = {
+        {exports::kInputSheetName, "$7:$7"},
+        {kSummaryHeading, "$1:$1"},
+    };
+    for (const auto& [name, titles] : sheets) {
+        const Sheet& sheet = book.sheet(name);
+        SCOPED_TRACE(sheet.name);
+        EXPECT_TRUE(sheet.fitToPage);
+        EXPECT_EQ(sheet.pageSetup.count("fitToWidth") ? sheet.pageSetup.at("fitToWidth") : "1",
+                  "1");
+        EXPECT_EQ(sheet.pageSetup.count("fitToHeight") ? sheet.pageSetup.at("fitToHeight") : "1",
+                  "0");
+        EXPECT_EQ(sheet.pageSetup.count("paperSize") ? sheet.pageSetup.at("paperSize") : "", "9");
+        EXPECT_EQ(sheet.printTitles, titles) << "the column titles on every page";
+    }
+}
+
+TEST(Workbook, TitleIsTheDocumentsTitle) {
+    const ReportData data = reportDataOfRun(example());
+    EXPECT_EQ(workbookOf(data).title, exports::documentTitle(data));
+    EXPECT_EQ(workbookOf(data).title,
+              "Расчет выбросов — источник __________, МС-17, Пневматический");
+}
+
+TEST(Workbook, TypedTextsAreKeptWholeAndValid) {
+    ReportData data = reportDataOfRun(example());
+    // More than a cell holds: it goes on in the cells to the right, nothing lost.
+    std::string longSource;
+    for (int i = 0; i < 40000; ++i) longSource += "Ж";
+    longSource += "конец";
+    data.input.sourceNumber = data.typed.sourceNumber = longSource;
+    data.typed.annualMass = "<x>&\x01\xff\n2";
+    const Workbook book = workbookOf(data);
+    const Sheet& sheet = book.sheet(exports::kInputSheetName);
+    ASSERT_EQ(sheet.cell(0, 1).kind, Kind::Text);
+    ASSERT_EQ(sheet.cell(0, 2).kind, Kind::Text);
+    EXPECT_EQ(sheet.cell(0, 1).text.size(), 32767u * 2) << "a full cell of two-byte letters";
+    EXPECT_EQ(sheet.cell(0, 1).text + sheet.cell(0, 2).text, longSource);
+    expectText(sheet, 7, 2, "<x>&\xEF\xBF\xBD\xEF\xBF\xBD\n2");
+}
+
+}  // namespace
+}  // namespace tarvesko
