@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/report_data.h"
 
+#include <utility>
+
 namespace tarvesko {
 namespace {
 
@@ -14,16 +16,72 @@ class SilentWindow final : public RunWindow {
 
 }  // namespace
 
-ReportData reportDataOf(const ReportValues& values) {
-    return {values.input, values.material, values.method, values.result, values.decimalSeparator};
+ReportData::ReportData(const ReportData& other)
+    : input(other.input),
+      material(other.material),
+      method(other.method),
+      result(other.result),
+      decimalSeparator(other.decimalSeparator),
+      materialBrand_(other.materialBrand_),
+      materialSource_(other.materialSource_) {
+    ownMaterialTexts();
 }
 
-std::optional<ReportData> recomputeReportData(const CalculationInput& typed,
-                                              char decimalSeparator) {
+ReportData& ReportData::operator=(const ReportData& other) {
+    if (this != &other) *this = ReportData(other);
+    return *this;
+}
+
+ReportData::ReportData(ReportData&& other) noexcept
+    : input(std::move(other.input)),
+      material(other.material),
+      method(other.method),
+      result(std::move(other.result)),
+      decimalSeparator(other.decimalSeparator),
+      materialBrand_(std::move(other.materialBrand_)),
+      materialSource_(std::move(other.materialSource_)) {
+    ownMaterialTexts();
+    other.ownMaterialTexts();
+}
+
+ReportData& ReportData::operator=(ReportData&& other) noexcept {
+    input = std::move(other.input);
+    material = other.material;
+    method = other.method;
+    result = std::move(other.result);
+    decimalSeparator = other.decimalSeparator;
+    materialBrand_ = std::move(other.materialBrand_);
+    materialSource_ = std::move(other.materialSource_);
+    ownMaterialTexts();
+    other.ownMaterialTexts();
+    return *this;
+}
+
+void ReportData::ownMaterialTexts() {
+    material.brand = materialBrand_;
+    material.userSource = materialSource_;
+}
+
+ReportData reportDataOf(const ReportValues& values) {
+    ReportData data;
+    data.input = values.input;
+    data.material = values.material;
+    data.method = values.method;
+    data.result = values.result;
+    data.decimalSeparator = values.decimalSeparator;
+    data.materialBrand_ = values.material.brand;
+    data.materialSource_ = values.material.userSource;
+    data.ownMaterialTexts();
+    return data;
+}
+
+std::optional<ReportData> recomputeReportData(const CalculationInput& typed, char decimalSeparator,
+                                              const MaterialSet* materials) {
     std::optional<ReportData> data;
     RunSetup setup;
     setup.decimalSeparator = decimalSeparator;
     setup.reportPath = "-";
+    setup.materials = materials;
     setup.writeReport = [&data](const std::string&, const ReportValues& values) {
         data = reportDataOf(values);
         return true;

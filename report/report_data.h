@@ -2,13 +2,16 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "calc/calculation_run.h"
 
 namespace tarvesko {
 
 // Everything a report is written from, owned: what the exports need after the run has ended.
-// The material and method refer to the compiled tables, which live as long as the program.
+// The method refers to the compiled table, which lives as long as the program; the material's
+// texts are the data's own copies, since a material of the user's lives only as long as the set
+// it came from.
 struct ReportData {
     CalculationInput input;  // the normalised texts, as the report prints them
     PaintMaterial material;
@@ -16,14 +19,31 @@ struct ReportData {
     CalculationResult result;
     char decimalSeparator = '.';
 
+    ReportData() = default;
+    ReportData(const ReportData& other);
+    ReportData& operator=(const ReportData& other);
+    ReportData(ReportData&& other) noexcept;
+    ReportData& operator=(ReportData&& other) noexcept;
+    ~ReportData() = default;
+
     ReportValues values() const { return {input, material, method, result, decimalSeparator}; }
+
+  private:
+    friend ReportData reportDataOf(const ReportValues& values);
+    // Points the material's texts at the copies below.
+    void ownMaterialTexts();
+
+    std::string materialBrand_;
+    std::string materialSource_;
 };
 
 ReportData reportDataOf(const ReportValues& values);
 
 // The same run again, without a window and without writing anything: the values its report
 // would be written from. The run is deterministic, so another process gets the very numbers
-// the window's run got. Nothing when the run would end in an input error.
-std::optional<ReportData> recomputeReportData(const CalculationInput& typed, char decimalSeparator);
+// the window's run got, given the same materials (none: the catalogue alone). Nothing when the
+// run would end in an input error.
+std::optional<ReportData> recomputeReportData(const CalculationInput& typed, char decimalSeparator,
+                                              const MaterialSet* materials = nullptr);
 
 }  // namespace tarvesko
