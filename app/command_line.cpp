@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string_view>
 
+#include "app/user_materials.h"
 #include "calc/calculation_run.h"
-#include "calc/material_catalogue.h"
+#include "calc/material_set.h"
 #include "calc/method_table.h"
 
 namespace tarvesko {
@@ -14,7 +16,7 @@ namespace {
 
 constexpr std::string_view kProgram = "tarvesko-calc";
 
-std::string helpText() {
+std::string helpText(const std::string& materialsPath) {
     std::string help =
         "Использование: tarvesko-calc [ПАРАМЕТРЫ]\n"
         "Один расчет выбросов, как по кнопке \"Рассчитать и сформировать отчет\".\n"
@@ -38,7 +40,18 @@ std::string helpText() {
         "  --split                    разделить выброс от операций покраски и сушки\n"
         "  --decimal-separator=. или ,  десятичный разделитель (по умолчанию - из LC_NUMERIC)\n"
         "  --report=ПУТЬ              файл отчета\n"
-        "  --list-brands, --list-methods  вывести список и выйти\n"
+        "  --list-brands, --list-methods  вывести список и выйти; в списке марок после марки и\n"
+        "                             табуляции - откуда ее состав: методика, нет данных или\n"
+        "                             пользователь\n";
+    help +=
+        "  --materials=ПУТЬ           файл собственных материалов пользователя (по умолчанию - " +
+        (materialsPath.empty() ? std::string("нет") : materialsPath) +
+        ");\n"
+        "                             --materials= - без него, только справочник методики\n";
+    help +=
+        "Марка с пометкой \"нет данных\" считается, когда ее состав внесен по паспорту продукта\n"
+        "(паспорт безопасности, ТУ): в окне \"Справочник материалов\" программы tarvesko (кнопка\n"
+        "\"Справочник…\") или строкой в файле материалов. Файл с ошибками - ошибка вызова.\n"
         "Числа вводятся через точку: у числа с запятой (\"470,5\") дробная часть не учитывается,\n"
         "и расчет заканчивается ошибкой в исходных данных.\n"
         "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n"
@@ -72,6 +85,8 @@ struct Options {
     CalculationInput input;
     char decimalSeparator;
     std::string reportPath;
+    std::string materialsPath;
+    bool materialsNamed = false;  // by --materials, not by default
     bool listBrands = false;
     bool listMethods = false;
     bool help = false;
@@ -122,6 +137,10 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
                 return "для параметра " + name + " не указано значение";
         } else if (name == "--report") {
             if (!takeValue(options.reportPath)) return "для параметра --report не указано значение";
+        } else if (name == "--materials") {
+            if (!takeValue(options.materialsPath))
+                return "для параметра --materials не указано значение";
+            options.materialsNamed = true;
         } else if (name == "--decimal-separator") {
             std::string value;
             if (!takeValue(value)) return "для параметра --decimal-separator не указано значение";
@@ -218,30 +237,74 @@ std::string escapeForLine(std::string_view text) {
     return out;
 }
 
+namespace {
+
+std::string_view originWord(MaterialOrigin origin) {
+    switch (origin) {
+        case MaterialOrigin::Methodology:
+            return "методика";
+        case MaterialOrigin::NoData:
+            return "нет данных";
+        case MaterialOrigin::User:
+            return "пользователь";
+    }
+    return {};
+}
+
+// Why the materials file cannot be used, one line each: its faulty lines, or why it is unreadable.
+std::vector<std::string> materialsProblems(const Options& options,
+                                           const MaterialsFileState& state) {
+    if (options.materialsNamed && !options.materialsPath.empty() && !state.present)
+        return {"файл материалов " + options.materialsPath + " не найден"};
+    if (state.unreadable) return {state.problem};
+    std::vector<std::string> lines;
+    for (const MaterialFileFault& fault : state.loaded.faults)
+        lines.push_back(faultLine(options.materialsPath, fault));
+    return lines;
+}
+
+}  // namespace
+
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineDefaults& defaults) {
-    Options options{{}, defaults.decimalSeparator, defaults.reportPath};
+    Options options{{}, defaults.decimalSeparator, defaults.reportPath, defaults.materialsPath};
     if (const std::string problem = parse(args, options); !problem.empty()) {
         err << kProgram << ": " << escapeForLine(problem) << " (справка: " << kProgram
             << " --help)\n";
         return finished(kExitUsage, out, err);
     }
     if (options.help) {
-        out << helpText();
+        out << helpText(defaults.materialsPath);
         return finished(kExitReport, out, err);
     }
+    // Read afresh for every run, as the window does: another copy of the program may have saved.
+    MaterialsFileState materials;
+    if (options.listBrands || !options.listMethods) {
+        materials = readMaterialsFile(options.materialsPath);
+        const std::vector<std::string> problems = materialsProblems(options, materials);
+        for (const std::string& line : problems)
+            err << kProgram << ": " << escapeForLine(line) << '\n';
+        if (!problems.empty()) return finished(kExitUsage, out, err);
+    }
+    const MaterialSet& set = materials.loaded.materials;
     if (options.listBrands || options.listMethods) {
-        if (options.listBrands)
-            for (std::string_view brand : MaterialCatalogue::brandList())
-                out << escapeForLine(brand) << '\n';
+        if (options.listBrands) {
+            std::vector<std::string_view> listed;
+            for (std::string_view brand : set.brandList()) {
+                if (std::find(listed.begin(), listed.end(), brand) != listed.end()) continue;
+                listed.push_back(brand);
+                out << escapeForLine(brand) << '\t' << originWord(*set.originOf(brand)) << '\n';
+            }
+        }
         if (options.listMethods)
             for (const ApplicationMethod& method : MethodTable::rows())
                 out << escapeForLine(method.name) << '\n';
         return finished(kExitReport, out, err);
     }
     ConsoleWindow window(out);
-    const RunSetup setup =
+    RunSetup setup =
         reportingRunSetup(options.decimalSeparator, options.reportPath, defaults.footer);
+    setup.materials = &set;
     const InputErrorFlags flags = runCalculation(options.input, window, setup);
     const bool success = flags.sum() == 0;
     out << "outcome: " << (success ? "report" : "error") << '\n';
