@@ -181,6 +181,10 @@ std::string csvField(std::string_view text) {
 
 }  // namespace
 
+std::optional<double> percentOf(std::string_view text, DecimalSeparators separators) {
+    return plainDecimal(trimmed(text), separators);
+}
+
 std::vector<std::string_view> materialColumns(MaterialFileKind kind) {
     std::vector<std::string_view> columns = {kBrandColumn, kKindColumn};
     if (kind == MaterialFileKind::Catalogue) columns.push_back(kListedTwiceColumn);

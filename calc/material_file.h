@@ -82,6 +82,10 @@ enum class DecimalSeparators { PointOnly, PointOrComma };
 std::vector<FieldFault> checkMaterialFields(const MaterialFields& fields, MaterialFileKind kind,
                                             DecimalSeparators separators, MaterialEntry& entry);
 
+// The number of a percentage field: digits with at most one decimal separator and digits on both
+// sides of it, blanks around it dropped; nothing for any other text (an empty one included).
+std::optional<double> percentOf(std::string_view text, DecimalSeparators separators);
+
 // The kind a word names: the catalogue's names (Primer, Enamel, Putty, Varnish, Thinner) or the
 // Russian words (грунтовка, эмаль, шпатлевка or шпаклевка, лак, растворитель), in any case.
 std::optional<MaterialKind> kindOfWord(std::string_view word);
