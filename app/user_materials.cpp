@@ -245,7 +245,8 @@ MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& c
     import.refused = std::move(contents.faults);
     for (MaterialFileLine& line : contents.entries) {
         if (std::optional<std::string> refusal = current.refusalOf(line.entry.brand))
-            import.refused.push_back({line.line, std::string(kBrandColumn), std::move(*refusal)});
+            import.refused.push_back(
+                {line.line, std::string(kBrandColumn), std::move(*refusal), line.entry.brand});
         else
             import.taken.push_back(std::move(line));
     }

@@ -389,13 +389,18 @@ MaterialFileContents readMaterialFile(std::string_view text, MaterialFileKind ki
         MaterialEntry entry;
         const std::vector<FieldFault> faults =
             checkMaterialFields(fieldsOf(fields, kind), kind, separators, entry);
+        const std::string brand(trimmed(fields[0]));
         for (const FieldFault& f : faults) fault(lineNumber, f.column, f.text);
+        for (std::size_t i = contents.faults.size() - faults.size(); i < contents.faults.size();
+             ++i)
+            contents.faults[i].brand = brand;
         if (!faults.empty()) continue;
         const auto [earlier, first] = brandLines.emplace(entry.brand, lineNumber);
         if (!first) {
             fault(lineNumber, std::string(kBrandColumn),
                   "марка " + quoted(entry.brand) + " уже есть в строке " +
                       std::to_string(earlier->second));
+            contents.faults.back().brand = brand;
             continue;
         }
         contents.entries.push_back({lineNumber, std::move(entry)});

@@ -99,11 +99,13 @@ std::string percentText(double value);
 // The sum of the 13 contents.
 double contentSum(const MaterialEntry& entry);
 
-// A fault of a file: its line (1 is the header; 0 the file as a whole), column and text.
+// A fault of a file: its line (1 is the header; 0 the file as a whole), column and text, and the
+// brand the line names (as typed, blanks around it dropped), when it names one.
 struct MaterialFileFault {
     int line = 0;
     std::string column;
     std::string text;
+    std::string brand = {};
 };
 
 struct MaterialFileLine {

@@ -129,7 +129,8 @@ LoadedMaterials loadUserMaterials(std::string_view fileText) {
     LoadedMaterials loaded{MaterialSet(), std::move(contents.faults)};
     for (MaterialFileLine& line : contents.entries) {
         if (std::optional<std::string> refusal = loaded.materials.refusalOf(line.entry.brand)) {
-            loaded.faults.push_back({line.line, std::string(kBrandColumn), std::move(*refusal)});
+            loaded.faults.push_back(
+                {line.line, std::string(kBrandColumn), std::move(*refusal), line.entry.brand});
             continue;
         }
         loaded.materials.put(std::move(line.entry));

@@ -41,9 +41,8 @@ ImportDialog::ImportDialog(const QString& file, const MaterialsImport& import,
         rows.push_back({line.line, qtText(brand), outcome, true});
     }
     for (const MaterialFileFault& fault : import.refused)
-        rows.push_back({fault.line, QString(),
-                        QStringLiteral("не принята: ") + fieldName(fault.column) +
-                            QStringLiteral(": ") + qtText(fault.text),
+        rows.push_back({fault.line, qtText(fault.brand),
+                        QStringLiteral("не принята: ") + faultText(fault.column, fault.text),
                         false});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a.line < b.line; });

@@ -51,7 +51,12 @@ QString fieldName(const std::string& column) {
     for (const SubstanceFacts& s : kSubstances)
         if (!s.csvColumn.empty() && s.csvColumn == column)
             return qtText(s.code) + QLatin1Char(' ') + qtText(s.tableName);
-    return QStringLiteral("Состав");
+    return {};
+}
+
+QString faultText(const std::string& column, const std::string& text) {
+    const QString field = fieldName(column);
+    return field.isEmpty() ? qtText(text) : field + QStringLiteral(": ") + qtText(text);
 }
 
 MaterialEditor::MaterialEditor(Purpose purpose, const MaterialEntry& entry, MaterialSet materials,
@@ -220,7 +225,7 @@ void MaterialEditor::showFaults(const std::vector<FieldFault>& faults) {
         setInvalid(ContentText[i], why(kSubstances[i].csvColumn));
     setInvalid(SourceText, why(kSourceColumn));
     QStringList lines;
-    for (const FieldFault& f : faults) lines.append(fieldName(f.column) + ": " + qtText(f.text));
+    for (const FieldFault& f : faults) lines.append(faultText(f.column, f.text));
     ProblemLabel->setText(lines.join(QLatin1Char('\n')));
     ProblemLabel->setVisible(!lines.isEmpty());
 }

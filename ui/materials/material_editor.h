@@ -78,7 +78,10 @@ class MaterialEditor : public QDialog {
 };
 
 // The Russian name of a column of the user's file, as the dialogs name a field ("Доля летучей
-// части f_p", "0616 Ксилол"); "Состав" for the entry as a whole.
+// части f_p", "0616 Ксилол"); empty for the entry or the line as a whole, whose faults say what
+// they are about.
 QString fieldName(const std::string& column);
+// A fault as the dialogs tell it: "Марка: марка не указана".
+QString faultText(const std::string& column, const std::string& text);
 
 }  // namespace tarvesko
