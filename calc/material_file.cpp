@@ -11,21 +11,23 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kKindChoice = "грунтовка, эмаль, шпатлевка, лак или растворитель";
 
-// The code points of UTF-8 text; nothing when it is not UTF-8 (overlong forms, surrogates and
-// code points past U+10FFFF included).
-std::optional<std::u32string> codePoints(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = [&](std::size_t k) {
-            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-        };
-        const unsigned lead = byte(0);
-        std::size_t length = 1;
-        char32_t cp = lead;
-        unsigned low = 0x80, high = 0xBF;
+// Calls `visit` with each code point of UTF-8 text; false, part way, when it is not UTF-8
+// (overlong forms, surrogates and code points past U+10FFFF included).
+template <class Visit>
+bool forEachCodePoint(std::string_view text, Visit visit) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned lead = bytes[i];
         if (lead < 0x80) {
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            visit(char32_t(lead));
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
             cp = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -39,17 +41,18 @@ std::optional<std::u32string> codePoints(std::string_view text) {
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
         } else {
-            return std::nullopt;
+            return false;
         }
+        if (size - i < length) return false;
         for (std::size_t k = 1; k < length; ++k) {
-            const unsigned b = byte(k);
-            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return std::nullopt;
+            const unsigned b = bytes[i + k];
+            if (b < (k == 1 ? low : 0x80u) || b > (k == 1 ? high : 0xBFu)) return false;
             cp = (cp << 6) | (b & 0x3F);
         }
-        out += cp;
+        visit(cp);
         i += length;
     }
-    return out;
+    return true;
 }
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -73,15 +76,18 @@ char32_t folded(char32_t c) {
 // says what it is in the message about its length.
 std::optional<std::string> textFault(std::string_view text, std::size_t limit,
                                      std::string_view missing, std::string_view name) {
-    const std::optional<std::u32string> points = codePoints(text);
-    if (!points) return "текст не в кодировке UTF-8";
-    if (points->empty()) return std::string(missing);
-    for (char32_t c : *points)
-        if (isControl(c))
-            return "в тексте есть управляющий символ (перевод строки, табуляция и т. п.)";
-    if (points->size() > limit)
+    std::size_t length = 0;
+    bool control = false;
+    if (!forEachCodePoint(text, [&](char32_t c) {
+            ++length;
+            control = control || isControl(c);
+        }))
+        return "текст не в кодировке UTF-8";
+    if (length == 0) return std::string(missing);
+    if (control) return "в тексте есть управляющий символ (перевод строки, табуляция и т. п.)";
+    if (length > limit)
         return std::string(name) + " длиннее " + std::to_string(limit) + " знаков (" +
-               std::to_string(points->size()) + ")";
+               std::to_string(length) + ")";
     return std::nullopt;
 }
 
@@ -117,26 +123,38 @@ std::string notANumber(std::string_view text) {
 // quote. False for a quote left open.
 bool splitLine(std::string_view line, char separator, std::vector<std::string>& fields) {
     fields.assign(1, "");
+    const char stops[] = {separator, '"', '\0'};
     bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+    std::size_t i = 0;
+    while (i < line.size()) {
         if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
+            const std::size_t quote = line.find('"', i);
+            if (quote == std::string_view::npos) {
+                fields.back().append(line.substr(i));
+                return false;
             }
-        } else if (c == '"' && trimmed(fields.back()).empty()) {
+            fields.back().append(line.substr(i, quote - i));
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                fields.back() += '"';
+                i = quote + 2;
+            } else {
+                quoted = false;
+                i = quote + 1;
+            }
+            continue;
+        }
+        const std::size_t stop = line.find_first_of(std::string_view(stops, 2), i);
+        fields.back().append(line.substr(i, stop == std::string_view::npos ? stop : stop - i));
+        if (stop == std::string_view::npos) break;
+        if (line[stop] == separator) {
+            fields.emplace_back();
+        } else if (trimmed(fields.back()).empty()) {
             quoted = true;
             fields.back().clear();
-        } else if (c == separator) {
-            fields.emplace_back();
         } else {
-            fields.back() += c;
+            fields.back() += '"';
         }
+        i = stop + 1;
     }
     return !quoted;
 }
@@ -202,10 +220,10 @@ std::optional<MaterialKind> kindOfWord(std::string_view word) {
         {U"шпаклевка", MaterialKind::Putty},     {U"varnish", MaterialKind::Varnish},
         {U"лак", MaterialKind::Varnish},         {U"thinner", MaterialKind::Thinner},
         {U"растворитель", MaterialKind::Thinner}};
-    std::optional<std::u32string> points = codePoints(trimmed(word));
-    if (!points) return std::nullopt;
-    for (char32_t& c : *points) c = folded(c);
-    const auto found = kWords.find(*points);
+    std::u32string points;
+    if (!forEachCodePoint(trimmed(word), [&points](char32_t c) { points += folded(c); }))
+        return std::nullopt;
+    const auto found = kWords.find(points);
     if (found == kWords.end()) return std::nullopt;
     return found->second;
 }
@@ -432,6 +450,8 @@ std::string faultLine(std::string_view file, const MaterialFileFault& fault) {
     return line + fault.text;
 }
 
-bool isUtf8(std::string_view text) { return codePoints(text).has_value(); }
+bool isUtf8(std::string_view text) {
+    return forEachCodePoint(text, [](char32_t) {});
+}
 
 }  // namespace tarvesko

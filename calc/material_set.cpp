@@ -24,6 +24,7 @@ struct MaterialSet::Stored {
 
     const MaterialEntry entry;
     PaintMaterial material;
+    bool fillsCatalogueBrand = false;
 };
 
 std::string lookAlikeFolded(std::string_view brand) {
@@ -81,8 +82,12 @@ std::optional<std::string> MaterialSet::refusalOf(std::string_view brand) const 
 }
 
 bool MaterialSet::put(MaterialEntry entry) {
-    if (refusalOf(entry.brand)) return false;
+    const auto found = catalogueByLook_.find(lookAlikeFolded(entry.brand));
+    const bool catalogueBrand = found != catalogueByLook_.end();
+    if (catalogueBrand && (found->second->brand != entry.brand || found->second->hasReferenceData))
+        return false;  // refusalOf tells why
     auto stored = std::make_unique<Stored>(std::move(entry));
+    stored->fillsCatalogueBrand = catalogueBrand;
     const auto [at, added] = byBrand_.emplace(stored->entry.brand, entries_.size());
     if (added)
         entries_.push_back(std::move(stored));
@@ -100,8 +105,7 @@ const PaintMaterial& MaterialSet::find(std::string_view brand) const {
 std::vector<std::string_view> MaterialSet::brandList() const {
     std::vector<std::string_view> list = MaterialCatalogue::brandList();
     for (const auto& stored : entries_)
-        if (MaterialCatalogue::find(stored->entry.brand).brand.empty())
-            list.push_back(stored->entry.brand);
+        if (!stored->fillsCatalogueBrand) list.push_back(stored->entry.brand);
     return list;
 }
 
@@ -128,12 +132,10 @@ LoadedMaterials loadUserMaterials(std::string_view fileText) {
     MaterialFileContents contents = readMaterialFile(fileText, MaterialFileKind::UserFile);
     LoadedMaterials loaded{MaterialSet(), std::move(contents.faults)};
     for (MaterialFileLine& line : contents.entries) {
-        if (std::optional<std::string> refusal = loaded.materials.refusalOf(line.entry.brand)) {
-            loaded.faults.push_back(
-                {line.line, std::string(kBrandColumn), std::move(*refusal), line.entry.brand});
-            continue;
-        }
-        loaded.materials.put(std::move(line.entry));
+        if (loaded.materials.put(line.entry)) continue;
+        loaded.faults.push_back({line.line, std::string(kBrandColumn),
+                                 loaded.materials.refusalOf(line.entry.brand).value_or(""),
+                                 line.entry.brand});
     }
     std::stable_sort(
         loaded.faults.begin(), loaded.faults.end(),

@@ -145,8 +145,6 @@ Form1::Form1(RunSetup setup, std::string materialsPath, QWidget* parent)
     createAnchor();
     loadStep();
     Text7->setFocus();
-    // A faulty materials file is told once the window is up.
-    QTimer::singleShot(0, this, &Form1::reloadMaterials);
 }
 
 Form1::~Form1() = default;
@@ -256,7 +254,17 @@ void Form1::createAnchor() {
 
 void Form1::loadStep() {
     centreOnScreen(*this);
-    if (!materialsPath_.empty()) materials_ = readMaterialsFile(materialsPath_).loaded.materials;
+    if (!materialsPath_.empty()) {
+        MaterialsFileState state = readMaterialsFile(materialsPath_);
+        materials_ = std::move(state.loaded.materials);
+        // A faulty file is told once the window is up.
+        if (!state.problem.empty())
+            QTimer::singleShot(0, this, [this, problem = std::move(state.problem)] {
+                if (problem == toldProblem_) return;
+                toldProblem_ = problem;
+                showRunMessage(this, qtText(problem));
+            });
+    }
     fillBrandList();
     for (const ApplicationMethod& method : MethodTable::rows())
         Combo2->addItem(qtText(method.name));
@@ -283,7 +291,9 @@ void Form1::fillBrandList() {
     const QString chosen = Combo1->currentText();
     const bool wasChosen = Combo1->currentIndex() >= 0;
     Combo1->clear();
-    for (std::string_view brand : materials_.brandList()) Combo1->addSortedItem(qtText(brand));
+    QStringList brands;
+    for (std::string_view brand : materials_.brandList()) brands.append(qtText(brand));
+    Combo1->addSortedItems(brands);
     Combo1->setCurrentIndex(wasChosen ? Combo1->findText(chosen) : -1);
 }
 
@@ -293,9 +303,9 @@ void Form1::reloadMaterials() {
     const bool listChanged = materials_.brandList() != state.loaded.materials.brandList();
     materials_ = std::move(state.loaded.materials);
     if (listChanged) fillBrandList();
-    if (!state.problem.empty() && state.problem != toldProblem_)
-        showRunMessage(this, qtText(state.problem));
+    if (state.problem == toldProblem_) return;
     toldProblem_ = state.problem;
+    if (!state.problem.empty()) showRunMessage(this, qtText(state.problem));
 }
 
 void Form1::openMaterials() {

@@ -137,7 +137,10 @@ void MaterialsWindow::reload() {
 }
 
 void MaterialsWindow::fillTable() {
-    const QString file = QString::fromLocal8Bit(path_.c_str());
+    // Under the home folder the shorter way: "~/.local/share/tarvesko/materials.csv".
+    QString file = QString::fromLocal8Bit(path_.c_str());
+    if (const QString home = QDir::homePath() + QLatin1Char('/'); file.startsWith(home))
+        file = QStringLiteral("~/") + file.mid(home.size());
     FileLabel->setText(path_.empty()
                            ? QStringLiteral("Файл ваших материалов не задан: они не сохраняются.")
                        : state_.present ? QStringLiteral("Ваши материалы: ") + file
@@ -151,13 +154,19 @@ void MaterialsWindow::fillTable() {
     std::vector<std::string_view> brands = materials.brandList();
     std::sort(brands.begin(), brands.end());
     brands.erase(std::unique(brands.begin(), brands.end()), brands.end());
+    // In the order of the brand list: look-alike letters as one, then the locale's collation.
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QList<QString> texts;
-    for (std::string_view brand : brands) texts.append(qtText(brand));
-    std::stable_sort(texts.begin(), texts.end(), [&collator](const QString& a, const QString& b) {
-        return collator.compare(lookAlikeKey(a), lookAlikeKey(b)) < 0;
-    });
+    std::vector<std::pair<QCollatorSortKey, QString>> sorted;
+    sorted.reserve(brands.size());
+    for (std::string_view brand : brands) {
+        const QString text = qtText(brand);
+        sorted.emplace_back(collator.sortKey(lookAlikeKey(text)), text);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList texts;
+    for (const auto& [key, text] : sorted) texts.append(text);
 
     BrandTable->setUpdatesEnabled(false);
     BrandTable->clearContents();
