@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     settle(500);
     ok = shoot(*editor, output.filePath("materials-editor.png")) && ok;
     gui::control<QPushButton>(*editor, "SaveButton")->click();
-    gui::control<QLineEdit>(*materials, "FilterText")->setText(QStringLiteral("ПФ-1"));
+    gui::control<QLineEdit>(*materials, "FilterText")->setText(QStringLiteral("ПФ"));
     select(QStringLiteral("ПФ-115"));
     settle(500);
     ok = shoot(*materials, output.filePath("materials-window.png")) && ok;
