@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "app/user_materials.h"
 #include "calc/calculation_run.h"
-#include "calc/material_catalogue.h"
+#include "calc/material_set.h"
 #include "calc/method_table.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
@@ -19,7 +21,7 @@ namespace {
 
 constexpr std::string_view kProgram = "tarvesko-calc";
 
-std::string helpText() {
+std::string helpText(const std::string& materialsPath) {
     std::string help =
         "Использование: tarvesko-calc [ПАРАМЕТРЫ]\n"
         "Один расчет выбросов, как по кнопке \"Рассчитать и сформировать отчет\".\n"
@@ -43,7 +45,18 @@ std::string helpText() {
         "  --split                    разделить выброс от операций покраски и сушки\n"
         "  --decimal-separator=. или ,  десятичный разделитель (по умолчанию - из LC_NUMERIC)\n"
         "  --report=ПУТЬ              файл отчета\n"
-        "  --list-brands, --list-methods  вывести список и выйти\n"
+        "  --list-brands, --list-methods  вывести список и выйти; в списке марок после марки и\n"
+        "                             табуляции - откуда ее состав: методика, нет данных или\n"
+        "                             пользователь\n";
+    help +=
+        "  --materials=ПУТЬ           файл собственных материалов пользователя (по умолчанию - " +
+        (materialsPath.empty() ? std::string("нет") : materialsPath) +
+        ");\n"
+        "                             --materials= - без него, только справочник методики\n";
+    help +=
+        "Марка с пометкой \"нет данных\" считается, когда ее состав внесен по паспорту продукта\n"
+        "(паспорт безопасности, ТУ): в окне \"Справочник материалов\" программы tarvesko (кнопка\n"
+        "\"Справочник…\") или строкой в файле материалов. Файл с ошибками - ошибка вызова.\n"
         "Числа вводятся через точку: у числа с запятой (\"470,5\") дробная часть не учитывается,\n"
         "и расчет заканчивается ошибкой в исходных данных.\n"
         "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n"
@@ -85,10 +98,12 @@ class ConsoleWindow final : public RunWindow {
 
 struct Options {
     CalculationInput input;
-    char decimalSeparator;
+    char decimalSeparator = '.';
     std::string reportPath;
     std::optional<std::string> odtPath = std::nullopt;
     std::optional<std::string> xlsxPath = std::nullopt;
+    std::string materialsPath;
+    bool materialsNamed = false;  // by --materials, not by default
     bool listBrands = false;
     bool listMethods = false;
     bool help = false;
@@ -143,6 +158,10 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             std::string path;
             if (!takeValue(path)) return "для параметра " + name + " не указано значение";
             (name == "--odt" ? options.odtPath : options.xlsxPath) = std::move(path);
+        } else if (name == "--materials") {
+            if (!takeValue(options.materialsPath))
+                return "для параметра --materials не указано значение";
+            options.materialsNamed = true;
         } else if (name == "--decimal-separator") {
             std::string value;
             if (!takeValue(value)) return "для параметра --decimal-separator не указано значение";
@@ -239,22 +258,68 @@ std::string escapeForLine(std::string_view text) {
     return out;
 }
 
+namespace {
+
+std::string_view originWord(MaterialOrigin origin) {
+    switch (origin) {
+        case MaterialOrigin::Methodology:
+            return "методика";
+        case MaterialOrigin::NoData:
+            return "нет данных";
+        case MaterialOrigin::User:
+            return "пользователь";
+    }
+    return {};
+}
+
+// Why the materials file cannot be used, one line each: its faulty lines, or why it is unreadable.
+std::vector<std::string> materialsProblems(const Options& options,
+                                           const MaterialsFileState& state) {
+    if (options.materialsNamed && !options.materialsPath.empty() && !state.present)
+        return {"файл материалов " + options.materialsPath + " не найден"};
+    if (state.unreadable) return {state.problem};
+    std::vector<std::string> lines;
+    for (const MaterialFileFault& fault : state.loaded.faults)
+        lines.push_back(faultLine(options.materialsPath, fault));
+    return lines;
+}
+
+}  // namespace
+
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineDefaults& defaults) {
-    Options options{{}, defaults.decimalSeparator, defaults.reportPath};
+    Options options;
+    options.decimalSeparator = defaults.decimalSeparator;
+    options.reportPath = defaults.reportPath;
+    options.materialsPath = defaults.materialsPath;
     if (const std::string problem = parse(args, options); !problem.empty()) {
         err << kProgram << ": " << escapeForLine(problem) << " (справка: " << kProgram
             << " --help)\n";
         return finished(kExitUsage, out, err);
     }
     if (options.help) {
-        out << helpText();
+        out << helpText(defaults.materialsPath);
         return finished(kExitReport, out, err);
     }
+    // Read afresh for every run, as the window does: another copy of the program may have saved.
+    MaterialsFileState materials;
+    if (options.listBrands || !options.listMethods) {
+        materials = readMaterialsFile(options.materialsPath);
+        const std::vector<std::string> problems = materialsProblems(options, materials);
+        for (const std::string& line : problems)
+            err << kProgram << ": " << escapeForLine(line) << '\n';
+        if (!problems.empty()) return finished(kExitUsage, out, err);
+    }
+    const MaterialSet& set = materials.loaded.materials;
     if (options.listBrands || options.listMethods) {
-        if (options.listBrands)
-            for (std::string_view brand : MaterialCatalogue::brandList())
-                out << escapeForLine(brand) << '\n';
+        if (options.listBrands) {
+            std::vector<std::string_view> listed;
+            for (std::string_view brand : set.brandList()) {
+                if (std::find(listed.begin(), listed.end(), brand) != listed.end()) continue;
+                listed.push_back(brand);
+                out << escapeForLine(brand) << '\t' << originWord(*set.originOf(brand)) << '\n';
+            }
+        }
         if (options.listMethods)
             for (const ApplicationMethod& method : MethodTable::rows())
                 out << escapeForLine(method.name) << '\n';
@@ -263,6 +328,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     ConsoleWindow window(out);
     RunSetup setup =
         reportingRunSetup(options.decimalSeparator, options.reportPath, defaults.footer);
+    setup.materials = &set;
     // The exports are written from the values the report is written from, in every run, as the
     // report is.
     std::optional<ReportData> data;

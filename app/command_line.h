@@ -14,6 +14,8 @@ struct CommandLineDefaults {
     char decimalSeparator = '.';
     std::string reportPath;
     ReportFooter footer;
+    // The user's own materials file read unless --materials names another; empty: none.
+    std::string materialsPath = {};
 };
 
 // Exit statuses of tarvesko-calc.

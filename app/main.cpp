@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     // The report windows live inside the main window's host and go before the application.
     Form1 form(reportingRunSetup(platform::userDecimalSeparator(), platform::reportPath(),
-                                 footerFromSettings()));
+                                 footerFromSettings()),
+               platform::userMaterialsPath());
     form.show();
     return application.exec();
 }

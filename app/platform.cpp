@@ -12,16 +12,46 @@
 
 namespace tarvesko::platform {
 
+namespace {
+
+#if !defined(_WIN32)
+std::string homeFolder() {
+    if (const char* env = std::getenv("HOME"); env && *env) return env;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+    return {};
+}
+#endif
+
+std::string withSlash(std::string folder, char slash) {
+    if (!folder.empty() && folder.back() != slash) folder += slash;
+    return folder;
+}
+
+}  // namespace
+
+std::string userMaterialsPath() {
+#if defined(_WIN32)
+    const char* roaming = std::getenv("APPDATA");
+    if (!roaming || !*roaming) return {};
+    return withSlash(roaming, '\\') + "tarvesko\\materials.csv";
+#else
+    std::string data;
+    if (const char* env = std::getenv("XDG_DATA_HOME"); env && env[0] == '/') {
+        data = env;
+    } else if (const std::string home = homeFolder(); !home.empty()) {
+        data = withSlash(home, '/') + ".local/share";
+    } else {
+        return {};
+    }
+    return withSlash(data, '/') + "tarvesko/materials.csv";
+#endif
+}
+
 std::string reportPath() {
 #if defined(_WIN32)
     return "c:\\tarvesko.htm";
 #else
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
-        home = env;
-    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
+    std::string home = homeFolder();
     if (home.empty()) return "tarvesko.htm";
     if (home.back() != '/') home += '/';
     return home + "tarvesko.htm";

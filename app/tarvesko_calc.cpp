@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 #endif
     installTemporaryFileCleanup();
     const CommandLineDefaults defaults{platform::userDecimalSeparator(), platform::reportPath(),
-                                       footerFromSettings()};
+                                       footerFromSettings(), platform::userMaterialsPath()};
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = runCommandLine(args, std::cout, std::cerr, defaults);
     if (status == kExitOutputFailed) return status;

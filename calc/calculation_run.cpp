@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "calc/material_set.h"
 #include "calc/messages.h"
 #include "calc/numbers.h"
 
@@ -42,7 +43,8 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
         flags.selectionMissing = 1;
     }
 
-    const PaintMaterial& material = MaterialCatalogue::find(input.brand);
+    const PaintMaterial& material =
+        setup.materials ? setup.materials->find(input.brand) : MaterialCatalogue::find(input.brand);
     const ApplicationMethod& method = findMethod(input.method);
     // A row without reference data holds zeros that would pass for a solvent-free material.
     if (!material.brand.empty() && !material.hasReferenceData) {

@@ -10,6 +10,8 @@
 
 namespace tarvesko {
 
+class MaterialSet;
+
 // The main window's inputs as texts at the moment of the click.
 struct CalculationInput {
     std::string brand;
@@ -73,6 +75,9 @@ struct RunSetup {
     char decimalSeparator = '.';
     std::string reportPath;
     ReportWriter writeReport;
+    // What brands are looked up in: the catalogue with the user's own materials; none, the
+    // catalogue alone. It must outlive the run.
+    const MaterialSet* materials = nullptr;
 };
 
 // One calculation run, from the click to its outcome. Input problems become messages and flags;

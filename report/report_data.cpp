@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/report_data.h"
 
+#include <utility>
+
 namespace tarvesko {
 namespace {
 
@@ -14,19 +16,81 @@ class SilentWindow final : public RunWindow {
 
 }  // namespace
 
-ReportData reportDataOf(const ReportValues& values, const CalculationInput& typed,
-                        std::chrono::system_clock::time_point calculatedAt) {
-    return {values.input,  typed,         values.material,
-            values.method, values.result, values.decimalSeparator,
-            calculatedAt};
+ReportData::ReportData(const ReportData& other)
+    : input(other.input),
+      typed(other.typed),
+      material(other.material),
+      method(other.method),
+      result(other.result),
+      decimalSeparator(other.decimalSeparator),
+      calculatedAt(other.calculatedAt),
+      materialBrand_(other.materialBrand_),
+      materialSource_(other.materialSource_) {
+    ownMaterialTexts();
 }
 
-std::optional<ReportData> recomputeReportData(const CalculationInput& typed,
-                                              char decimalSeparator) {
+ReportData& ReportData::operator=(const ReportData& other) {
+    if (this != &other) *this = ReportData(other);
+    return *this;
+}
+
+ReportData::ReportData(ReportData&& other) noexcept
+    : input(std::move(other.input)),
+      typed(std::move(other.typed)),
+      material(other.material),
+      method(other.method),
+      result(std::move(other.result)),
+      decimalSeparator(other.decimalSeparator),
+      calculatedAt(other.calculatedAt),
+      materialBrand_(std::move(other.materialBrand_)),
+      materialSource_(std::move(other.materialSource_)) {
+    ownMaterialTexts();
+    other.ownMaterialTexts();
+}
+
+ReportData& ReportData::operator=(ReportData&& other) noexcept {
+    input = std::move(other.input);
+    typed = std::move(other.typed);
+    material = other.material;
+    method = other.method;
+    result = std::move(other.result);
+    decimalSeparator = other.decimalSeparator;
+    calculatedAt = other.calculatedAt;
+    materialBrand_ = std::move(other.materialBrand_);
+    materialSource_ = std::move(other.materialSource_);
+    ownMaterialTexts();
+    other.ownMaterialTexts();
+    return *this;
+}
+
+void ReportData::ownMaterialTexts() {
+    material.brand = materialBrand_;
+    material.userSource = materialSource_;
+}
+
+ReportData reportDataOf(const ReportValues& values, const CalculationInput& typed,
+                        std::chrono::system_clock::time_point calculatedAt) {
+    ReportData data;
+    data.input = values.input;
+    data.typed = typed;
+    data.calculatedAt = calculatedAt;
+    data.material = values.material;
+    data.method = values.method;
+    data.result = values.result;
+    data.decimalSeparator = values.decimalSeparator;
+    data.materialBrand_ = values.material.brand;
+    data.materialSource_ = values.material.userSource;
+    data.ownMaterialTexts();
+    return data;
+}
+
+std::optional<ReportData> recomputeReportData(const CalculationInput& typed, char decimalSeparator,
+                                              const MaterialSet* materials) {
     std::optional<ReportData> data;
     RunSetup setup;
     setup.decimalSeparator = decimalSeparator;
-    setup.reportPath.assign(1, '-');  // not = "-": a false -Wrestrict of g++ 12 with ASan
+    setup.reportPath.assign(1, '-');
+    setup.materials = materials;
     setup.writeReport = [&data, &typed](const std::string&, const ReportValues& values) {
         data = reportDataOf(values, typed, std::chrono::system_clock::now());
         return true;

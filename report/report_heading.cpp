@@ -60,6 +60,10 @@ constexpr std::string_view kCompositionColumns[] = {
 // Code, name, content.
 constexpr std::string_view kCompositionRow = "<TR><TD>{}<TD>{}<TD>{}";
 constexpr std::string_view kCompositionEnd = "</TABLE>";
+// Where the composition comes from when the user entered it: below the table, which stands at
+// the left with the text flowing beside it.
+constexpr std::string_view kUserData =
+    "<br clear=left>Состав принят по данным пользователя: {}<br>";
 
 }  // namespace text
 }  // namespace
@@ -88,6 +92,7 @@ void writeHeading(Out& out, const ReportValues& v) {
             fill<text::kCompositionRow>(out, codeText(s), tableNameText(s), v.material.content[i]);
     }
     fill<text::kCompositionEnd>(out);
+    if (!v.material.userSource.empty()) fill<text::kUserData>(out, Typed{v.material.userSource});
 }
 
 template void writeHeading(Windows1251Html&, const ReportValues&);

@@ -30,10 +30,10 @@
 //   (kSymbolDelta), so it reads as δ only where that font maps d so.
 // - number(x): a number of the run; the file shows formatNumber(x, decimalSeparator) with the
 //   separator of the ReportValues. A sink may show the number its own way.
-// - typed(t): a text the user typed (the source number, the brand, the method), UTF-8 but not
-//   necessarily valid; it may hold anything, markup characters and line breaks included, and must
-//   not become markup or structure of the document. The file escapes &, <, > and control
-//   characters as character references.
+// - typed(t): a text the user typed (the source number, the brand, the method, the origin of a
+//   composition the user entered), UTF-8 but not necessarily valid; it may hold anything, markup
+//   characters and line breaks included, and must not become markup or structure of the
+//   document. The file escapes &, <, > and control characters as character references.
 // - lineEnd(): the end of a statement; in the file CR LF. It is no paragraph: paragraphs and line
 //   breaks of the document are tags.
 //

@@ -15,8 +15,8 @@ constexpr std::size_t kFixedPartBytes = 16 * 1024;
 // letters, less only for a typed text that is escaped (then the buffer grows).
 std::size_t expectedBytes(const ReportValues& v, const ReportFooter& footer) {
     return kFixedPartBytes + v.input.sourceNumber.size() + v.input.brand.size() +
-           v.input.method.size() + footer.versionLine.size() + footer.siteAddress.size() +
-           footer.contactEmail.size();
+           v.input.method.size() + v.material.userSource.size() + footer.versionLine.size() +
+           footer.siteAddress.size() + footer.contactEmail.size();
 }
 
 }  // namespace

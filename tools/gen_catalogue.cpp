@@ -1,76 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Turns data/paint-materials.csv into the compiled catalogue table. A malformed file stops the
-// build with the line that is wrong, so filling in reference data can never slip bad values in.
-#include <array>
+// build with every line that is wrong, so filling in reference data can never slip bad values
+// in. The rules are those the program reads the user's own materials by (calc/material_file.h).
 #include <fstream>
 #include <iostream>
-#include <set>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "calc/substance.h"
+#include "calc/material_file.h"
 
 namespace {
 
-// The columns: four of the row itself, one per volatile substance named by the substance table,
-// and a free note.
-constexpr std::array<std::string_view, 4> kLeadingColumns = {"brand", "kind", "listed_twice",
-                                                             "volatile_share"};
-constexpr std::string_view kNoteColumn = "note";
-constexpr std::size_t kFirstContent = kLeadingColumns.size();
-constexpr std::size_t kContentCount = tarvesko::kVolatileCount;
-
-const std::vector<std::string> kHeader = [] {
-    std::vector<std::string> header(kLeadingColumns.begin(), kLeadingColumns.end());
-    for (std::size_t i = 0; i < kContentCount; ++i)
-        header.emplace_back(tarvesko::kSubstances[i].csvColumn);
-    header.emplace_back(kNoteColumn);
-    return header;
-}();
-const std::set<std::string> kKinds = {"Primer", "Enamel", "Putty", "Varnish", "Thinner"};
-
-// RFC 4180 fields of one line: commas separate, double quotes wrap, "" inside quotes is a quote.
-bool splitCsvLine(const std::string& line, std::vector<std::string>& fields) {
-    fields.assign(1, "");
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return !quoted;
-}
-
-// Digits with at most one decimal point: the form the compiler reads exactly as written.
-bool isPlainDecimal(const std::string& text) {
-    bool digit = false, point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit && text.front() != '.' && text.back() != '.';
-}
+using namespace tarvesko;
 
 std::string cppString(const std::string& text) {
     std::string out = "\"";
@@ -81,40 +22,37 @@ std::string cppString(const std::string& text) {
     return out + "\"";
 }
 
-struct Failure {
-    std::string message;
-};
-
-std::string rowSource(const std::vector<std::string>& f) {
-    const std::string& share = f[3];
-    if (f[2] != "0" && f[2] != "1") throw Failure{"listed_twice must be 0 or 1"};
-    if (!kKinds.count(f[1])) throw Failure{"unknown kind '" + f[1] + "'"};
-    bool anyContent = false;
-    std::string contents;
-    for (std::size_t i = 0; i < kContentCount; ++i) {
-        const std::string& v = f[kFirstContent + i];
-        if (!contents.empty()) contents += ", ";
-        if (v.empty()) {
-            contents += "0.0";
-            continue;
-        }
-        if (!isPlainDecimal(v) || std::stod(v) > 100)
-            throw Failure{kHeader[kFirstContent + i] + " '" + v +
-                          "' is not a percentage from 0 to 100"};
-        anyContent = true;
-        contents += v;
+std::string kindName(MaterialKind kind) {
+    switch (kind) {
+        case MaterialKind::Primer:
+            return "Primer";
+        case MaterialKind::Enamel:
+            return "Enamel";
+        case MaterialKind::Putty:
+            return "Putty";
+        case MaterialKind::Varnish:
+            return "Varnish";
+        case MaterialKind::Thinner:
+            return "Thinner";
+        case MaterialKind::NoKind:
+            break;
     }
-    const bool hasData = !share.empty();
-    if (hasData && (!isPlainDecimal(share) || std::stod(share) <= 0 || std::stod(share) > 100))
-        throw Failure{"volatile_share '" + share + "' is not a percentage above 0 up to 100"};
-    if (!hasData && anyContent) throw Failure{"contents given without a volatile_share"};
-    if (hasData && f[1] == "Thinner" && std::stod(share) != 100)
-        throw Failure{"a thinner is volatile as a whole: volatile_share must be 100"};
-    std::ostringstream row;
-    row << "    {" << cppString(f[0]) << ", MaterialKind::" << f[1] << ", "
-        << (hasData ? share : "0.0") << ", {" << contents << "}, " << (hasData ? "true" : "false")
-        << ", " << (f[2] == "1" ? "true" : "false") << "},\n";
-    return row.str();
+    return "NoKind";
+}
+
+// The shortest decimal that reads back to the same double: the compiler reads it exactly so.
+std::string literal(double value) {
+    std::string text = percentText(value);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string rowSource(const MaterialEntry& e) {
+    std::string contents;
+    for (double c : e.content) contents += (contents.empty() ? "" : ", ") + literal(c);
+    return "    {" + cppString(e.brand) + ", MaterialKind::" + kindName(e.kind) + ", " +
+           literal(e.volatileShare) + ", {" + contents + "}, " + (e.hasData ? "true" : "false") +
+           ", " + (e.listedTwice ? "true" : "false") + ", {}},\n";
 }
 
 }  // namespace
@@ -125,41 +63,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
         std::cerr << argv[1] << ": cannot be read\n";
         return 1;
     }
-    std::string rows, line;
-    std::vector<std::string> fields;
-    std::set<std::string> brands;
-    int lineNumber = 0;
-    try {
-        while (std::getline(in, line)) {
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!splitCsvLine(line, fields)) throw Failure{"unterminated quoted field"};
-            if (fields.size() != kHeader.size())
-                throw Failure{"expected " + std::to_string(kHeader.size()) + " fields, found " +
-                              std::to_string(fields.size())};
-            if (lineNumber == 1) {
-                for (std::size_t i = 0; i < kHeader.size(); ++i)
-                    if (fields[i] != kHeader[i])
-                        throw Failure{"header field " + std::to_string(i + 1) + " must be '" +
-                                      kHeader[i] + "'"};
-                continue;
-            }
-            if (fields[0].empty()) throw Failure{"empty brand"};
-            if (!brands.insert(fields[0]).second) throw Failure{"brand listed twice in the file"};
-            rows += rowSource(fields);
-        }
-    } catch (const Failure& failure) {
-        std::cerr << argv[1] << ":" << lineNumber << ": " << failure.message << "\n";
-        return 1;
-    }
-    if (brands.empty()) {
+    const MaterialFileContents contents = readMaterialFile(text, MaterialFileKind::Catalogue);
+    for (const MaterialFileFault& fault : contents.faults)
+        std::cerr << faultLine(argv[1], fault) << "\n";
+    if (!contents.faults.empty()) return 1;
+    if (contents.entries.empty()) {
         std::cerr << argv[1] << ": no rows\n";
         return 1;
     }
+    std::string rows;
+    for (const MaterialFileLine& line : contents.entries) rows += rowSource(line.entry);
     std::ofstream out(argv[2], std::ios::binary);
     out << "// Generated from data/paint-materials.csv by tarvesko-gen-catalogue; do not edit.\n"
            "#include \"calc/catalogue_rows.h\"\n\n"

@@ -7,7 +7,9 @@
 //   later  - the same for the runs after it (window reused);
 //   and the peak resident memory of the program at each stage and of the browser's helper
 //   processes at the end. Run it under a real X server (xvfb-run -a) or offscreen.
-//   Usage: tarvesko-gui-benchmark [processes=5] [later runs per process=10]
+//   With a number of materials, each process starts with a user's materials file of that many
+//   entries (made-up test data), to see what loading it adds to the start.
+//   Usage: tarvesko-gui-benchmark [processes=5] [later runs per process=10] [materials=0]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +29,9 @@
 #include "app/footer_settings.h"
 #include "app/settings.h"
 #include "benchmarks/gui/gui_driver.h"
+#include "calc/material_catalogue.h"
+#include "calc/material_file.h"
+#include "report/file_replace.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 
@@ -67,13 +72,14 @@ long helperPeaksKiB() {
 
 // One process: prints "shown", then "first <ns>", "later <ns>"..., "memory <shown> <first>
 // <end> <helpers>" (KiB), each on its own line as soon as it is known.
-int measureOnce(int argc, char** argv, int laterRuns) {
+int measureOnce(int argc, char** argv, int laterRuns, const std::string& materials) {
     prepareBeforeApplication();
     QApplication application(argc, argv);
     installRussianTranslations(application);
     QTemporaryDir folder;
-    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(),
-                                 footerFromSettings()));
+    Form1 form(
+        reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footerFromSettings()),
+        materials);
     struct FirstPaint : QObject {
         bool seen = false;
         bool eventFilter(QObject*, QEvent* event) override {
@@ -107,7 +113,35 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-int measureMany(const char* self, int processes, int laterRuns) {
+// A user's file of `count` entries: half of them fill catalogue brands without data, half add
+// brands of their own; made-up values.
+std::string writeMaterials(const QTemporaryDir& folder, int count) {
+    if (count <= 0) return {};
+    std::vector<MaterialEntry> entries;
+    std::vector<std::string_view> empty;
+    for (std::string_view brand : MaterialCatalogue::brandList())
+        if (!MaterialCatalogue::find(brand).hasReferenceData &&
+            std::find(empty.begin(), empty.end(), brand) == empty.end())
+            empty.push_back(brand);
+    for (int i = 0; i < count; ++i) {
+        MaterialEntry e;
+        const bool fill = i < count / 2 && std::size_t(i) < empty.size();
+        e.brand = fill ? std::string(empty[std::size_t(i)]) : "Тестовая эмаль " + std::to_string(i);
+        e.kind = fill ? MaterialCatalogue::find(e.brand).kind : MaterialKind::Enamel;
+        e.volatileShare = e.kind == MaterialKind::Thinner ? 100 : 40 + i % 50;
+        e.content[std::size_t(i) % kVolatileCount] = 60;
+        e.content[std::size_t(i + 5) % kVolatileCount] = 35.5;
+        e.source = "Тестовые данные: паспорт безопасности № " + std::to_string(i) + ", разд. 3";
+        entries.push_back(std::move(e));
+    }
+    const std::string path = folder.filePath("materials.csv").toStdString();
+    if (!replaceFileContents(path, userMaterialFileText(entries))) return {};
+    return path;
+}
+
+int measureMany(const char* self, int processes, int laterRuns, int materialsCount) {
+    QTemporaryDir folder;
+    const std::string materials = writeMaterials(folder, materialsCount);
     std::vector<double> start, first, later, shownMiB, firstMiB, endMiB, helpersMiB;
     for (int p = 0; p < processes; ++p) {
         int pipeEnds[2];
@@ -118,7 +152,8 @@ int measureMany(const char* self, int processes, int laterRuns) {
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         const std::string runs = std::to_string(laterRuns);
         char* childArgs[] = {const_cast<char*>(self), const_cast<char*>("--once"),
-                             const_cast<char*>(runs.c_str()), nullptr};
+                             const_cast<char*>(runs.c_str()), const_cast<char*>(materials.c_str()),
+                             nullptr};
         const auto spawned = std::chrono::steady_clock::now();
         pid_t child = 0;
         if (posix_spawn(&child, self, &actions, nullptr, childArgs, environ) != 0) return 1;
@@ -148,7 +183,8 @@ int measureMany(const char* self, int processes, int laterRuns) {
         int status = 0;
         ::waitpid(child, &status, 0);
     }
-    std::printf("%d processes, %d later runs each; medians\n", processes, laterRuns);
+    std::printf("%d processes, %d later runs each, %d entries of the user's; medians\n", processes,
+                laterRuns, materials.empty() ? 0 : materialsCount);
     std::printf("start to main window shown      %8.1f ms   peak memory %6.1f MiB\n", median(start),
                 median(shownMiB));
     std::printf("click to report loaded, first   %8.1f ms   peak memory %6.1f MiB\n", median(first),
@@ -164,8 +200,10 @@ int measureMany(const char* self, int processes, int laterRuns) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--once") == 0)
-        return measureOnce(argc, argv, argc >= 3 ? std::atoi(argv[2]) : 10);
+        return measureOnce(argc, argv, argc >= 3 ? std::atoi(argv[2]) : 10,
+                           argc >= 4 ? argv[3] : "");
     const int processes = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
     const int laterRuns = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 10;
-    return measureMany("/proc/self/exe", processes, laterRuns);
+    const int materials = argc >= 4 ? std::max(0, std::atoi(argv[3])) : 0;
+    return measureMany("/proc/self/exe", processes, laterRuns, materials);
 }

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include "benchmarks/gui/gui_driver.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
+#include "ui/materials/material_editor.h"
+#include "ui/materials/materials_window.h"
 
 namespace {
 
@@ -58,8 +62,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
-    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(),
-                                 footerFromSettings()));
+    // The materials window shows its file as under the home folder, as the user sees it.
+    qputenv("HOME", folder.path().toLocal8Bit());
+    Form1 form(
+        reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footerFromSettings()),
+        folder.filePath(".local/share/tarvesko/materials.csv").toStdString());
     form.show();
     settle(500);
     bool ok = shoot(form, output.filePath("form1-start.png"));
@@ -81,5 +88,44 @@ int main(int argc, char** argv) {
     pressKeys(browser->focusProxy(), Qt::Key_End, 1);
     settle(1000);
     ok = shoot(report, output.filePath("form2-summary.png")) && ok;
+
+    // The user's own materials: ПФ-115 filled in from a passport, with made-up example values.
+    gui::control<QPushButton>(form, "Command2")->click();
+    auto* materials = form.findChild<MaterialsWindow*>();
+    if (!materials) return 1;
+    materials->move(20, 20);
+    auto* brands = gui::control<QTableWidget>(*materials, "BrandTable");
+    const auto select = [brands](const QString& brand) {
+        for (int i = 0; i < brands->rowCount(); ++i)
+            if (brands->item(i, 0)->text() == brand) brands->selectRow(i);
+    };
+    select(QStringLiteral("ПФ-115"));
+    gui::control<QPushButton>(*materials, "EditButton")->click();
+    auto* editor = materials->findChild<MaterialEditor*>();
+    if (!editor) return 1;
+    editor->move(materials->frameGeometry().right() - editor->width() / 2, 60);
+    const auto type = [editor](const char* box, const QString& text) {
+        gui::control<QLineEdit>(*editor, box)->setText(text);
+    };
+    type("ShareText", QStringLiteral("45"));
+    type("ContentText_white_spirit", QStringLiteral("20"));
+    type("ContentText_xylene", QStringLiteral("30"));
+    type("SourceText", QStringLiteral("Пример: паспорт безопасности ООО «Пример», 2024, разд. 3"));
+    settle(500);
+    ok = shoot(*editor, output.filePath("materials-editor.png")) && ok;
+    gui::control<QPushButton>(*editor, "SaveButton")->click();
+    gui::control<QLineEdit>(*materials, "FilterText")->setText(QStringLiteral("ПФ"));
+    select(QStringLiteral("ПФ-115"));
+    settle(500);
+    ok = shoot(*materials, output.filePath("materials-window.png")) && ok;
+    materials->close();
+
+    auto* list = gui::control<QComboBox>(form, "Combo1");
+    list->setCurrentIndex(list->findText(QStringLiteral("ПФ-115")));
+    if (gui::clickAndWaitForReport(form) < 0) return 1;
+    Form2& userReport = *form.reportWindows().window();
+    pressKeys(gui::control<ReportView>(userReport, "WebBrowser1")->focusProxy(), Qt::Key_Home, 1);
+    settle(1500);
+    ok = shoot(userReport, output.filePath("form2-user-data.png")) && ok;
     return ok ? 0 : 1;
 }

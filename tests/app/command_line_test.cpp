@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/windows1251.h"
 #include "tests/exports/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
@@ -171,9 +172,97 @@ TEST_F(CommandLine, Lists) {
     EXPECT_EQ(run({"--list-methods"}), kExitReport);
     EXPECT_EQ(out_.str().rfind("Пневматический\nБезвоздушный\n", 0), 0u);
     EXPECT_EQ(lineCount(out_.str()), 11);
+    // Each brand once, with where its composition comes from.
     EXPECT_EQ(run({"--list-brands"}), kExitReport);
-    EXPECT_EQ(lineCount(out_.str()), 193);
+    EXPECT_EQ(lineCount(out_.str()), 181);
+    EXPECT_EQ(out_.str().rfind("АК-070\tметодика\nГФ-017\tнет данных\n", 0), 0u);
     EXPECT_FALSE(fs::exists(defaults_.reportPath));  // a listing makes no run
+}
+
+// The user's own materials: the default file, another one, none; a faulty file is a usage
+// error. The compositions are made-up test data.
+class CommandLineMaterials : public CommandLine {
+  protected:
+    void SetUp() override {
+        CommandLine::SetUp();
+        defaults_.materialsPath = (folder_ / "data" / "materials.csv").string();
+        fs::create_directories(folder_ / "data");
+    }
+    void writeMaterials(const fs::path& file, const std::string& lines) {
+        testsupport::writeFile(file, std::string(kHeader) + lines);
+    }
+    static constexpr const char* kHeader =
+        "brand,kind,volatile_share,ethylene_glycol_acetate,cyclohexanone,white_spirit,acetone,"
+        "xylene,solvent_naphtha,butanol,isobutanol,ethanol,butyl_acetate,ethyl_acetate,toluene,"
+        "ethylcellosolve,source\n";
+    static constexpr const char* kFilled =
+        "ПФ-115,эмаль,45,,,20,,30,,,,,,,,,Тестовые данные\n"
+        "Тестовая эмаль,эмаль,45,,,20,,30,,,,,,,,,Тестовые данные\n";
+};
+
+TEST_F(CommandLineMaterials, FilledAndAddedBrandsRunFromTheDefaultFile) {
+    EXPECT_EQ(run({"--brand=ПФ-115", "--method=Пневматический"}), kExitInputError);
+    EXPECT_EQ(
+        out_.str().rfind("message: Для этой марки нет данных о составе в справочнике !!!\n", 0),
+        0u);
+    writeMaterials(defaults_.materialsPath, kFilled);
+    for (const char* brand : {"ПФ-115", "Тестовая эмаль"}) {
+        EXPECT_EQ(run({std::string("--brand=") + brand, "--method=Пневматический"}), kExitReport)
+            << out_.str();
+        EXPECT_EQ(out_.str(), "Text5: 2,61\nText6: 14400\noutcome: report\n");
+        EXPECT_NE(windows1251ToUtf8(report()).find(
+                      "Состав принят по данным пользователя: Тестовые данные<br>"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(run({"--list-brands"}), kExitReport);
+    EXPECT_EQ(lineCount(out_.str()), 182);
+    EXPECT_NE(out_.str().find("\nПФ-115\tпользователь\n"), std::string::npos);
+    EXPECT_TRUE(out_.str().ends_with("\nТестовая эмаль\tпользователь\n"));
+    EXPECT_NE(out_.str().find("\nПФ-133\tнет данных\n"), std::string::npos);
+    // --materials= reads none.
+    EXPECT_EQ(run({"--brand=ПФ-115", "--method=Пневматический", "--materials="}), kExitInputError);
+}
+
+TEST_F(CommandLineMaterials, AnotherFileByItsPath) {
+    const fs::path other = folder_ / "other.csv";
+    writeMaterials(other, kFilled);
+    EXPECT_EQ(
+        run({"--brand=Тестовая эмаль", "--method=Пневматический", "--materials", other.string()}),
+        kExitReport);
+    EXPECT_EQ(run({"--list-brands"}), kExitReport);  // not in the default file
+    EXPECT_EQ(out_.str().find("Тестовая эмаль"), std::string::npos);
+    EXPECT_EQ(run({"--list-brands", "--materials=" + (folder_ / "none.csv").string()}), kExitUsage);
+    EXPECT_EQ(err_.str(),
+              "tarvesko-calc: файл материалов " + (folder_ / "none.csv").string() + " не найден\n");
+}
+
+TEST_F(CommandLineMaterials, AFaultyFileIsAUsageErrorNamingItsLines) {
+    writeMaterials(defaults_.materialsPath,
+                   "ПФ-115,эмаль,450,,,20,,30,,,,,,,,,Тестовые данные\n"
+                   "НЦ-11,эмаль,45,,,20,,30,,,,,,,,,Тестовые данные\n");
+    const std::string before = testsupport::readFile(defaults_.materialsPath);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--brand=НЦ-0135", "--method=Пневматический"},
+          std::vector<std::string>{"--list-brands"}}) {
+        EXPECT_EQ(run(args), kExitUsage);
+        EXPECT_EQ(out_.str(), "");
+        const std::string prefix = "tarvesko-calc: " + defaults_.materialsPath;
+        EXPECT_EQ(err_.str().rfind(prefix + ":2: поле volatile_share: ", 0), 0u) << err_.str();
+        EXPECT_NE(err_.str().find("\n" + prefix +
+                                  ":3: поле brand: у марки «НЦ-11» есть данные "
+                                  "методики"),
+                  std::string::npos)
+            << err_.str();
+        EXPECT_EQ(lineCount(err_.str()), 2);
+    }
+    EXPECT_EQ(testsupport::readFile(defaults_.materialsPath), before);
+    EXPECT_FALSE(fs::exists(defaults_.reportPath));
+    // Listing the methods needs no materials, nor does the help, which tells how to mend it.
+    EXPECT_EQ(run({"--list-methods"}), kExitReport);
+    EXPECT_EQ(run({"--help"}), kExitReport);
+    EXPECT_NE(out_.str().find("(по умолчанию - " + defaults_.materialsPath + ");"),
+              std::string::npos);
+    EXPECT_NE(out_.str().find("Марка с пометкой \"нет данных\" считается"), std::string::npos);
 }
 
 TEST_F(CommandLine, UsageErrors) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/material_set.h"
 #include "calc/numbers.h"
 #include "tests/support/recording_window.h"
 
@@ -250,6 +251,47 @@ TEST(RunCalculation, RowWithoutDataRunsOnWithZeros) {
     EXPECT_EQ(r.report->brand, "ГФ-017");
     for (const SubstanceEmission& e : r.report->result.substances) EXPECT_EQ(e.grossTotal, 0);
     EXPECT_EQ(r.report->result.aerosolDryPercent, 100);
+}
+
+// A brand of the user's runs exactly like a catalogue row: ГФ-017 filled in with the values of
+// the catalogue's НЦ-0135 (a primer too) gives its very results; brands still empty keep their
+// message, and the catalogue's rows are what they were.
+TEST(RunCalculation, UsersMaterialsRunLikeCatalogueRows) {
+    const PaintMaterial& row = MaterialCatalogue::find("НЦ-0135");
+    MaterialEntry entry;
+    entry.brand = "ГФ-017";
+    entry.kind = row.kind;
+    entry.volatileShare = row.volatileShare;
+    entry.content = row.content;
+    entry.source = "Тестовые данные";
+    MaterialSet materials;
+    ASSERT_TRUE(materials.put(entry));
+    entry.brand = "Тестовая грунтовка";
+    ASSERT_TRUE(materials.put(entry));
+    const auto runWith = [&materials](const std::string& brand) {
+        Outcome r;
+        RunSetup setup = testsupport::recordingSetup(r.report);
+        setup.materials = &materials;
+        r.flags = runCalculation(chosen(brand), r.window, setup);
+        return r;
+    };
+    const Outcome catalogue = run(chosen("НЦ-0135"));
+    for (const char* brand : {"ГФ-017", "Тестовая грунтовка", "НЦ-0135"}) {
+        const Outcome r = runWith(brand);
+        EXPECT_EQ(r.window.events, catalogue.window.events) << brand;
+        ASSERT_TRUE(r.report);
+        EXPECT_EQ(r.report->brand, brand);
+        EXPECT_EQ(r.report->result.aerosolGross, catalogue.report->result.aerosolGross);
+        for (std::size_t i = 0; i < kVolatileCount; ++i) {
+            EXPECT_EQ(r.report->result.substances[i].grossTotal,
+                      catalogue.report->result.substances[i].grossTotal);
+            EXPECT_EQ(r.report->result.substances[i].maxCombined,
+                      catalogue.report->result.substances[i].maxCombined);
+        }
+    }
+    const Outcome empty = runWith("ГФ-021");
+    EXPECT_EQ(empty.window.messages(),
+              Events{"Для этой марки нет данных о составе в справочнике !!!"});
 }
 
 TEST(RunCalculation, ResultsBeyondTheDoubleRangeBecomeZero) {

@@ -43,6 +43,24 @@ TEST(RecomputedReportData, KeepsWhatWasTypedAndWhenItRan) {
     EXPECT_LE(data->calculatedAt, after);
 }
 
+// The materials of the run go with it; the data keep their own copy of the material's texts,
+// so that the exports outlive the set.
+TEST(RecomputedReportData, TakesTheRunsMaterialsAndOutlivesThem) {
+    const CalculationInput typed = inputFor("ПФ-115", "Пневматический");
+    EXPECT_FALSE(recomputeReportData(typed, '.'));  // the catalogue alone has no data for it
+    std::optional<MaterialSet> materials = testsupport::filledTestMaterials();
+    const std::string expected = reportOf(typed, '.', &*materials);
+    std::optional<ReportData> data = recomputeReportData(typed, '.', &*materials);
+    ASSERT_TRUE(data);
+    materials.reset();
+    ReportData copied = *data;
+    data.reset();
+    EXPECT_EQ(renderReport(copied.values(), kFooter), expected);
+    const ReportData moved = std::move(copied);
+    EXPECT_EQ(moved.material.userSource, "Тестовые данные <паспорт №1> & ТУ");
+    EXPECT_EQ(renderReport(moved.values(), kFooter), expected);
+}
+
 TEST(RecomputedReportData, NothingForARunWithAnInputError) {
     EXPECT_FALSE(recomputeReportData(inputFor("", "Пневматический"), '.'));
     CalculationInput zeroDays = inputFor("НЦ-0135", "Пневматический");

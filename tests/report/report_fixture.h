@@ -5,6 +5,7 @@
 
 #include "app/footer_settings.h"
 #include "calc/calculation_run.h"
+#include "calc/material_set.h"
 #include "report/report_writer.h"
 #include "tests/support/recording_window.h"
 
@@ -14,11 +15,13 @@ namespace tarvesko::testsupport {
 inline const ReportFooter kFooter = defaultFooter();
 
 // The report bytes a full run writes for these inputs.
-inline std::string reportOf(const CalculationInput& input, char separator = '.') {
+inline std::string reportOf(const CalculationInput& input, char separator = '.',
+                            const MaterialSet* materials = nullptr) {
     std::string bytes;
     RunSetup setup;
     setup.decimalSeparator = separator;
     setup.reportPath = "report.htm";
+    setup.materials = materials;
     setup.writeReport = [&bytes](const std::string&, const ReportValues& values) {
         bytes = renderReport(values, kFooter);
         return true;
@@ -26,6 +29,21 @@ inline std::string reportOf(const CalculationInput& input, char separator = '.')
     RecordingWindow window;
     runCalculation(input, window, setup);
     return bytes;
+}
+
+// ПФ-115 filled in with made-up passport values (test data, not the product's): xylene and white
+// spirit only, adding up to 50, and a source with markup characters in it.
+inline MaterialSet filledTestMaterials() {
+    MaterialEntry entry;
+    entry.brand = "ПФ-115";
+    entry.kind = MaterialKind::Enamel;
+    entry.volatileShare = 45;
+    entry.content[static_cast<std::size_t>(Substance::WhiteSpirit)] = 20;
+    entry.content[static_cast<std::size_t>(Substance::Xylene)] = 30.5;
+    entry.source = "Тестовые данные <паспорт №1> & ТУ";
+    MaterialSet materials;
+    materials.put(entry);
+    return materials;
 }
 
 inline CalculationInput inputFor(std::string brand, std::string method, bool split = false) {

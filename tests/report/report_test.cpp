@@ -47,20 +47,24 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
 struct GoldenCase {
     const char* file;
     CalculationInput input;
+    const MaterialSet* materials = nullptr;
 };
 
 TEST(Report, MatchesGoldenFilesByteForByte) {
+    const MaterialSet filled = testsupport::filledTestMaterials();
     const GoldenCase cases[] = {
         {"nc0135.htm", inputFor("НЦ-0135", "Пневматический")},
         {"nc0135-split.htm", inputFor("НЦ-0135", "Пневматический", true)},
         {"ms17.htm", inputFor("МС-17", "Пневматический")},
         {"ms17-split.htm", inputFor("МС-17", "Пневматический", true)},
         {"nothing-chosen.htm", CalculationInput{}},
+        // A brand the user filled in: the same report, and the origin of its data.
+        {"pf115-user-data.htm", inputFor("ПФ-115", "Пневматический"), &filled},
     };
     for (const GoldenCase& c : cases) {
         const std::string expected = goldenBytes(c.file);
         ASSERT_FALSE(expected.empty()) << c.file;
-        const std::string actual = reportOf(c.input);
+        const std::string actual = reportOf(c.input, '.', c.materials);
         if (actual != expected) {
             const auto want = linesOf(expected), got = linesOf(actual);
             for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {

@@ -186,8 +186,10 @@ class Form1Test : public QObject {
     }
 
     void tabVisitsControlsInOrderSelectingEachText() {
-        const QStringList expected = {"Text7", "Combo1", "Combo2", "Text1",  "Text2",    "Text3",
-                                      "Text8", "Text9",  "Text4",  "Check1", "Command1", "Text7"};
+        // The materials button (Command2) comes last, after the layout's own controls.
+        const QStringList expected = {"Text7",    "Combo1",   "Combo2", "Text1", "Text2",
+                                      "Text3",    "Text8",    "Text9",  "Text4", "Check1",
+                                      "Command1", "Command2", "Text7"};
         QStringList visited = {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -463,6 +465,18 @@ class Form1Test : public QObject {
         for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             QCOMPARE(child->geometry(), before.value(child->objectName()));
         QCOMPARE(before.value("Command1"), QRect(24, 336, 513, 17));
+    }
+
+    // The materials button stands in the room under the results frame that nothing else used.
+    void materialsButtonTakesOnlyFreeRoom() {
+        const QPushButton* button = findControl<QPushButton>(*form_, "Command2");
+        QCOMPARE(button->text(), QStringLiteral("Справочник…"));
+        QCOMPARE(button->geometry(), QRect(400, 252, 137, 25));
+        QVERIFY(!button->autoDefault());
+        for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != button && child->isVisible())
+                QVERIFY2(!child->geometry().intersects(button->geometry()),
+                         qPrintable(child->objectName()));
     }
 
     void controlsCarryTheirDesignNames_data() {

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <chrono>
 #include <string>
 #include <utility>
 
 #include "app/settings.h"
+#include "app/user_materials.h"
 #include "calc/messages.h"
 #include "calc/method_table.h"
 #include "ui/common/centre_on_screen.h"
@@ -25,6 +27,7 @@
 #include "ui/hyperlink/property_bag.h"
 #include "ui/main_window/select_all_line_edit.h"
 #include "ui/main_window/sorted_combo_box.h"
+#include "ui/materials/materials_window.h"
 #include "ui/report_window/report_window_host.h"
 
 namespace tarvesko {
@@ -112,9 +115,12 @@ QLineEdit* result(QWidget* form, const char* name, QRect rect) {
 
 }  // namespace
 
-Form1::Form1(RunSetup setup, QWidget* parent)
+Form1::Form1(RunSetup setup, QWidget* parent) : Form1(std::move(setup), std::string(), parent) {}
+
+Form1::Form1(RunSetup setup, std::string materialsPath, QWidget* parent)
     : QWidget(parent),
       setup_(std::move(setup)),
+      materialsPath_(std::move(materialsPath)),
       reportWindows_(std::make_unique<ReportWindowHost>()),
       runWindow_(std::make_unique<RunWindowAdapter>(*this)) {
     // The report window's exports write the run's own values: they are kept whenever a report is
@@ -218,11 +224,16 @@ void Form1::createInputs() {
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
     connect(Command1, &QPushButton::clicked, this, &Form1::runFromButton);
+    // In the free room under the results frame.
+    Command2 = place("Command2", twipRect(6000, 3780, 2055, 375),
+                     new QPushButton(QStringLiteral("Справочник…"), this));
+    Command2->setAutoDefault(false);
+    connect(Command2, &QPushButton::clicked, this, &Form1::openMaterials);
     Text6 = result(this, "Text6", twipRect(6120, 3240, 1815, 285));
     Text5 = result(this, "Text5", twipRect(6120, 2400, 1815, 285));
 
-    QWidget* order[] = {Text7, Combo1, Combo2, Text1,  Text2,   Text3,
-                        Text8, Text9,  Text4,  Check1, Command1};
+    QWidget* order[] = {Text7, Combo1, Combo2, Text1,  Text2,    Text3,
+                        Text8, Text9,  Text4,  Check1, Command1, Command2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -247,8 +258,18 @@ void Form1::createAnchor() {
 
 void Form1::loadStep() {
     centreOnScreen(*this);
-    for (std::string_view brand : MaterialCatalogue::brandList())
-        Combo1->addSortedItem(qtText(brand));
+    if (!materialsPath_.empty()) {
+        MaterialsFileState state = readMaterialsFile(materialsPath_);
+        materials_ = std::move(state.loaded.materials);
+        // A faulty file is told once the window is up.
+        if (!state.problem.empty())
+            QTimer::singleShot(0, this, [this, problem = std::move(state.problem)] {
+                if (problem == toldProblem_) return;
+                toldProblem_ = problem;
+                showRunMessage(this, qtText(problem));
+            });
+    }
+    fillBrandList();
     for (const ApplicationMethod& method : MethodTable::rows())
         Combo2->addItem(qtText(method.name));
     Combo1->setCurrentIndex(-1);
@@ -270,7 +291,43 @@ CalculationInput Form1::inputFromControls() const {
     return input;
 }
 
+void Form1::fillBrandList() {
+    const QString chosen = Combo1->currentText();
+    const bool wasChosen = Combo1->currentIndex() >= 0;
+    Combo1->clear();
+    QStringList brands;
+    for (std::string_view brand : materials_.brandList()) brands.append(qtText(brand));
+    Combo1->addSortedItems(brands);
+    Combo1->setCurrentIndex(wasChosen ? Combo1->findText(chosen) : -1);
+}
+
+void Form1::reloadMaterials() {
+    if (materialsPath_.empty()) return;
+    MaterialsFileState state = readMaterialsFile(materialsPath_);
+    const bool listChanged = materials_.brandList() != state.loaded.materials.brandList();
+    materials_ = std::move(state.loaded.materials);
+    if (listChanged) fillBrandList();
+    if (state.problem == toldProblem_) return;
+    toldProblem_ = state.problem;
+    if (!state.problem.empty()) showRunMessage(this, qtText(state.problem));
+}
+
+void Form1::openMaterials() {
+    if (!materialsWindow_) {
+        materialsWindow_ = new MaterialsWindow(materialsPath_, this);
+        connect(materialsWindow_, &MaterialsWindow::materialsSaved, this, &Form1::reloadMaterials);
+    } else if (!materialsWindow_->isVisible()) {
+        materialsWindow_->reload();
+    }
+    materialsWindow_->show();
+    materialsWindow_->raise();
+    materialsWindow_->activateWindow();
+}
+
 void Form1::runFromButton() {
+    // Another copy of the program may have saved since.
+    reloadMaterials();
+    setup_.materials = &materials_;
     typedInput_ = inputFromControls();
     runCalculation(typedInput_, *runWindow_, setup_);
 }

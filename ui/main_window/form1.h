@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/calculation_run.h"
+#include "calc/material_set.h"
 #include "report/report_data.h"
 
 class QCheckBox;
@@ -20,6 +21,7 @@ class QPushButton;
 namespace tarvesko {
 
 class Anchor;
+class MaterialsWindow;
 class ReportWindowHost;
 class SortedComboBox;
 
@@ -30,6 +32,9 @@ class Form1 : public QWidget {
   public:
     // `setup` says where runs write their report and which decimal separator they use.
     explicit Form1(RunSetup setup, QWidget* parent = nullptr);
+    // The same, with the user's own materials file (platform::userMaterialsPath()), read afresh
+    // before each run; empty, the catalogue alone.
+    Form1(RunSetup setup, std::string materialsPath, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The report window host; it outlives every report window it opens.
@@ -43,6 +48,11 @@ class Form1 : public QWidget {
     void loadStep();
     CalculationInput inputFromControls() const;
     void runFromButton();
+    // Reads the user's materials file afresh; the brand list follows what it holds, and a fault
+    // not told yet is told.
+    void reloadMaterials();
+    void fillBrandList();
+    void openMaterials();
 
     class RunWindowAdapter;
 
@@ -74,6 +84,8 @@ class Form1 : public QWidget {
     QCheckBox* Check1 = nullptr;
     // Command1 — the button that runs the calculation and writes the report
     QPushButton* Command1 = nullptr;
+    // Command2 — opens the window "Справочник материалов" with the user's own materials
+    QPushButton* Command2 = nullptr;
     // Anchor1 — hyperlink that opens a mail to the author's contact address
     Anchor* Anchor1 = nullptr;
     // Label1 — caption of Text1, the annual paint mass
@@ -104,6 +116,13 @@ class Form1 : public QWidget {
     RunSetup setup_;
     // The texts of the run in progress as the controls held them; the exports show them.
     CalculationInput typedInput_;
+    std::string materialsPath_;
+    // The catalogue with the user's materials as last read: what the runs look brands up in.
+    MaterialSet materials_;
+    // What was last told about a faulty materials file, so that it is told once.
+    std::string toldProblem_;
+    // Made when first opened; a child window of this one.
+    MaterialsWindow* materialsWindow_ = nullptr;
     // The values of the report the last run wrote, handed to the report window with it for the
     // exports; nothing when the report could not be written.
     std::optional<ReportData> reportData_;

@@ -2,8 +2,11 @@
 #include "ui/main_window/sorted_combo_box.h"
 
 #include <QStandardItemModel>
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <numeric>
+#include <vector>
 
 namespace tarvesko {
 namespace {
@@ -87,6 +90,37 @@ void SortedComboBox::addSortedItem(const QString& text) {
             high = middle;
     }
     insertItem(low, text);
+}
+
+void SortedComboBox::addSortedItems(const QStringList& texts) {
+    // The entries there and the new ones, in that order, sorted stably: just where one insertion
+    // after another would have put them. Keys and collation keys are made once per text.
+    QStringList all;
+    for (int i = 0; i < count(); ++i) all.append(itemText(i));
+    all.append(texts);
+    std::vector<QCollatorSortKey> keys, byText;
+    keys.reserve(std::size_t(all.size()));
+    byText.reserve(std::size_t(all.size()));
+    for (const QString& text : all) {
+        keys.push_back(collator_.sortKey(lookAlikeKey(text)));
+        byText.push_back(collator_.sortKey(text));
+    }
+    std::vector<std::size_t> order(std::size_t(all.size()));
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : byText[a].compare(byText[b]) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(all.size());
+    for (std::size_t i : order) sorted.append(all[qsizetype(i)]);
+    const bool blocked = blockSignals(true);
+    const int chosen = currentIndex();
+    const QString chosenText = chosen >= 0 ? itemText(chosen) : QString();
+    clear();
+    addItems(sorted);
+    setCurrentIndex(chosen >= 0 ? findText(chosenText) : -1);
+    blockSignals(blocked);
 }
 
 }  // namespace tarvesko

@@ -24,6 +24,9 @@ class SortedComboBox : public QComboBox {
     explicit SortedComboBox(QWidget* parent = nullptr);
 
     void addSortedItem(const QString& text);
+    // Adds many at once, each where addSortedItem would put it, in one sort: a list of a thousand
+    // and more is filled without a search per entry.
+    void addSortedItems(const QStringList& texts);
     // Below 0 when `a` goes before `b`, 0 when they may go in either order, above 0 otherwise.
     int compare(const QString& a, const QString& b) const;
 

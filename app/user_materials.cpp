@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: MIT
+#include "app/user_materials.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "report/file_replace.h"
+#include "report/windows1251.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tarvesko {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Far more than any user's list (a thousand entries take about 100 kB): a larger file is not one.
+constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
+// The faulty lines a message lists; the rest are counted.
+constexpr std::size_t kListedFaults = 10;
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The file's bytes; `reason` says in Russian why they could not be read.
+ReadResult readWhole(const std::string& path, std::string& bytes, std::string& reason) {
+#if defined(_WIN32)
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (!std::filesystem::exists(file, error))
+        return error ? ReadResult::Failed : ReadResult::Missing;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        reason = "на его месте не файл";
+        return ReadResult::Failed;
+    }
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || !in.eof()) {
+        reason = "ошибка чтения";
+        return ReadResult::Failed;
+    }
+    return ReadResult::Read;
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        reason = errno == EACCES ? "нет прав на чтение" : "файл не открывается";
+        return ReadResult::Failed;
+    }
+    struct stat status;
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason = "на его месте не файл";
+        result = ReadResult::Failed;
+    } else if (static_cast<std::size_t>(status.st_size) > kLargestFile) {
+        reason = "файл больше 16 МБ";
+        result = ReadResult::Failed;
+    } else {
+        bytes.clear();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > kLargestFile) {
+                reason = got < 0 ? "ошибка чтения" : "файл больше 16 МБ";
+                result = ReadResult::Failed;
+                break;
+            }
+            if (got == 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return result;
+#endif
+}
+
+std::string faultsProblem(const std::string& path, const std::vector<MaterialFileFault>& faults) {
+    std::string text = "В файле справочника пользователя " + path +
+                       " есть ошибки, записи этих строк не приняты:\n";
+    for (std::size_t i = 0; i < faults.size() && i < kListedFaults; ++i)
+        text += faultLine(path, faults[i]) + "\n";
+    if (faults.size() > kListedFaults)
+        text += "и еще ошибок: " + std::to_string(faults.size() - kListedFaults) + "\n";
+    return text +
+           "Исправьте файл или перенесите его в другое место: пока в нем есть ошибки, программа "
+           "в него не пишет.";
+}
+
+// Holds the exclusive lock of a lock file while it lives; waits for it.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& path) {
+#if defined(_WIN32)
+        handle_ = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) return;
+        OVERLAPPED whole = {};
+        held_ = ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) != 0;
+#else
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ < 0) return;
+        int locked;
+        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        held_ = locked == 0;
+#endif
+    }
+    ~FileLock() {
+#if defined(_WIN32)
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+#else
+        if (fd_ >= 0) ::close(fd_);  // which lets the lock go
+#endif
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return held_; }
+
+  private:
+#if defined(_WIN32)
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+    bool held_ = false;
+};
+
+std::vector<MaterialEntry> entriesOf(const MaterialSet& materials) {
+    std::vector<MaterialEntry> entries;
+    for (const MaterialEntry* entry : materials.userEntries()) entries.push_back(*entry);
+    return entries;
+}
+
+MaterialsFileState stateOf(const std::string& path, std::string_view text) {
+    MaterialsFileState state;
+    state.loaded = loadUserMaterials(text);
+    if (!state.loaded.faults.empty()) state.problem = faultsProblem(path, state.loaded.faults);
+    return state;
+}
+
+}  // namespace
+
+std::string decodeTableBytes(std::string_view bytes) {
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    // Russian text in Windows-1251 is practically never UTF-8 as well.
+    if (isUtf8(bytes)) return std::string(bytes);
+    return windows1251ToUtf8(bytes);
+}
+
+MaterialsFileState readMaterialsFile(const std::string& path) {
+    if (path.empty()) return {};
+    std::string bytes, reason;
+    switch (readWhole(path, bytes, reason)) {
+        case ReadResult::Missing:
+            return {};
+        case ReadResult::Failed: {
+            MaterialsFileState state;
+            state.present = true;
+            state.unreadable = true;
+            state.problem = "Не удалось прочитать файл справочника пользователя " + path + " (" +
+                            reason +
+                            "). Программа работает со справочником методики и ничего не пишет "
+                            "в этот файл, пока его нельзя прочитать.";
+            return state;
+        }
+        case ReadResult::Read:
+            break;
+    }
+    MaterialsFileState state = stateOf(path, decodeTableBytes(bytes));
+    state.present = true;
+    return state;
+}
+
+MaterialsSave changeMaterialsFile(const std::string& path, const MaterialsChange& change) {
+    MaterialsSave save;
+    if (path.empty()) {
+        save.problem = "Файл справочника пользователя не задан: записывать некуда.";
+        return save;
+    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    const FileLock lock(path + ".lock");
+    if (!lock.held()) {
+        save.state = readMaterialsFile(path);
+        save.problem = "Не удалось записать справочник пользователя: папка " + folder.string() +
+                       " недоступна для записи.";
+        return save;
+    }
+    save.state = readMaterialsFile(path);
+    if (!save.state.problem.empty()) {
+        save.problem = save.state.problem;
+        return save;
+    }
+
+    std::vector<MaterialEntry> entries = entriesOf(save.state.loaded.materials);
+    for (const std::string& brand : change.removed)
+        std::erase_if(entries, [&brand](const MaterialEntry& e) { return e.brand == brand; });
+    for (const MaterialEntry& entry : change.put) {
+        if (std::optional<std::string> refusal =
+                save.state.loaded.materials.refusalOf(entry.brand)) {
+            save.problem = "Запись не сохранена: " + *refusal + ".";
+            return save;
+        }
+        const auto same = std::find_if(entries.begin(), entries.end(),
+                                       [&entry](const auto& e) { return e.brand == entry.brand; });
+        if (same != entries.end())
+            *same = entry;
+        else
+            entries.push_back(entry);
+    }
+
+    const std::string text = userMaterialFileText(entries);
+    if (!replaceFileContents(path, text)) {
+        save.problem = "Не удалось записать файл справочника пользователя " + path +
+                       " (нет прав на запись, диск полон или папка недоступна); файл остался "
+                       "прежним.";
+        return save;
+    }
+    save.saved = true;
+    save.state = stateOf(path, text);
+    save.state.present = true;
+    return save;
+}
+
+MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current) {
+    MaterialFileContents contents =
+        readMaterialFile(decodeTableBytes(bytes), MaterialFileKind::UserFile);
+    MaterialsImport import;
+    import.refused = std::move(contents.faults);
+    for (MaterialFileLine& line : contents.entries) {
+        if (std::optional<std::string> refusal = current.refusalOf(line.entry.brand))
+            import.refused.push_back(
+                {line.line, std::string(kBrandColumn), std::move(*refusal), line.entry.brand});
+        else
+            import.taken.push_back(std::move(line));
+    }
+    std::stable_sort(import.refused.begin(), import.refused.end(),
+                     [](const auto& a, const auto& b) { return a.line < b.line; });
+    return import;
+}
+
+std::string materialsExportBytes(const MaterialSet& materials) {
+    return std::string(kByteOrderMark) + userMaterialFileText(entriesOf(materials));
+}
+
+}  // namespace tarvesko

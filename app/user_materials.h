@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The user's own materials file on disk (platform::userMaterialsPath()): reading it, changing it
+// so that nothing is ever lost, and the import and export of its entries as CSV tables. Shared by
+// the windows and tarvesko-calc; plain C++.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/material_file.h"
+#include "calc/material_set.h"
+
+namespace tarvesko {
+
+// A table's bytes as UTF-8 text: UTF-8, with or without a byte-order mark, as it is; anything
+// else is taken for Windows-1251, which a Russian office suite saves "CSV" in.
+std::string decodeTableBytes(std::string_view bytes);
+
+// The user's file as read from disk.
+struct MaterialsFileState {
+    // The catalogue with the file's good entries, and the faults of its other lines.
+    LoadedMaterials loaded;
+    // Something is there at the path, read or not.
+    bool present = false;
+    // The file is there but could not be read (no permission, a folder in its place, too large).
+    bool unreadable = false;
+    // What is wrong with the file, in Russian, naming the file and its faulty lines; empty when
+    // nothing is. While it is not empty, the program writes nothing into the file.
+    std::string problem;
+};
+
+// Reads the file afresh. A file that is not there holds no entries and is no fault; an empty
+// path means no file at all.
+MaterialsFileState readMaterialsFile(const std::string& path);
+
+// A change of the user's entries: the brands removed first, then the entries put, each replacing
+// an entry of the same brand in its place or else added at the end.
+struct MaterialsChange {
+    std::vector<std::string> removed;
+    std::vector<MaterialEntry> put;
+};
+
+struct MaterialsSave {
+    bool saved = false;
+    // Why it was not saved, in Russian; the file is then as it was.
+    std::string problem;
+    // The file as it is now: after the change, or as it was found.
+    MaterialsFileState state;
+};
+
+// Makes the change on the file as it is at this moment, so that another copy of the program
+// saving at the same time loses nothing of its own and for the same brand the later save wins:
+// under an exclusive lock of the lock file beside it (materials.csv.lock), the file is read
+// afresh, changed, and replaced through a temporary file and a rename. The folder is made when
+// missing. A file that cannot be read or has faulty lines is left byte for byte as it is, and so
+// is the file when the change would put in an entry the set refuses.
+MaterialsSave changeMaterialsFile(const std::string& path, const MaterialsChange& change);
+
+// What an import of a table would add: the lines it takes and those it refuses, with why.
+struct MaterialsImport {
+    std::vector<MaterialFileLine> taken;
+    std::vector<MaterialFileFault> refused;
+};
+
+// Reads a table to import, in any form readMaterialFile and decodeTableBytes accept. Lines the
+// set refuses (a brand with the methodology's data) are refused with their reason; a brand the
+// user already has is taken and will replace that entry.
+MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current);
+
+// The user's entries as a table to export: the user's file with a byte-order mark, by which
+// office suites recognise UTF-8.
+std::string materialsExportBytes(const MaterialSet& materials);
+
+}  // namespace tarvesko
