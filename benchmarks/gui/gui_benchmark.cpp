@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: MIT
-// tarvesko-gui-benchmark: how long the windows take and how much memory they hold.
-//   start  - from starting the process to the main window's first paint (measured by the parent,
-//            so loading the libraries counts);
-//   first  - from the click to the report loaded in the report window, first run (creates the
-//            window and starts the browser);
-//   later  - the same for the runs after it (window reused);
-//   and the peak resident memory of the program at each stage and of the browser's helper
-//   processes at the end. Run it under a real X server (xvfb-run -a) or offscreen.
-//   Usage: tarvesko-gui-benchmark [processes=5] [later runs per process=10]
+// tarvesko-gui-benchmark: how the windows compare with bare Qt programs built in the same tree,
+// measured side by side in alternating rounds. Each round starts, in turn, fresh processes of
+//   tarvesko-bench-bare-window    a bare Qt program with one empty window of the main window's size
+//   tarvesko-bench-main-window    tarvesko: the main window, the report window in the report viewer
+//   tarvesko-bench-one-process    the same windows in one process with the browser, as before
+//   tarvesko-bench-bare-browser   a bare Qt WebEngine program showing the same report file
+// and prints the medians with their ratios:
+//   start     from starting the process to the main window's first paint (measured here, so
+//             loading the libraries counts), and the program's peak memory at that paint;
+//   cold      from the first click to the report loaded (the viewer started beforehand; for
+//             the bare browser: view created and file loaded in a program already running);
+//   warm      the same for the runs after it (window reused; the bare browser loads again);
+//   memory    with the report shown, of the whole process tree (main program, viewer, browser
+//             helpers): proportional set sizes added up, so shared pages count once, and, for
+//             comparison, the processes' own peaks added up.
+// Run it under a real X server (xvfb-run -a -s '-screen 0 1280x800x24') or offscreen.
+//   Usage: tarvesko-gui-benchmark [rounds=15] [later runs per process=10]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,148 +28,125 @@
 #include <string>
 #include <vector>
 
-#include "app/footer_settings.h"
-#include "app/settings.h"
-#include "benchmarks/gui/gui_driver.h"
-#include "report/report_writer.h"
-#include "ui/common/application_setup.h"
-
 extern char** environ;
 
 namespace {
 
-using namespace tarvesko;
-
-// Peak resident set of a process in KiB, from /proc.
-long peakKiB(const QString& pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// The browser's helper processes are started by the program; their peaks add to its own.
-long helperPeaksKiB() {
-    long sum = 0;
-    const QString self = QString::number(::getpid());
-    std::vector<QString> parents{self};
-    for (std::size_t i = 0; i < parents.size(); ++i) {
-        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly)) continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[1] == parents[i].toLatin1()) {
-                parents.push_back(pid);
-                sum += peakKiB(pid);
-            }
-        }
-    }
-    return sum;
-}
-
-// One process: prints "shown", then "first <ns>", "later <ns>"..., "memory <shown> <first>
-// <end> <helpers>" (KiB), each on its own line as soon as it is known.
-int measureOnce(int argc, char** argv, int laterRuns) {
-    prepareBeforeApplication();
-    QApplication application(argc, argv);
-    installRussianTranslations(application);
-    QTemporaryDir folder;
-    Form1 form(reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(),
-                                 footerFromSettings()));
-    struct FirstPaint : QObject {
-        bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint && !seen) {
-                seen = true;
-                std::printf("shown\n");
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, [] { qApp->exit(0); });
-            }
-            return false;
-        }
-    } firstPaint;
-    form.installEventFilter(&firstPaint);
-    form.show();
-    application.exec();
-    const long shownKiB = peakKiB(QStringLiteral("self"));
-    gui::chooseExample(form);
-    std::printf("first %lld\n", static_cast<long long>(gui::clickAndWaitForReport(form)));
-    const long firstKiB = peakKiB(QStringLiteral("self"));
-    for (int i = 0; i < laterRuns; ++i)
-        std::printf("later %lld\n", static_cast<long long>(gui::clickAndWaitForReport(form)));
-    std::printf("memory %ld %ld %ld %ld\n", shownKiB, firstKiB, peakKiB(QStringLiteral("self")),
-                helperPeaksKiB());
-    std::fflush(stdout);
-    return 0;
-}
+struct Samples {
+    std::vector<double> startMs, startMiB, firstMs, laterMs, pssMiB, peaksMiB;
+};
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int measureMany(const char* self, int processes, int laterRuns) {
-    std::vector<double> start, first, later, shownMiB, firstMiB, endMiB, helpersMiB;
-    for (int p = 0; p < processes; ++p) {
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0) return 1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        const std::string runs = std::to_string(laterRuns);
-        char* childArgs[] = {const_cast<char*>(self), const_cast<char*>("--once"),
-                             const_cast<char*>(runs.c_str()), nullptr};
-        const auto spawned = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        if (posix_spawn(&child, self, &actions, nullptr, childArgs, environ) != 0) return 1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeEnds[1]);
-        FILE* out = ::fdopen(pipeEnds[0], "r");
-        char line[256];
-        while (std::fgets(line, sizeof line, out)) {
-            long long ns = 0;
-            long a = 0, b = 0, c = 0, d = 0;
-            if (std::strncmp(line, "shown", 5) == 0) {
-                start.push_back(std::chrono::duration<double, std::milli>(
-                                    std::chrono::steady_clock::now() - spawned)
-                                    .count());
-            } else if (std::sscanf(line, "first %lld", &ns) == 1) {
-                first.push_back(ns / 1e6);
-            } else if (std::sscanf(line, "later %lld", &ns) == 1) {
-                later.push_back(ns / 1e6);
-            } else if (std::sscanf(line, "memory %ld %ld %ld %ld", &a, &b, &c, &d) == 4) {
-                shownMiB.push_back(a / 1024.0);
-                firstMiB.push_back(b / 1024.0);
-                endMiB.push_back(c / 1024.0);
-                helpersMiB.push_back(d / 1024.0);
-            }
-        }
-        std::fclose(out);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+// Runs one of the measured programs to its end and adds what it printed.
+bool runOnce(const std::string& program, int laterRuns, Samples& samples) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    const std::string runs = std::to_string(laterRuns);
+    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(runs.c_str()),
+                         nullptr};
+    const auto spawned = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (error != 0) {
+        ::close(pipeEnds[0]);
+        std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(error));
+        return false;
     }
-    std::printf("%d processes, %d later runs each; medians\n", processes, laterRuns);
-    std::printf("start to main window shown      %8.1f ms   peak memory %6.1f MiB\n", median(start),
-                median(shownMiB));
-    std::printf("click to report loaded, first   %8.1f ms   peak memory %6.1f MiB\n", median(first),
-                median(firstMiB));
-    std::printf("click to report loaded, later   %8.1f ms   peak memory %6.1f MiB\n", median(later),
-                median(endMiB));
-    std::printf("browser helper processes, sum of their peaks          %6.1f MiB\n",
-                median(helpersMiB));
-    return 0;
+    FILE* out = ::fdopen(pipeEnds[0], "r");
+    char line[256];
+    while (std::fgets(line, sizeof line, out)) {
+        long long ns = 0;
+        long a = 0, b = 0;
+        if (std::strncmp(line, "shown", 5) == 0) {
+            samples.startMs.push_back(std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - spawned)
+                                          .count());
+        } else if (std::sscanf(line, "start-memory %ld", &a) == 1) {
+            samples.startMiB.push_back(a / 1024.0);
+        } else if (std::sscanf(line, "first %lld", &ns) == 1 && ns > 0) {
+            samples.firstMs.push_back(ns / 1e6);
+        } else if (std::sscanf(line, "later %lld", &ns) == 1 && ns > 0) {
+            samples.laterMs.push_back(ns / 1e6);
+        } else if (std::sscanf(line, "total %ld %ld", &a, &b) == 2) {
+            samples.pssMiB.push_back(a / 1024.0);
+            samples.peaksMiB.push_back(b / 1024.0);
+        }
+    }
+    std::fclose(out);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void row(const char* what, const char* unit, double ours, const char* yardstick, double bare,
+         double before) {
+    std::printf("%-34s %8.1f %-3s  %-13s %8.1f %-3s %5.2fx", what, ours, unit, yardstick, bare,
+                unit, bare > 0 ? ours / bare : 0.0);
+    if (before > 0)
+        std::printf("   one process %8.1f %-3s %5.2fx", before, unit,
+                    bare > 0 ? before / bare : 0.0);
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--once") == 0)
-        return measureOnce(argc, argv, argc >= 3 ? std::atoi(argv[2]) : 10);
-    const int processes = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     const int laterRuns = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 10;
-    return measureMany("/proc/self/exe", processes, laterRuns);
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    std::string folder(self);
+    folder.erase(folder.rfind('/') + 1);
+    const std::string bareWindow = folder + "tarvesko-bench-bare-window";
+    const std::string mainWindow = folder + "tarvesko-bench-main-window";
+    const std::string oneProcess = folder + "tarvesko-bench-one-process";
+    const std::string bareBrowser = folder + "tarvesko-bench-bare-browser";
+    Samples bareW, ours, before, bareB;
+    bool ok = true;
+    for (int round = 0; round < rounds && ok; ++round) {
+        ok = runOnce(bareWindow, laterRuns, bareW) && runOnce(mainWindow, laterRuns, ours) &&
+             runOnce(oneProcess, laterRuns, before) && runOnce(bareBrowser, laterRuns, bareB);
+        std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "a measured program failed\n");
+        return 1;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::printf(
+        "%d rounds, %d later runs a process; platform %s; medians, and ratios to the "
+        "bare programs\n",
+        rounds, laterRuns,
+        platform  ? platform
+        : display ? "xcb"
+                  : "default");
+    row("start to main window painted", "ms", median(ours.startMs), "bare window",
+        median(bareW.startMs), median(before.startMs));
+    row("peak memory at that paint", "MiB", median(ours.startMiB), "bare window",
+        median(bareW.startMiB), median(before.startMiB));
+    row("click to report loaded, cold", "ms", median(ours.firstMs), "bare browser",
+        median(bareB.firstMs), median(before.firstMs));
+    row("click to report loaded, warm", "ms", median(ours.laterMs), "bare browser",
+        median(bareB.laterMs), median(before.laterMs));
+    std::printf("%-34s %8.1f MiB  %-13s %8.1f MiB %5.2fx\n", "memory with the report shown (PSS)",
+                median(ours.pssMiB), "one process", median(before.pssMiB),
+                median(ours.pssMiB) / median(before.pssMiB));
+    std::printf("%-34s %8.1f MiB  %-13s %8.1f MiB %5.2fx\n", "  the processes' peaks added up",
+                median(ours.peaksMiB), "one process", median(before.peaksMiB),
+                median(ours.peaksMiB) / median(before.peaksMiB));
+    return 0;
 }

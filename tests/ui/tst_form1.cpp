@@ -22,7 +22,6 @@
 #include "ui/hyperlink/anchor.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
-#include "ui/report_window/report_window_host.h"
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;
@@ -42,6 +41,7 @@ class Form1Test : public QObject {
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ModalWatchdog> watchdog_;
     std::unique_ptr<Form1> form_;
+    RecordingReportWindows* reportWindows_ = nullptr;
 
     // The controls, found by their design names.
     QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
@@ -63,7 +63,9 @@ class Form1Test : public QObject {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         watchdog_ = std::make_unique<ModalWatchdog>();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
+        auto reportWindows = std::make_unique<RecordingReportWindows>();
+        reportWindows_ = reportWindows.get();
+        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(reportWindows));
         form_->show();
         // Without a window manager (a bare X server) nobody else activates the window.
         form_->activateWindow();
@@ -239,7 +241,7 @@ class Form1Test : public QObject {
         QCOMPARE(textBox("Text5")->text(), kInputError);
         QCOMPARE(textBox("Text6")->text(), kInputError);
         QVERIFY(QFile::exists(reportPath()));
-        QVERIFY(!form_->reportWindows().window());
+        QVERIFY(reportWindows_->requests.empty());
     }
 
     void chosenBrandAndMethodGiveResultsAndLeaveInputs() {
@@ -254,7 +256,17 @@ class Form1Test : public QObject {
         QCOMPARE(textBox("Text7")->text(), qtText(CalculationInput{}.sourceNumber));
         QCOMPARE(combo1()->currentText(), QStringLiteral("НЦ-0135"));
         QVERIFY(!check1()->isChecked());
-        QVERIFY(form_->reportWindows().window());
+        // The report window gets the file and the inputs as typed, to compute its values again.
+        QCOMPARE(reportWindows_->requests.size(), 1u);
+        const ReportRequest& request = reportWindows_->requests.front();
+        QCOMPARE(QFile::decodeName(QByteArray::fromStdString(request.path)), reportPath());
+        QCOMPARE(request.typed.brand, utf8Text(QStringLiteral("НЦ-0135")));
+        QCOMPARE(request.typed.method, utf8Text(QStringLiteral("Пневматический")));
+        QCOMPARE(request.typed.annualMass, CalculationInput{}.annualMass);
+        QCOMPARE(request.typed.sourceNumber, CalculationInput{}.sourceNumber);
+        QCOMPARE(request.typed.splitPaintingAndDrying, false);
+        QCOMPARE(request.decimalSeparator, '.');
+        QCOMPARE(reportWindows_->askers, QList<QWidget*>{form_.get()});
     }
 
     void pastedLongTextReachesTheReportWhole() {

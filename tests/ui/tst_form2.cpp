@@ -18,6 +18,7 @@
 
 #include "calc/numbers.h"
 #include "report/summary_table.h"
+#include "report_window_test_fixture.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
@@ -27,7 +28,6 @@
 #include "ui/report_window/report_scheme.h"
 #include "ui/report_window/report_view.h"
 #include "ui/report_window/report_window_host.h"
-#include "ui_test_fixture.h"
 #include "workbook_reader.h"
 
 using namespace tarvesko;
@@ -63,8 +63,10 @@ class Form2Test : public QObject {
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ModalWatchdog> watchdog_;
     std::unique_ptr<Form1> form_;
+    // The report window's host, kept in this process as the report viewer keeps it in its own.
+    ReportWindowHost* host_ = nullptr;
 
-    Form2* reportWindow() const { return form_->reportWindows().window(); }
+    Form2* reportWindow() const { return host_->window(); }
     // The controls, found by their design names.
     QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
     SortedComboBox* combo1() const { return findControl<SortedComboBox>(*form_, "Combo1"); }
@@ -117,13 +119,19 @@ class Form2Test : public QObject {
         return readFirstSheet(path);
     }
 
+    void openMainWindow(RunSetup setup) {
+        auto host = std::make_unique<ReportWindowHost>();
+        host_ = host.get();
+        form_ = std::make_unique<Form1>(std::move(setup), std::move(host));
+        form_->show();
+    }
+
   private slots:
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         watchdog_ = std::make_unique<ModalWatchdog>();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
-        form_->show();
+        openMainWindow(temporaryRunSetup(*folder_));
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
     void cleanup() {
@@ -212,7 +220,7 @@ class Form2Test : public QObject {
         QPointer<Form2> first = reportWindow();
         first->move(first->pos() + QPoint(50, 50));
         QVERIFY(first->close());
-        QVERIFY(!form_->reportWindows().window() || !form_->reportWindows().window()->isVisible());
+        QVERIFY(!reportWindow() || !reportWindow()->isVisible());
         QVERIFY(runAndWaitForLoad());
         QVERIFY(first.isNull());
         QVERIFY(reportWindow()->isVisible());
@@ -313,9 +321,8 @@ class Form2Test : public QObject {
         // "Отчет" in Windows-1251: a home folder made on a system of that code page.
         const QByteArray folder = QFile::encodeName(folder_->path()) + "/\xCE\xF2\xF7\xE5\xF2";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
-        form_ = std::make_unique<Form1>(
+        openMainWindow(
             reportingRunSetup('.', (folder + "/tarvesko.htm").toStdString(), footerFromSettings()));
-        form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QVERIFY(runAndWaitForLoad());
         QVERIFY(plainTextOf(webBrowser1(reportWindow()))
@@ -419,5 +426,5 @@ class Form2Test : public QObject {
     }
 };
 
-TARVESKO_UI_TEST_MAIN(Form2Test)
+TARVESKO_REPORT_WINDOW_TEST_MAIN(Form2Test)
 #include "tst_form2.moc"

@@ -21,7 +21,6 @@
 #include "ui/hyperlink/property_bag.h"
 #include "ui/main_window/select_all_line_edit.h"
 #include "ui/main_window/sorted_combo_box.h"
-#include "ui/report_window/report_window_host.h"
 
 namespace tarvesko {
 
@@ -33,7 +32,8 @@ class Form1::RunWindowAdapter final : public RunWindow {
     void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
     void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
     void showReportFile(const std::string& path) override {
-        form_.reportWindows_->showReportFile(path, form_.reportData_.value_or(ReportData{}));
+        form_.reportWindows_->showReportFile({path, form_.runInput_, form_.setup_.decimalSeparator},
+                                             &form_);
     }
 
   private:
@@ -86,20 +86,11 @@ QLineEdit* result(QWidget* form, const char* name, QRect rect) {
 
 }  // namespace
 
-Form1::Form1(RunSetup setup, QWidget* parent)
+Form1::Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows, QWidget* parent)
     : QWidget(parent),
       setup_(std::move(setup)),
-      reportWindows_(std::make_unique<ReportWindowHost>()),
+      reportWindows_(std::move(reportWindows)),
       runWindow_(std::make_unique<RunWindowAdapter>(*this)) {
-    // The report window's exports write the run's own values: they are kept whenever a report is
-    // written, and go to the report window with it.
-    setup_.writeReport = [this, write = std::move(setup_.writeReport)](const std::string& path,
-                                                                       const ReportValues& values) {
-        const bool written = write && write(path, values);
-        reportData_.reset();
-        if (written) reportData_ = reportDataOf(values);
-        return written;
-    };
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(qtText(texts::kForm1Caption));
     resize(twipSize(8235, 5805));
@@ -242,6 +233,9 @@ CalculationInput Form1::inputFromControls() const {
     return input;
 }
 
-void Form1::runFromButton() { runCalculation(inputFromControls(), *runWindow_, setup_); }
+void Form1::runFromButton() {
+    runInput_ = inputFromControls();
+    runCalculation(runInput_, *runWindow_, setup_);
+}
 
 }  // namespace tarvesko

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calc/calculation_run.h"
-#include "report/report_data.h"
+#include "ui/common/report_windows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +20,6 @@ class QPushButton;
 namespace tarvesko {
 
 class Anchor;
-class ReportWindowHost;
 class SortedComboBox;
 
 // The main input window: everything one calculation needs, and the button that runs it. The
@@ -28,12 +27,13 @@ class SortedComboBox;
 class Form1 : public QWidget {
     Q_OBJECT
   public:
-    // `setup` says where runs write their report and which decimal separator they use.
-    explicit Form1(RunSetup setup, QWidget* parent = nullptr);
+    // `setup` says where runs write their report and which decimal separator they use;
+    // `reportWindows` shows the report of each good run.
+    Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The report window host; it outlives every report window it opens.
-    ReportWindowHost& reportWindows() { return *reportWindows_; }
+    // Where the good runs' reports are shown; it lives as long as the window.
+    ReportWindows& reportWindows() { return *reportWindows_; }
 
   private:
     void createFrames();
@@ -102,10 +102,10 @@ class Form1 : public QWidget {
     QLabel* Label12 = nullptr;
 
     RunSetup setup_;
-    // The values of the report the last run wrote, handed to the report window with it for the
-    // exports; nothing when the report could not be written.
-    std::optional<ReportData> reportData_;
-    std::unique_ptr<ReportWindowHost> reportWindows_;
+    // The inputs of the run under way as typed: the report window recomputes the report's values
+    // for its exports from them.
+    CalculationInput runInput_;
+    std::unique_ptr<ReportWindows> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };
 

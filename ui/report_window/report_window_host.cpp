@@ -19,4 +19,11 @@ void ReportWindowHost::showReportFile(const std::string& path, ReportData data) 
     window_->navigate(path, std::move(data));
 }
 
+void ReportWindowHost::showReportFile(const ReportRequest& request, QWidget*) {
+    // The run is deterministic: the very values the report was written from.
+    showReportFile(
+        request.path,
+        recomputeReportData(request.typed, request.decimalSeparator).value_or(ReportData{}));
+}
+
 }  // namespace tarvesko
