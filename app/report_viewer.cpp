@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/common/application_setup.h"
 #include "ui/report_window/report_window_host.h"
 #include "ui/report_window/viewer_session.h"
 #include "ui/report_window/viewer_setup.h"
@@ -40,10 +41,12 @@ int main(int argc, char** argv) {
     }
     const pid_t mainProgram = ::getppid();
     prepareBeforeApplication();
+    FontConfigurationLoader fonts;
     QApplication application(argc, argv);
     // Closing the window leaves the viewer ready for the next report while the main program runs.
     QApplication::setQuitOnLastWindowClosed(false);
     installReportWindowTranslations(application);
+    fonts.wait();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     ReportWindowHost host;
     ReportViewerSession session(host, mainProgram);

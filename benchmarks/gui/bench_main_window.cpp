@@ -31,6 +31,7 @@
 #include "benchmarks/gui/gui_driver_report_window.h"
 #include "ui/report_window/viewer_setup.h"
 #else
+#include "ui/main_window/main_window_start.h"
 #include "ui/viewer_link/report_viewer_client.h"
 #endif
 
@@ -46,26 +47,29 @@ int main(int argc, char** argv) {
     if (::pipe2(trace, O_CLOEXEC) != 0 || ::fcntl(trace[1], F_SETFD, 0) != 0) return 1;
     qputenv("TARVESKO_VIEWER_TRACE_FD", QByteArray::number(trace[1]));
 #endif
-    // As app/main.cpp starts the program.
-    QApplication application(argc, argv);
+    // As app/main.cpp starts the program (the one process: as it did).
 #if defined(TARVESKO_BENCH_ONE_PROCESS)
+    QApplication application(argc, argv);
     installReportWindowTranslations(application);
-#else
-    installRussianTranslations(application);
-#endif
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
+#else
+    FontConfigurationLoader fonts;
+    QApplication application(argc, argv);
+    installRussianTranslations(application);
+    fonts.wait();
+#endif
     QTemporaryDir folder;
     RunSetup setup =
         reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footerFromSettings());
 #if defined(TARVESKO_BENCH_ONE_PROCESS)
     auto host = std::make_unique<ReportWindowHost>();
     const gui::WatchForLoad watch = gui::loadsIn(*host);
-    Form1 form(std::move(setup), std::move(host));
+    const auto window = std::make_unique<Form1>(std::move(setup), std::move(host));
 #else
-    auto client = std::make_unique<ReportViewerClient>(ReportViewerClient::viewerBesideProgram());
-    ReportViewerClient& viewer = *client;
-    Form1 form(std::move(setup), std::move(client));
-    viewer.startAfterFirstPaint(form);
+    const MainWindow started =
+        createMainWindow(std::move(setup), ReportViewerClient::viewerBesideProgram());
+    const std::unique_ptr<Form1>& window = started.form;
+    ReportViewerClient& viewer = *started.viewer;
     QSocketNotifier traceNotifier(trace[0], QSocketNotifier::Read);
     const gui::WatchForLoad watch = [&](std::function<void(bool)> loaded) {
         return QObject::connect(&traceNotifier, &QSocketNotifier::activated, &traceNotifier,
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
                                 });
     };
 #endif
+    Form1& form = *window;
     FirstPaint firstPaint(form);
     form.show();
     firstPaint.wait();

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // tarvesko-gui-benchmark: how the windows compare with bare Qt programs built in the same tree,
 // measured side by side in alternating rounds. Each round starts, in turn, fresh processes of
-//   tarvesko-bench-bare-window    a bare Qt program with one empty window of the main window's size
+//   tarvesko-bench-bare-window    a bare Qt program with one empty window of the main window's
+//   size,
+//                                 and once more with one label in it: what the first text costs
 //   tarvesko-bench-main-window    tarvesko: the main window, the report window in the report viewer
 //   tarvesko-bench-one-process    the same windows in one process with the browser, as before
 //   tarvesko-bench-bare-browser   a bare Qt WebEngine program showing the same report file
-// and prints the medians with their ratios:
+// (the order turning from round to round) and prints the medians with their ratios:
 //   start     from starting the process to the main window's first paint (measured here, so
 //             loading the libraries counts), and the program's peak memory at that paint;
 //   cold      from the first click to the report loaded (the viewer started beforehand; for
@@ -16,6 +18,7 @@
 //             comparison, the processes' own peaks added up.
 // Run it under a real X server (xvfb-run -a -s '-screen 0 1280x800x24') or offscreen.
 //   Usage: tarvesko-gui-benchmark [rounds=15] [later runs per process=10]
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -43,8 +47,40 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Runs one of the measured programs to its end and adds what it printed.
-bool runOnce(const std::string& program, int laterRuns, Samples& samples) {
+// Whether any process is left in the process group: a program's browser helpers outlive it
+// for a moment.
+bool groupAlive(pid_t group) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    bool alive = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        FILE* stat = std::fopen(path, "r");
+        if (!stat) continue;
+        char text[1024] = {};
+        const std::size_t got = std::fread(text, 1, sizeof text - 1, stat);
+        std::fclose(stat);
+        // pid (comm) state ppid pgrp ...
+        const char* close = std::strrchr(text, ')');
+        int parent = 0, pgrp = 0;
+        char state = 0;
+        if (got > 0 && close && std::sscanf(close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 &&
+            pgrp == group && state != 'Z') {
+            alive = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return alive;
+}
+
+// Runs one of the measured programs to its end and adds what it printed. Each starts in a
+// process group of its own, and the next one only once that group is gone, the browser's
+// helpers included: a start is not measured against the end of the program before it.
+bool runOnce(const std::string& program, const std::vector<std::string>& options, int laterRuns,
+             Samples& samples) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -52,13 +88,24 @@ bool runOnce(const std::string& program, int laterRuns, Samples& samples) {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     const std::string runs = std::to_string(laterRuns);
-    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(runs.c_str()),
-                         nullptr};
+    std::vector<char*> arguments = {const_cast<char*>(program.c_str()),
+                                    const_cast<char*>(runs.c_str())};
+    for (const std::string& option : options)
+        arguments.push_back(const_cast<char*>(option.c_str()));
+    arguments.push_back(nullptr);
+    // What the X server still does for the program before.
+    ::usleep(100000);
     const auto spawned = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    const int error =
+        posix_spawn(&child, program.c_str(), &actions, &attributes, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(pipeEnds[1]);
     if (error != 0) {
         ::close(pipeEnds[0]);
@@ -88,6 +135,7 @@ bool runOnce(const std::string& program, int laterRuns, Samples& samples) {
     std::fclose(out);
     int status = 0;
     ::waitpid(child, &status, 0);
+    for (int i = 0; i < 500 && groupAlive(child); ++i) ::usleep(10000);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -114,11 +162,25 @@ int main(int argc, char** argv) {
     const std::string mainWindow = folder + "tarvesko-bench-main-window";
     const std::string oneProcess = folder + "tarvesko-bench-one-process";
     const std::string bareBrowser = folder + "tarvesko-bench-bare-browser";
-    Samples bareW, ours, before, bareB;
+    Samples bareW, bareText, ours, before, bareB;
+    struct Program {
+        const std::string* file;
+        std::vector<std::string> options;
+        Samples* samples;
+    };
+    const std::vector<Program> programs = {{&bareWindow, {}, &bareW},
+                                           {&bareWindow, {"text"}, &bareText},
+                                           {&mainWindow, {}, &ours},
+                                           {&oneProcess, {}, &before},
+                                           {&bareBrowser, {}, &bareB}};
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
-        ok = runOnce(bareWindow, laterRuns, bareW) && runOnce(mainWindow, laterRuns, ours) &&
-             runOnce(oneProcess, laterRuns, before) && runOnce(bareBrowser, laterRuns, bareB);
+        // The order turns with every round: what ran just before a program weighs on each in
+        // turn.
+        for (std::size_t i = 0; i < programs.size() && ok; ++i) {
+            const Program& program = programs[(i + std::size_t(round)) % programs.size()];
+            ok = runOnce(*program.file, program.options, laterRuns, *program.samples);
+        }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
     if (!ok) {
@@ -136,8 +198,12 @@ int main(int argc, char** argv) {
                   : "default");
     row("start to main window painted", "ms", median(ours.startMs), "bare window",
         median(bareW.startMs), median(before.startMs));
+    row("  a bare window with one label", "ms", median(bareText.startMs), "bare window",
+        median(bareW.startMs), 0);
     row("peak memory at that paint", "MiB", median(ours.startMiB), "bare window",
         median(bareW.startMiB), median(before.startMiB));
+    row("  a bare window with one label", "MiB", median(bareText.startMiB), "bare window",
+        median(bareW.startMiB), 0);
     row("click to report loaded, cold", "ms", median(ours.firstMs), "bare browser",
         median(bareB.firstMs), median(before.firstMs));
     row("click to report loaded, warm", "ms", median(ours.laterMs), "bare browser",

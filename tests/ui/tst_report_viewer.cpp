@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ui/main_window/form1.h"
+#include "ui/main_window/main_window_start.h"
 #include "ui/viewer_link/report_viewer_client.h"
 #include "ui/viewer_link/socket_safety.h"
 #include "ui_test_fixture.h"
@@ -86,12 +87,11 @@ class ReportViewerTest : public QObject {
 
     // The main window as the program opens it, with its viewer client on `viewer`.
     void openMainWindow(const QString& viewer = QStringLiteral(TARVESKO_REPORT_VIEWER)) {
-        auto client = std::make_unique<ReportViewerClient>(viewer);
-        client_ = client.get();
+        MainWindow window = createMainWindow(temporaryRunSetup(*folder_), viewer);
+        client_ = window.viewer;
         connect(client_, &ReportViewerClient::viewerReady, this,
                 [this](qint64 pid) { started_.append(pid); });
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(client));
-        client_->startAfterFirstPaint(*form_);
+        form_ = std::move(window.form);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }

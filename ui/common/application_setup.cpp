@@ -5,6 +5,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#if defined(TARVESKO_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace tarvesko {
 
 void installQtTranslation(QCoreApplication& application, const char* catalogue) {
@@ -18,6 +22,14 @@ void installQtTranslation(QCoreApplication& application, const char* catalogue) 
 
 void installRussianTranslations(QCoreApplication& application) {
     installQtTranslation(application, "qtbase_ru");
+}
+
+FontConfigurationLoader::FontConfigurationLoader() {
+#if defined(TARVESKO_HAVE_FONTCONFIG)
+    // The library's one configuration, which Qt's font database then finds made; fontconfig
+    // may be used from any thread.
+    thread_ = std::thread([] { FcInit(); });
+#endif
 }
 
 }  // namespace tarvesko

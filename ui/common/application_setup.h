@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <thread>
+
 class QCoreApplication;
 
 namespace tarvesko {
@@ -11,5 +13,23 @@ void installRussianTranslations(QCoreApplication& application);
 
 // Qt's Russian texts of one module, e.g. "qtwebengine_ru", when they are installed.
 void installQtTranslation(QCoreApplication& application, const char* catalogue);
+
+// Reads the system's font configuration on a thread of its own, made before the application
+// object: it takes about as long as the application takes to connect to the display, and the
+// first window with text would otherwise wait for it after that. wait() (or the end of the
+// object) before the first window is made.
+class FontConfigurationLoader {
+  public:
+    FontConfigurationLoader();
+    ~FontConfigurationLoader() { wait(); }
+    FontConfigurationLoader(const FontConfigurationLoader&) = delete;
+    FontConfigurationLoader& operator=(const FontConfigurationLoader&) = delete;
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
 
 }  // namespace tarvesko

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -58,14 +60,28 @@ QLabel* label(QWidget* form, const char* name, QRect rect, std::string_view text
 }
 
 // The version line is a setting of any length in a fixed one-line box: rather than cut it off at
-// both ends, the box writes it smaller until it fits.
+// both ends, the box writes it in the largest size, in quarter points, that fits. Each size tried
+// loads the font anew, before the window's first paint: the width, about proportional to the
+// size, gives the size to try first.
 void shrinkFontToFit(QLabel* label) {
     constexpr qreal kSmallestPoints = 5;
+    constexpr qreal kStep = 0.25;
     QFont font = label->font();
+    const qreal designed = font.pointSizeF();
     const int room = label->contentsRect().width() - 2;
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room &&
-           font.pointSizeF() > kSmallestPoints)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
+    const auto fits = [&](qreal points) {
+        font.setPointSizeF(points);
+        return QFontMetrics(font).horizontalAdvance(label->text()) <= room;
+    };
+    const int width = QFontMetrics(font).horizontalAdvance(label->text());
+    if (width > room) {
+        const qreal guess = designed * room / width;
+        qreal points =
+            std::max(kSmallestPoints, designed - std::ceil((designed - guess) / kStep) * kStep);
+        while (points > kSmallestPoints && !fits(points)) points -= kStep;
+        while (points + kStep < designed && fits(points + kStep)) points += kStep;
+        font.setPointSizeF(points);
+    }
     label->setFont(font);
 }
 

@@ -9,9 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
-#include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -155,8 +153,7 @@ QString viewerFailureMessage(const std::string& path) {
 
 ReportViewerClient::ReportViewerClient(QString viewerProgram, QObject* parent)
     : QObject(parent), program_(std::move(viewerProgram)) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &ReportViewerClient::acceptConnections);
+    server_.onConnection([this] { acceptConnections(); });
     startTimer_.setSingleShot(true);
     startTimer_.setInterval(kStartTimeoutMs);
     connect(&startTimer_, &QTimer::timeout, this, &ReportViewerClient::giveUp);
@@ -166,14 +163,10 @@ ReportViewerClient::ReportViewerClient(QString viewerProgram, QObject* parent)
 }
 
 ReportViewerClient::~ReportViewerClient() {
-    if (firstPaintWindow_) firstPaintWindow_->removeEventFilter(this);
     // A viewer that is still starting has no window yet: it goes. A ready one learns from the
     // closed connection that this program has ended, and ends too unless its window is open.
     if (process_ && state_ == State::Ready) process_->leaveRunning();
-    if (connection_) {
-        connection_->disconnect(this);
-        connection_->close();
-    }
+    delete connection_;
     delete process_;
 }
 
@@ -181,41 +174,22 @@ QString ReportViewerClient::viewerBesideProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tarvesko-report-viewer");
 }
 
-void ReportViewerClient::startAfterFirstPaint(QWidget& window) {
-    firstPaintWindow_ = &window;
-    window.installEventFilter(this);
-}
-
-bool ReportViewerClient::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == firstPaintWindow_ && event->type() == QEvent::Paint) {
-        firstPaintWindow_->removeEventFilter(this);
-        firstPaintWindow_ = nullptr;
-        // Once the painting is on the screen, not while the window waits for it.
-        QTimer::singleShot(0, this, [this] { start(); });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 bool ReportViewerClient::listen() {
     if (server_.isListening()) return true;
     const QString folder = socketFolder(ownFolder_);
     if (folder.isEmpty()) return false;
-    // The process id keeps the copies of the program apart, the random part a socket file left
-    // behind by a copy that ended without removing it.
-    const QString path = folder + QStringLiteral("/tarvesko-viewer-%1-%2")
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(QString::fromLatin1(randomHex(2)));
-    if (server_.listen(path)) return true;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError) return false;
-    QLocalServer::removeServer(path);
-    return server_.listen(path);
+    // The process id keeps the copies of the program apart, the random part off the name of a
+    // socket file that a copy which ended without removing it left behind.
+    return server_.listen(folder + QStringLiteral("/tarvesko-viewer-%1-%2")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(QString::fromLatin1(randomHex(2))));
 }
 
 bool ReportViewerClient::start() {
     if (state_ != State::None) return true;
     if (!listen()) return false;
     token_ = randomHex(4);
-    const pid_t pid = spawnViewer(program_, server_.fullServerName(), token_);
+    const pid_t pid = spawnViewer(program_, server_.path(), token_);
     if (pid <= 0) return false;
     process_ = new ViewerProcess(pid, this);
     process_->onEnd([this] { giveUp(); });
@@ -228,27 +202,23 @@ bool ReportViewerClient::start() {
 qint64 ReportViewerClient::viewerPid() const { return process_ ? process_->pid() : 0; }
 
 void ReportViewerClient::acceptConnections() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    for (int fd = server_.accept(); fd >= 0; fd = server_.accept()) {
         // Only the viewer this program started, once: anything else that reaches the socket is
         // turned away unheard.
         const bool ours = state_ == State::Starting && !connection_ && process_ &&
-                          viewer::peerIs(socket->socketDescriptor(), process_->pid());
+                          viewer::peerIs(fd, process_->pid());
         if (!ours) {
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             continue;
         }
-        connection_ = socket;
-        connect(socket, &QLocalSocket::readyRead, this, &ReportViewerClient::readFromViewer);
-        connect(socket, &QLocalSocket::disconnected, this, &ReportViewerClient::giveUp);
-        readFromViewer();
+        connection_ = new viewer::LocalConnection(fd, this);
+        connection_->onReceived([this](std::string_view bytes) { readFromViewer(bytes); });
+        connection_->onClosed([this] { giveUp(); });
     }
 }
 
-void ReportViewerClient::readFromViewer() {
-    if (!connection_) return;
-    const QByteArray bytes = connection_->readAll();
-    if (!reader_.append(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+void ReportViewerClient::readFromViewer(std::string_view bytes) {
+    if (!reader_.append(bytes)) {
         giveUp();
         return;
     }
@@ -295,7 +265,7 @@ void ReportViewerClient::handle(const viewer::Message& message) {
 
 void ReportViewerClient::sendPending() {
     if (!pending_ || pending_->sent || state_ != State::Ready) return;
-    connection_->write(pending_->frame.data(), qint64(pending_->frame.size()));
+    connection_->send(pending_->frame);
     pending_->sent = true;
     pending_->frame.clear();
     pending_->frame.shrink_to_fit();
@@ -324,10 +294,8 @@ void ReportViewerClient::giveUp() {
     startTimer_.stop();
     answerTimer_.stop();
     if (connection_) {
-        connection_->disconnect(this);
         connection_->abort();
-        connection_->deleteLater();
-        connection_ = nullptr;
+        std::exchange(connection_, nullptr)->deleteLater();
     }
     if (process_) std::exchange(process_, nullptr)->killAndForget();
     const std::optional<Pending> pending = std::exchange(pending_, std::nullopt);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalServer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,9 +11,9 @@
 #include <string>
 
 #include "ui/common/report_windows.h"
+#include "ui/viewer_link/local_socket.h"
 #include "ui/viewer_link/viewer_protocol.h"
 
-class QLocalSocket;
 class QTemporaryDir;
 
 namespace tarvesko {
@@ -23,7 +22,8 @@ class ViewerProcess;
 
 // The report window as the main program keeps it: in a process of its own, the report viewer,
 // so that the main program carries no browser. The viewer is started in the background once the
-// main window has been painted, and talks with this program over a local socket of its own.
+// main window has been painted (createMainWindow), and talks with this program over a local
+// socket of its own.
 // Whatever becomes of the viewer costs the main window nothing: a viewer that cannot start,
 // ends, or leaves a request unanswered for two seconds is given up (and killed), the user is told
 // where the report was written, and the next good run starts a fresh one.
@@ -38,8 +38,6 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     // tarvesko-report-viewer in the folder of the running program.
     static QString viewerBesideProgram();
 
-    // Starts the viewer right after `window` has first been painted.
-    void startAfterFirstPaint(QWidget& window);
     // Starts a viewer now unless one is running or starting; false when none could be started.
     bool start();
 
@@ -50,7 +48,7 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     // The viewer has said hello and takes requests.
     bool isReady() const { return state_ == State::Ready; }
     // The socket the viewer is told to connect to; empty until one was started.
-    QString socketPath() const { return server_.fullServerName(); }
+    QString socketPath() const { return server_.path(); }
 
     // How long a request may go unanswered, and a viewer take to say hello after its start.
     static constexpr int kAnswerTimeoutMs = 2000;
@@ -64,9 +62,6 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     // The viewer has ended or was given up.
     void viewerLost();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     enum class State { None, Starting, Ready };
     struct Pending {
@@ -79,7 +74,7 @@ class ReportViewerClient final : public QObject, public ReportWindows {
 
     bool listen();
     void acceptConnections();
-    void readFromViewer();
+    void readFromViewer(std::string_view bytes);
     void handle(const viewer::Message& message);
     void sendPending();
     void giveUp();
@@ -87,17 +82,16 @@ class ReportViewerClient final : public QObject, public ReportWindows {
 
     QString program_;
     std::unique_ptr<QTemporaryDir> ownFolder_;
-    QLocalServer server_;
+    viewer::LocalServer server_;
     State state_ = State::None;
     ViewerProcess* process_ = nullptr;
-    QLocalSocket* connection_ = nullptr;
+    viewer::LocalConnection* connection_ = nullptr;
     viewer::FrameReader reader_{viewer::kViewerFrameLimit};
     QByteArray token_;
     QTimer startTimer_;
     QTimer answerTimer_;
     std::optional<Pending> pending_;
     quint32 lastId_ = 0;
-    QPointer<QWidget> firstPaintWindow_;
 };
 
 // What the user is told when the report window cannot be opened; the report itself is on disk.
