@@ -111,6 +111,14 @@ class Form1Test : public QObject {
         QCOMPARE(line->size(), QSize(257, 17));
         QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->text()) <=
                 line->contentsRect().width());
+        // And no smaller than it has to be: a quarter point more would not fit.
+        QFont larger = line->font();
+        QVERIFY(larger.pointSizeF() <= 8.25);
+        if (larger.pointSizeF() < 8.25) {
+            larger.setPointSizeF(larger.pointSizeF() + 0.25);
+            QVERIFY(QFontMetrics(larger).horizontalAdvance(line->text()) >
+                    line->contentsRect().width() - 2);
+        }
     }
 
     void initialTexts_data() {

@@ -44,7 +44,7 @@ class ViewerProcess final : public QObject {
     }
     ~ViewerProcess() override {
         if (running_ && !leftRunning_) {
-            ::kill(pid_, SIGKILL);
+            kill();
             reap();
         }
         if (pidfd_ >= 0) ::close(pidfd_);
@@ -61,13 +61,21 @@ class ViewerProcess final : public QObject {
             return;
         }
         onEnd([this] { deleteLater(); });
-        ::kill(pid_, SIGKILL);
+        kill();
         check();
     }
     // The process outlives this object and this program: it has a window of the user's.
     void leaveRunning() { leftRunning_ = true; }
 
   private:
+    // Through the process file descriptor where there is one: it cannot reach another process
+    // that was given the same number after this one had ended.
+    void kill() {
+        if (pidfd_ >= 0)
+            ::syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
+        else
+            ::kill(pid_, SIGKILL);
+    }
     bool reap() {
         int status = 0;
         const pid_t done = ::waitpid(pid_, &status, WNOHANG);
