@@ -1,27 +1,29 @@
 // SPDX-License-Identifier: MIT
 // tarvesko: the calculator's windows. It opens the main window and ends when the last window
-// closes; it takes no command line of its own.
+// closes; it takes no command line of its own. The report window is shown by
+// tarvesko-report-viewer, which this program starts from its own folder once its window is up.
 #include <QApplication>
-#include <QIcon>
 
 #include "app/footer_settings.h"
 #include "app/platform.h"
 #include "report/file_replace.h"
 #include "ui/common/application_setup.h"
-#include "ui/main_window/form1.h"
+#include "ui/main_window/main_window_start.h"
+#include "ui/viewer_link/report_viewer_client.h"
 
 int main(int argc, char** argv) {
     using namespace tarvesko;
     // An interrupted run leaves no temporary report file behind.
     installTemporaryFileCleanup();
-    prepareBeforeApplication();
+    FontConfigurationLoader fonts;
     QApplication application(argc, argv);
     installRussianTranslations(application);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
-    // The report windows live inside the main window's host and go before the application.
-    Form1 form(reportingRunSetup(platform::userDecimalSeparator(), platform::reportPath(),
-                                 footerFromSettings()),
-               platform::userMaterialsPath());
-    form.show();
+    fonts.wait();
+    // The window and its viewer go before the application object.
+    const MainWindow window =
+        createMainWindow(reportingRunSetup(platform::userDecimalSeparator(), platform::reportPath(),
+                                           footerFromSettings()),
+                         ReportViewerClient::viewerBesideProgram(), platform::userMaterialsPath());
+    window.form->show();
     return application.exec();
 }

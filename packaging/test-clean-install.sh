@@ -32,6 +32,8 @@ unshare --mount --fork sh -eu -c '
     grep -qx "outcome: report" "$root/tmp/calc.out"
     head -c 8 "$root/root/tarvesko.htm" | grep -q "<HTML>"
     echo "report written to /root/tarvesko.htm in the clean root"
+    # The report window has a program of its own beside the main one.
+    test -x "$root/usr/bin/tarvesko-report-viewer"
     # The windows must start and keep running; timeout ends them (status 124) after 5 s.
     status=0
     in_root env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 timeout 5 tarvesko || status=$?

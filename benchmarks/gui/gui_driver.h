@@ -6,11 +6,9 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "ui/main_window/form1.h"
-#include "ui/report_window/form2.h"
-#include "ui/report_window/report_view.h"
-#include "ui/report_window/report_window_host.h"
 
 namespace tarvesko::gui {
 
@@ -31,28 +29,28 @@ inline void chooseExample(Form1& form) {
     methods->setCurrentIndex(methods->findText(QStringLiteral("Пневматический")));
 }
 
+// Connects `loaded` to whatever tells that the report window has loaded the page (with the
+// load's outcome); an invalid connection while there is nothing to connect to yet.
+using WatchForLoad = std::function<QMetaObject::Connection(std::function<void(bool)> loaded)>;
+
 // Clicks the calculate button and returns once the report window has loaded the page: the
 // nanoseconds from the click, or -1 when no page loaded within a minute.
-inline qint64 clickAndWaitForReport(Form1& form) {
+inline qint64 clickAndWaitForReport(Form1& form, const WatchForLoad& watch) {
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
-    bool loaded = false;
-    QMetaObject::Connection done;
-    auto watch = [&] {
-        if (Form2* window = form.reportWindows().window())
-            done = QObject::connect(control<ReportView>(*window, "WebBrowser1"),
-                                    &QWebEngineView::loadFinished, &loop, [&](bool ok) {
-                                        loaded = ok;
-                                        loop.quit();
-                                    });
+    bool finished = false, loaded = false;
+    auto done = [&](bool ok) {
+        finished = true;
+        loaded = ok;
+        loop.quit();
     };
-    watch();
+    QMetaObject::Connection connection = watch(done);
     control<QPushButton>(form, "Command1")->click();
-    if (!done) watch();  // the first run creates the window during the click
+    if (!connection) connection = watch(done);  // the first run creates the window in the click
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (!loaded) loop.exec();
-    QObject::disconnect(done);
+    if (!finished) loop.exec();
+    QObject::disconnect(connection);
     return loaded ? clock.nsecsElapsed() : -1;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tarvesko-screenshots: pictures of the running windows for the documentation, taken from the
-// screen (run it under xvfb-run -a -s '-screen 0 1280x800x24').
+// screen (run it under xvfb-run -a -s '-screen 0 1280x800x24'). The report window is kept in
+// this process, as the report viewer keeps it in its own: the pictures are the same.
 //   Usage: tarvesko-screenshots OUTPUT-FOLDER
 #include <QApplication>
 #include <QDir>
@@ -12,14 +13,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "app/footer_settings.h"
 #include "app/settings.h"
-#include "benchmarks/gui/gui_driver.h"
+#include "benchmarks/gui/gui_driver_report_window.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 #include "ui/materials/material_editor.h"
 #include "ui/materials/materials_window.h"
+#include "ui/report_window/viewer_setup.h"
 
 namespace {
 
@@ -58,22 +61,25 @@ int main(int argc, char** argv) {
     }
     prepareBeforeApplication();
     QApplication application(argc, argv);
-    installRussianTranslations(application);
+    installReportWindowTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
     // The materials window shows its file as under the home folder, as the user sees it.
     qputenv("HOME", folder.path().toLocal8Bit());
+    auto reportWindows = std::make_unique<ReportWindowHost>();
+    ReportWindowHost& host = *reportWindows;
     Form1 form(
         reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footerFromSettings()),
+        std::move(reportWindows),
         folder.filePath(".local/share/tarvesko/materials.csv").toStdString());
     form.show();
     settle(500);
     bool ok = shoot(form, output.filePath("form1-start.png"));
 
     gui::chooseExample(form);
-    if (gui::clickAndWaitForReport(form) < 0) return 1;
-    Form2& report = *form.reportWindows().window();
+    if (gui::clickAndWaitForReport(form, gui::loadsIn(host)) < 0) return 1;
+    Form2& report = *host.window();
     // Side by side, so that neither hides the other.
     form.move(20, 20);
     report.move(form.frameGeometry().right() + 20, 20);
@@ -122,8 +128,8 @@ int main(int argc, char** argv) {
 
     auto* list = gui::control<QComboBox>(form, "Combo1");
     list->setCurrentIndex(list->findText(QStringLiteral("ПФ-115")));
-    if (gui::clickAndWaitForReport(form) < 0) return 1;
-    Form2& userReport = *form.reportWindows().window();
+    if (gui::clickAndWaitForReport(form, gui::loadsIn(host)) < 0) return 1;
+    Form2& userReport = *host.window();
     pressKeys(gui::control<ReportView>(userReport, "WebBrowser1")->focusProxy(), Qt::Key_Home, 1);
     settle(1500);
     ok = shoot(userReport, output.filePath("form2-user-data.png")) && ok;

@@ -25,7 +25,6 @@
 #include "ui/hyperlink/anchor.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
-#include "ui/report_window/report_window_host.h"
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;
@@ -45,6 +44,7 @@ class Form1Test : public QObject {
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ModalWatchdog> watchdog_;
     std::unique_ptr<Form1> form_;
+    RecordingReportWindows* reportWindows_ = nullptr;
 
     // The controls, found by their design names.
     QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
@@ -66,7 +66,9 @@ class Form1Test : public QObject {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         watchdog_ = std::make_unique<ModalWatchdog>();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
+        auto reportWindows = std::make_unique<RecordingReportWindows>();
+        reportWindows_ = reportWindows.get();
+        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(reportWindows));
         form_->show();
         // Without a window manager (a bare X server) nobody else activates the window.
         form_->activateWindow();
@@ -112,6 +114,14 @@ class Form1Test : public QObject {
         QCOMPARE(line->size(), QSize(257, 17));
         QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->text()) <=
                 line->contentsRect().width());
+        // And no smaller than it has to be: a quarter point more would not fit.
+        QFont larger = line->font();
+        QVERIFY(larger.pointSizeF() <= 8.25);
+        if (larger.pointSizeF() < 8.25) {
+            larger.setPointSizeF(larger.pointSizeF() + 0.25);
+            QVERIFY(QFontMetrics(larger).horizontalAdvance(line->text()) >
+                    line->contentsRect().width() - 2);
+        }
     }
 
     // Whatever font the desktop gives for the window's, the result boxes show the error text
@@ -367,7 +377,7 @@ class Form1Test : public QObject {
         QCOMPARE(textBox("Text5")->text(), kInputError);
         QCOMPARE(textBox("Text6")->text(), kInputError);
         QVERIFY(QFile::exists(reportPath()));
-        QVERIFY(!form_->reportWindows().window());
+        QVERIFY(reportWindows_->requests.empty());
     }
 
     void chosenBrandAndMethodGiveResultsAndLeaveInputs() {
@@ -382,7 +392,17 @@ class Form1Test : public QObject {
         QCOMPARE(textBox("Text7")->text(), qtText(CalculationInput{}.sourceNumber));
         QCOMPARE(combo1()->currentText(), QStringLiteral("НЦ-0135"));
         QVERIFY(!check1()->isChecked());
-        QVERIFY(form_->reportWindows().window());
+        // The report window gets the file and the inputs as typed, to compute its values again.
+        QCOMPARE(reportWindows_->requests.size(), 1u);
+        const ReportRequest& request = reportWindows_->requests.front();
+        QCOMPARE(QFile::decodeName(QByteArray::fromStdString(request.path)), reportPath());
+        QCOMPARE(request.typed.brand, utf8Text(QStringLiteral("НЦ-0135")));
+        QCOMPARE(request.typed.method, utf8Text(QStringLiteral("Пневматический")));
+        QCOMPARE(request.typed.annualMass, CalculationInput{}.annualMass);
+        QCOMPARE(request.typed.sourceNumber, CalculationInput{}.sourceNumber);
+        QCOMPARE(request.typed.splitPaintingAndDrying, false);
+        QCOMPARE(request.decimalSeparator, '.');
+        QCOMPARE(reportWindows_->askers, QList<QWidget*>{form_.get()});
     }
 
     void pastedLongTextReachesTheReportWhole() {
@@ -421,7 +441,7 @@ class Form1Test : public QObject {
                  QStringList{"Дробная часть числа после запятой не учтена, вводите число через "
                              "точку !!!"});
         QCOMPARE(textBox("Text6")->text(), kInputError);
-        QVERIFY(!form_->reportWindows().window());
+        QVERIFY(reportWindows_->requests.empty());
         QCOMPARE(textBox("Text2")->text(), QStringLiteral("2,5"));
     }
 

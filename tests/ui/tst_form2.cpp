@@ -28,6 +28,7 @@
 #include "calc/numbers.h"
 #include "export/workbook.h"
 #include "report/summary_table.h"
+#include "report_window_test_fixture.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
@@ -144,8 +145,10 @@ class Form2Test : public QObject {
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ModalWatchdog> watchdog_;
     std::unique_ptr<Form1> form_;
+    // The report window's host, kept in this process as the report viewer keeps it in its own.
+    ReportWindowHost* host_ = nullptr;
 
-    Form2* reportWindow() const { return form_->reportWindows().window(); }
+    Form2* reportWindow() const { return host_->window(); }
     // The controls, found by their design names.
     QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
     SortedComboBox* combo1() const { return findControl<SortedComboBox>(*form_, "Combo1"); }
@@ -248,13 +251,19 @@ class Form2Test : public QObject {
         return finished.first().constLast().toBool();
     }
 
+    void openMainWindow(RunSetup setup) {
+        auto host = std::make_unique<ReportWindowHost>();
+        host_ = host.get();
+        form_ = std::make_unique<Form1>(std::move(setup), std::move(host));
+        form_->show();
+    }
+
   private slots:
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         watchdog_ = std::make_unique<ModalWatchdog>();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
-        form_->show();
+        openMainWindow(temporaryRunSetup(*folder_));
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
     void cleanup() {
@@ -343,7 +352,7 @@ class Form2Test : public QObject {
         QPointer<Form2> first = reportWindow();
         first->move(first->pos() + QPoint(50, 50));
         QVERIFY(first->close());
-        QVERIFY(!form_->reportWindows().window() || !form_->reportWindows().window()->isVisible());
+        QVERIFY(!reportWindow() || !reportWindow()->isVisible());
         QVERIFY(runAndWaitForLoad());
         QVERIFY(first.isNull());
         QVERIFY(reportWindow()->isVisible());
@@ -447,9 +456,8 @@ class Form2Test : public QObject {
         // "Отчет" in Windows-1251: a home folder made on a system of that code page.
         const QByteArray folder = QFile::encodeName(folder_->path()) + "/\xCE\xF2\xF7\xE5\xF2";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
-        form_ = std::make_unique<Form1>(
+        openMainWindow(
             reportingRunSetup('.', (folder + "/tarvesko.htm").toStdString(), footerFromSettings()));
-        form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QVERIFY(runAndWaitForLoad());
         QVERIFY(plainTextOf(webBrowser1(reportWindow()))
@@ -847,5 +855,5 @@ class Form2Test : public QObject {
     }
 };
 
-TARVESKO_UI_TEST_MAIN(Form2Test)
+TARVESKO_REPORT_WINDOW_TEST_MAIN(Form2Test)
 #include "tst_form2.moc"

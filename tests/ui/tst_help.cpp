@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "report_window_test_fixture.h"
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
@@ -45,9 +46,11 @@ class HelpTest : public QObject {
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ModalWatchdog> watchdog_;
     std::unique_ptr<Form1> form_;
+    // The report window's host, kept in this process as the report viewer keeps it in its own.
+    ReportWindowHost* host_ = nullptr;
 
     ReportView* reportView() const {
-        Form2* window = form_->reportWindows().window();
+        Form2* window = host_->window();
         return window ? findControl<ReportView>(*window, "WebBrowser1") : nullptr;
     }
 
@@ -81,7 +84,9 @@ class HelpTest : public QObject {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         watchdog_ = std::make_unique<ModalWatchdog>();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_));
+        auto host = std::make_unique<ReportWindowHost>();
+        host_ = host.get();
+        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(host));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -108,8 +113,8 @@ class HelpTest : public QObject {
             QVERIFY(runAndWaitForLoad());
             ReportView* view = reportView();
             if (how == "report") {
-                form_->reportWindows().window()->activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(form_->reportWindows().window()));
+                host_->window()->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(host_->window()));
                 QVERIFY(view->focusProxy());
                 QTest::keyClick(view->focusProxy(), Qt::Key_F1);
             } else {
@@ -175,5 +180,5 @@ class HelpTest : public QObject {
     }
 };
 
-TARVESKO_UI_TEST_MAIN(HelpTest)
+TARVESKO_REPORT_WINDOW_TEST_MAIN(HelpTest)
 #include "tst_help.moc"

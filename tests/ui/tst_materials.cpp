@@ -368,7 +368,8 @@ class MaterialsTest : public QObject {
     void theMainWindowRunsWhatWasSaved() {
         window_.reset();
         QTemporaryDir reports;
-        Form1 form(temporaryRunSetup(reports), path_.toStdString());
+        Form1 form(temporaryRunSetup(reports), std::make_unique<RecordingReportWindows>(),
+                   path_.toStdString());
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -412,7 +413,8 @@ class MaterialsTest : public QObject {
         window_.reset();
         writeAll(path_, kHeader + "Т-2,эмаль,145,,,,,100,,,,,,,,,Тестовые данные\n");
         QTemporaryDir reports;
-        Form1 form(temporaryRunSetup(reports), path_.toStdString());
+        Form1 form(temporaryRunSetup(reports), std::make_unique<RecordingReportWindows>(),
+                   path_.toStdString());
         form.show();
         QTRY_COMPARE(answers_->texts.size(), 1);
         QVERIFY(answers_->texts[0].contains(path_ + ":2: поле volatile_share"));

@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/footer_settings.h"
 #include "app/settings.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 #include "ui/common/open_document_service.h"
+#include "ui/common/report_windows.h"
 
 namespace tarvesko::testing {
 
@@ -94,6 +96,17 @@ class RecordingOpenDocumentService final : public OpenDocumentService {
     QStringList opened;
 };
 
+// Stands in for the report window: records what it was asked to show, and by which window.
+class RecordingReportWindows final : public ReportWindows {
+  public:
+    void showReportFile(const ReportRequest& request, QWidget* asking) override {
+        requests.push_back(request);
+        askers.append(asking);
+    }
+    std::vector<ReportRequest> requests;
+    QList<QWidget*> askers;
+};
+
 // A window's or control's child widget by its design name, which is its object name (the
 // elements of Form1's array Label10 are "Label10_0" and "Label10_1"). The test program stops at
 // once when there is no such child of that type: whatever followed would only fail on it.
@@ -136,12 +149,10 @@ class IsolatedHome {
 
 }  // namespace tarvesko::testing
 
-// The application is made the way the program makes it, so that the browser and the report's
-// URL scheme behave as they do for the user.
+// The application is made the way the main program makes it: without the browser.
 #define TARVESKO_UI_TEST_MAIN(TestClass)                   \
     int main(int argc, char** argv) {                      \
         tarvesko::testing::IsolatedHome home;              \
-        tarvesko::prepareBeforeApplication();              \
         QApplication application(argc, argv);              \
         tarvesko::installRussianTranslations(application); \
         QTEST_DISABLE_KEYPAD_NAVIGATION                    \

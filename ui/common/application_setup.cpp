@@ -5,31 +5,31 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "ui/report_window/report_scheme.h"
-
-#if !defined(_WIN32)
-#include <unistd.h>
+#if defined(TARVESKO_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
 #endif
 
 namespace tarvesko {
 
-void prepareBeforeApplication() {
-#if !defined(_WIN32)
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    registerReportScheme();
+void installQtTranslation(QCoreApplication& application, const char* catalogue) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QString::fromLatin1(catalogue),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(translator);
+    else
+        delete translator;
 }
 
 void installRussianTranslations(QCoreApplication& application) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* catalogue : {"qtbase_ru", "qtwebengine_ru"}) {
-        auto* translator = new QTranslator(&application);
-        if (translator->load(QString::fromLatin1(catalogue), folder))
-            application.installTranslator(translator);
-        else
-            delete translator;
-    }
+    installQtTranslation(application, "qtbase_ru");
+}
+
+FontConfigurationLoader::FontConfigurationLoader() {
+#if defined(TARVESKO_HAVE_FONTCONFIG)
+    // The library's one configuration, which Qt's font database then finds made; fontconfig
+    // may be used from any thread.
+    thread_ = std::thread([] { FcInit(); });
+#endif
 }
 
 }  // namespace tarvesko

@@ -1,17 +1,35 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <thread>
+
 class QCoreApplication;
 
 namespace tarvesko {
 
-// What has to happen before the application object exists: the report's URL scheme, the shared
-// graphics contexts the browser needs, and, for the root user only, the browser's sandbox off
-// (it refuses to start as root; every other user keeps it).
-void prepareBeforeApplication();
-
 // Standard dialogs and buttons in Russian, whatever the user's language: the whole program is
 // Russian.
 void installRussianTranslations(QCoreApplication& application);
+
+// Qt's Russian texts of one module, e.g. "qtwebengine_ru", when they are installed.
+void installQtTranslation(QCoreApplication& application, const char* catalogue);
+
+// Reads the system's font configuration on a thread of its own, made before the application
+// object: it takes about as long as the application takes to connect to the display, and the
+// first window with text would otherwise wait for it after that. wait() (or the end of the
+// object) before the first window is made.
+class FontConfigurationLoader {
+  public:
+    FontConfigurationLoader();
+    ~FontConfigurationLoader() { wait(); }
+    FontConfigurationLoader(const FontConfigurationLoader&) = delete;
+    FontConfigurationLoader& operator=(const FontConfigurationLoader&) = delete;
+    void wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
 
 }  // namespace tarvesko

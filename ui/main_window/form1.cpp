@@ -9,7 +9,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -28,7 +30,6 @@
 #include "ui/main_window/select_all_line_edit.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui/materials/materials_window.h"
-#include "ui/report_window/report_window_host.h"
 
 namespace tarvesko {
 
@@ -40,7 +41,8 @@ class Form1::RunWindowAdapter final : public RunWindow {
     void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
     void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
     void showReportFile(const std::string& path) override {
-        form_.reportWindows_->showReportFile(path, form_.reportData_.value_or(ReportData{}));
+        form_.reportWindows_->showReportFile({path, form_.runInput_, form_.setup_.decimalSeparator},
+                                             &form_);
     }
 
   private:
@@ -64,16 +66,30 @@ QLabel* label(QWidget* form, const char* name, QRect rect, std::string_view text
     return control;
 }
 
-// `font`, made smaller step by step until `text` fits in `room` pixels.
+// `font` in the largest size, in quarter points (at most its own, at least 5), in which `text`
+// fits in `room` pixels. Each size tried loads the font anew, before the window's first paint:
+// the width, about proportional to the size, gives the size to try first.
 QFont fontToFit(QFont font, const QString& text, int room) {
     constexpr qreal kSmallestPoints = 5;
-    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > kSmallestPoints)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
+    constexpr qreal kStep = 0.25;
+    const qreal designed = font.pointSizeF();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= room) return font;
+    const auto fits = [&](qreal points) {
+        font.setPointSizeF(points);
+        return QFontMetrics(font).horizontalAdvance(text) <= room;
+    };
+    const qreal guess = designed * std::max(room, 0) / width;
+    qreal points =
+        std::max(kSmallestPoints, designed - std::ceil((designed - guess) / kStep) * kStep);
+    while (points > kSmallestPoints && !fits(points)) points -= kStep;
+    while (points + kStep < designed && fits(points + kStep)) points += kStep;
+    font.setPointSizeF(points);
     return font;
 }
 
 // The version line is a setting of any length in a fixed one-line box: rather than cut it off at
-// both ends, the box writes it smaller until it fits.
+// both ends, the box writes it in the largest size, in quarter points, that fits.
 void shrinkFontToFit(QLabel* label) {
     label->setFont(fontToFit(label->font(), label->text(), label->contentsRect().width() - 2));
 }
@@ -115,24 +131,16 @@ QLineEdit* result(QWidget* form, const char* name, QRect rect) {
 
 }  // namespace
 
-Form1::Form1(RunSetup setup, QWidget* parent) : Form1(std::move(setup), std::string(), parent) {}
+Form1::Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows, QWidget* parent)
+    : Form1(std::move(setup), std::move(reportWindows), std::string(), parent) {}
 
-Form1::Form1(RunSetup setup, std::string materialsPath, QWidget* parent)
+Form1::Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows,
+             std::string materialsPath, QWidget* parent)
     : QWidget(parent),
       setup_(std::move(setup)),
       materialsPath_(std::move(materialsPath)),
-      reportWindows_(std::make_unique<ReportWindowHost>()),
+      reportWindows_(std::move(reportWindows)),
       runWindow_(std::make_unique<RunWindowAdapter>(*this)) {
-    // The report window's exports write the run's own values: they are kept whenever a report is
-    // written, and go to the report window with it.
-    setup_.writeReport = [this, write = std::move(setup_.writeReport)](const std::string& path,
-                                                                       const ReportValues& values) {
-        const bool written = write && write(path, values);
-        reportData_.reset();
-        if (written)
-            reportData_ = reportDataOf(values, typedInput_, std::chrono::system_clock::now());
-        return written;
-    };
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(qtText(texts::kForm1Caption));
     resize(twipSize(8235, 5805));
@@ -328,8 +336,8 @@ void Form1::runFromButton() {
     // Another copy of the program may have saved since.
     reloadMaterials();
     setup_.materials = &materials_;
-    typedInput_ = inputFromControls();
-    runCalculation(typedInput_, *runWindow_, setup_);
+    runInput_ = inputFromControls();
+    runCalculation(runInput_, *runWindow_, setup_);
 }
 
 }  // namespace tarvesko

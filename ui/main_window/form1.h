@@ -9,7 +9,7 @@
 
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
-#include "report/report_data.h"
+#include "ui/common/report_windows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +22,6 @@ namespace tarvesko {
 
 class Anchor;
 class MaterialsWindow;
-class ReportWindowHost;
 class SortedComboBox;
 
 // The main input window: everything one calculation needs, and the button that runs it. The
@@ -30,15 +29,17 @@ class SortedComboBox;
 class Form1 : public QWidget {
     Q_OBJECT
   public:
-    // `setup` says where runs write their report and which decimal separator they use.
-    explicit Form1(RunSetup setup, QWidget* parent = nullptr);
+    // `setup` says where runs write their report and which decimal separator they use;
+    // `reportWindows` shows the report of each good run.
+    Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows, QWidget* parent = nullptr);
     // The same, with the user's own materials file (platform::userMaterialsPath()), read afresh
     // before each run; empty, the catalogue alone.
-    Form1(RunSetup setup, std::string materialsPath, QWidget* parent = nullptr);
+    Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows, std::string materialsPath,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The report window host; it outlives every report window it opens.
-    ReportWindowHost& reportWindows() { return *reportWindows_; }
+    // Where the good runs' reports are shown; it lives as long as the window.
+    ReportWindows& reportWindows() { return *reportWindows_; }
 
   private:
     void createFrames();
@@ -114,8 +115,9 @@ class Form1 : public QWidget {
     QLabel* Label12 = nullptr;
 
     RunSetup setup_;
-    // The texts of the run in progress as the controls held them; the exports show them.
-    CalculationInput typedInput_;
+    // The inputs of the run under way as typed: the report window recomputes the report's values
+    // for its exports from them.
+    CalculationInput runInput_;
     std::string materialsPath_;
     // The catalogue with the user's materials as last read: what the runs look brands up in.
     MaterialSet materials_;
@@ -123,10 +125,7 @@ class Form1 : public QWidget {
     std::string toldProblem_;
     // Made when first opened; a child window of this one.
     MaterialsWindow* materialsWindow_ = nullptr;
-    // The values of the report the last run wrote, handed to the report window with it for the
-    // exports; nothing when the report could not be written.
-    std::optional<ReportData> reportData_;
-    std::unique_ptr<ReportWindowHost> reportWindows_;
+    std::unique_ptr<ReportWindows> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/report_window/report_window_host.h"
 
+#include <optional>
 #include <utility>
 
+#include "app/user_materials.h"
 #include "ui/report_window/form2.h"
 
 namespace tarvesko {
@@ -17,6 +19,17 @@ void ReportWindowHost::showReportFile(const std::string& path, ReportData data) 
     window_->raise();
     window_->activateWindow();
     window_->navigate(path, std::move(data));
+}
+
+void ReportWindowHost::showReportFile(const ReportRequest& request, QWidget*) {
+    // The run is deterministic: the very values the report was written from, given the same
+    // materials.
+    std::optional<MaterialsFileState> materials;
+    if (!materialsPath_.empty()) materials = readMaterialsFile(materialsPath_);
+    showReportFile(request.path,
+                   recomputeReportData(request.typed, request.decimalSeparator,
+                                       materials ? &materials->loaded.materials : nullptr)
+                       .value_or(ReportData{}));
 }
 
 }  // namespace tarvesko

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "calc/calculation_run.h"
+
+class QWidget;
+
+namespace tarvesko {
+
+// What the report window is asked to show after a good run: the file the run has just written,
+// and what the run was given, from which the same deterministic run gives the values the
+// window's exports write.
+struct ReportRequest {
+    // The report file, as the bytes the run wrote to, whatever the file-name encoding.
+    std::string path;
+    // The inputs as typed at the click, not yet normalised.
+    CalculationInput typed;
+    char decimalSeparator = '.';
+};
+
+// The report window as the main window sees it: opened centred on the first good run, raised
+// and reloaded by the later ones. The program keeps it in a viewer process of its own; the tests
+// of the report window keep it in theirs.
+class ReportWindows {
+  public:
+    virtual ~ReportWindows() = default;
+    // Returns at once, while the window may still be opening. When it cannot be opened, the
+    // user is told so in a message over `asking`, the window that ran; the report is on disk.
+    virtual void showReportFile(const ReportRequest& request, QWidget* asking) = 0;
+};
+
+}  // namespace tarvesko
