@@ -73,9 +73,9 @@ class Form1 : public QWidget {
     QLineEdit* Text6 = nullptr;
     // Text7 — emission source number, free text ("__________" at start)
     QLineEdit* Text7 = nullptr;
-    // Text8 — drying time by the material's specification, the hours
+    // Text8 — drying time the material needs, the hours
     QLineEdit* Text8 = nullptr;
-    // Text9 — drying time by the material's specification, the minutes
+    // Text9 — drying time the material needs, the minutes
     QLineEdit* Text9 = nullptr;
     // Combo1 — paint brand, from the catalogue's brands, kept in alphabetical order
     SortedComboBox* Combo1 = nullptr;
