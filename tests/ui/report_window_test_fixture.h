@@ -1,8 +1,47 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <memory>
+
+#include "ui/main_window/form1.h"
+#include "ui/report_window/form2.h"
+#include "ui/report_window/report_view.h"
+#include "ui/report_window/report_window_host.h"
 #include "ui/report_window/viewer_setup.h"
 #include "ui_test_fixture.h"
+
+namespace tarvesko::testing {
+
+inline constexpr int kLoadTimeout = 60000;
+
+// A run of the worked example (НЦ-0135, Пневматический) in `form`, whose report windows `host`
+// keeps in this process; returns once the report window has loaded the page.
+inline bool runExampleAndWaitForLoad(Form1& form, ReportWindowHost& host) {
+    const auto view = [](const Form2* window) {
+        return findControl<ReportView>(*window, "WebBrowser1");
+    };
+    auto* brands = findControl<QComboBox>(form, "Combo1");
+    auto* methods = findControl<QComboBox>(form, "Combo2");
+    brands->setCurrentIndex(brands->findText(QStringLiteral("НЦ-0135")));
+    methods->setCurrentIndex(methods->findText(QStringLiteral("Пневматический")));
+    QPointer<Form2> before = host.window();
+    std::unique_ptr<QSignalSpy> loaded;
+    if (before) loaded = std::make_unique<QSignalSpy>(view(before), &QWebEngineView::loadFinished);
+    QTest::mouseClick(findControl<QPushButton>(form, "Command1"), Qt::LeftButton);
+    if (!host.window()) return false;
+    if (host.window() != before)
+        loaded = std::make_unique<QSignalSpy>(view(host.window()), &QWebEngineView::loadFinished);
+    if (loaded->isEmpty() && !loaded->wait(kLoadTimeout)) return false;
+    return loaded->first().first().toBool();
+}
+
+}  // namespace tarvesko::testing
 
 // The application is made the way the report viewer makes it, so that the browser and the
 // report's URL scheme behave as they do for the user.

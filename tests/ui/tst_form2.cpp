@@ -48,8 +48,6 @@ using namespace tarvesko::testing;
 
 namespace {
 
-constexpr int kLoadTimeout = 60000;
-
 QString plainTextOf(ReportView* view) {
     QString text;
     bool done = false;
@@ -173,22 +171,7 @@ class Form2Test : public QObject {
     }
 
     // A run with the example's choices; returns once the report window has loaded the page.
-    bool runAndWaitForLoad() {
-        combo1()->setCurrentIndex(combo1()->findText(QStringLiteral("НЦ-0135")));
-        combo2()->setCurrentIndex(combo2()->findText(QStringLiteral("Пневматический")));
-        QPointer<Form2> before = reportWindow();
-        std::unique_ptr<QSignalSpy> loaded;
-        if (before)
-            loaded =
-                std::make_unique<QSignalSpy>(webBrowser1(before), &QWebEngineView::loadFinished);
-        QTest::mouseClick(command1(), Qt::LeftButton);
-        if (!reportWindow()) return false;
-        if (reportWindow() != before)
-            loaded = std::make_unique<QSignalSpy>(webBrowser1(reportWindow()),
-                                                  &QWebEngineView::loadFinished);
-        if (loaded->isEmpty() && !loaded->wait(kLoadTimeout)) return false;
-        return loaded->first().first().toBool();
-    }
+    bool runAndWaitForLoad() { return runExampleAndWaitForLoad(*form_, *host_); }
 
     // A sheet of what the report window's Excel export writes, read back (by default the
     // summary); empty when it failed.

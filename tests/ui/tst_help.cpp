@@ -27,8 +27,6 @@ using namespace tarvesko::testing;
 
 namespace {
 
-constexpr int kLoadTimeout = 60000;
-
 QList<QWidget*> helpWindows() {
     QList<QWidget*> found;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -54,17 +52,8 @@ class HelpTest : public QObject {
         return window ? findControl<ReportView>(*window, "WebBrowser1") : nullptr;
     }
 
-    // The example's run; returns once the report window has loaded the report.
-    bool runAndWaitForLoad() {
-        auto* brands = findControl<SortedComboBox>(*form_, "Combo1");
-        auto* methods = findControl<QComboBox>(*form_, "Combo2");
-        brands->setCurrentIndex(brands->findText(QStringLiteral("НЦ-0135")));
-        methods->setCurrentIndex(methods->findText(QStringLiteral("Пневматический")));
-        QTest::mouseClick(findControl<QPushButton>(*form_, "Command1"), Qt::LeftButton);
-        if (!reportView()) return false;
-        QSignalSpy loaded(reportView(), &QWebEngineView::loadFinished);
-        return loaded.wait(kLoadTimeout) && loaded.first().first().toBool();
-    }
+    // A run with the example's choices; returns once the report window has loaded the page.
+    bool runAndWaitForLoad() { return runExampleAndWaitForLoad(*form_, *host_); }
 
     // F1 as the user presses it: in the active main window, the focus in a text box.
     void pressF1InTheMainWindow() {
