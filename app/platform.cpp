@@ -51,10 +51,9 @@ std::string reportPath() {
 #if defined(_WIN32)
     return "c:\\tarvesko.htm";
 #else
-    std::string home = homeFolder();
+    const std::string home = homeFolder();
     if (home.empty()) return "tarvesko.htm";
-    if (home.back() != '/') home += '/';
-    return home + "tarvesko.htm";
+    return withSlash(home, '/') + "tarvesko.htm";
 #endif
 }
 

@@ -152,8 +152,8 @@ MaterialsFileState stateOf(const std::string& path, std::string_view text) {
     return state;
 }
 
-}  // namespace
-
+// A table's bytes as UTF-8 text: UTF-8, with or without a byte-order mark, as it is; anything
+// else is taken for Windows-1251, which a Russian office suite saves "CSV" in.
 std::string decodeTableBytes(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());
@@ -161,6 +161,8 @@ std::string decodeTableBytes(std::string_view bytes) {
     if (isUtf8(bytes)) return std::string(bytes);
     return windows1251ToUtf8(bytes);
 }
+
+}  // namespace
 
 MaterialsFileState readMaterialsFile(const std::string& path) {
     if (path.empty()) return {};

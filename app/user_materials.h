@@ -14,10 +14,6 @@
 
 namespace tarvesko {
 
-// A table's bytes as UTF-8 text: UTF-8, with or without a byte-order mark, as it is; anything
-// else is taken for Windows-1251, which a Russian office suite saves "CSV" in.
-std::string decodeTableBytes(std::string_view bytes);
-
 // The user's file as read from disk.
 struct MaterialsFileState {
     // The catalogue with the file's good entries, and the faults of its other lines.
@@ -64,8 +60,8 @@ struct MaterialsImport {
     std::vector<MaterialFileFault> refused;
 };
 
-// Reads a table to import, in any form readMaterialFile and decodeTableBytes accept. Lines the
-// set refuses (a brand with the methodology's data) are refused with their reason; a brand the
+// Reads a table to import, in any form readMaterialFile accepts, in UTF-8 or Windows-1251. Lines
+// the set refuses (a brand with the methodology's data) are refused with their reason; a brand the
 // user already has is taken and will replace that entry.
 MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current);
 

@@ -8,6 +8,28 @@
 #include "calc/material_catalogue.h"
 
 namespace tarvesko {
+namespace {
+
+// The text of `brand` with the Latin letters that look like Cyrillic ones written as those.
+std::string lookAlikeFolded(std::string_view brand) {
+    // The same letters, Latin and then Cyrillic, capitals and small ones.
+    static constexpr std::string_view kLatin = "ABCEHKMOPTXYaceopxy";
+    static constexpr std::string_view kCyrillic[] = {"А", "В", "С", "Е", "Н", "К", "М",
+                                                     "О", "Р", "Т", "Х", "У", "а", "с",
+                                                     "е", "о", "р", "х", "у"};
+    std::string folded;
+    folded.reserve(brand.size() * 2);
+    for (char c : brand) {
+        const std::size_t at = kLatin.find(c);
+        if (at == std::string_view::npos)
+            folded += c;
+        else
+            folded += kCyrillic[at];
+    }
+    return folded;
+}
+
+}  // namespace
 
 // An entry and the material whose texts are the entry's own.
 struct MaterialSet::Stored {
@@ -26,24 +48,6 @@ struct MaterialSet::Stored {
     PaintMaterial material;
     bool fillsCatalogueBrand = false;
 };
-
-std::string lookAlikeFolded(std::string_view brand) {
-    // The same letters, Latin and then Cyrillic, capitals and small ones.
-    static constexpr std::string_view kLatin = "ABCEHKMOPTXYaceopxy";
-    static constexpr std::string_view kCyrillic[] = {"А", "В", "С", "Е", "Н", "К", "М",
-                                                     "О", "Р", "Т", "Х", "У", "а", "с",
-                                                     "е", "о", "р", "х", "у"};
-    std::string folded;
-    folded.reserve(brand.size() * 2);
-    for (char c : brand) {
-        const std::size_t at = kLatin.find(c);
-        if (at == std::string_view::npos)
-            folded += c;
-        else
-            folded += kCyrillic[at];
-    }
-    return folded;
-}
 
 MaterialSet::MaterialSet() {
     for (const PaintMaterial& row : catalogueRows())

@@ -63,9 +63,6 @@ class MaterialSet {
     std::map<std::string, std::size_t, std::less<>> byBrand_;
 };
 
-// The text of `brand` with the Latin letters that look like Cyrillic ones written as those.
-std::string lookAlikeFolded(std::string_view brand);
-
 // The catalogue with the entries of a user's file: the good ones, and the faults of the others
 // (those the reader finds and those the set refuses), in the order of their lines.
 struct LoadedMaterials {

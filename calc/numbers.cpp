@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include "calc/number_text.h"
+
 namespace tarvesko {
 namespace {
 
@@ -132,46 +134,8 @@ bool fractionAfterComma(std::string_view text) {
 }
 
 std::string formatNumber(double x, char decimalSeparator) {
-    if (x == 0 || !std::isfinite(x)) return "0";
-    // 15 significant digits, correctly rounded: d.dddddddddddddde±XXX
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    const std::size_t ePos = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, ePos))
-        if (isDigit(c)) digits += c;
-    int exponent = 0;
-    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-    std::string out = negative ? "-" : "";
-    if (exponent >= -4 && exponent <= 14) {
-        if (exponent >= 0) {
-            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() <= integerDigits) {
-                out += digits + std::string(integerDigits - digits.size(), '0');
-            } else {
-                out += digits.substr(0, integerDigits) + decimalSeparator +
-                       digits.substr(integerDigits);
-            }
-        } else {
-            out += std::string("0") + decimalSeparator +
-                   std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        }
-        return out;
-    }
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += decimalSeparator + digits.substr(1);
-    out += exponent < 0 ? "E-" : "E+";
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
-    return out;
+    char text[kNumberTextCapacity];
+    return std::string(text, writeNumberText(text, x, decimalSeparator));
 }
 
 double numberOf(std::string_view text, char decimalSeparator) {

@@ -3,8 +3,8 @@
 
 #include <charconv>
 
+#include "calc/number_text.h"
 #include "export/xml_writer.h"
-#include "report/number_text.h"
 
 namespace tarvesko::exports {
 namespace {
@@ -197,8 +197,8 @@ void DocumentBuilder::tag(const Tag& tag) {
 void DocumentBuilder::delta() { append("δ", Script::Normal); }
 
 void DocumentBuilder::number(double value) {
-    char text[report::kNumberTextCapacity];
-    const char* end = report::writeNumberText(text, value, separator_);
+    char text[kNumberTextCapacity];
+    const char* end = writeNumberText(text, value, separator_);
     append(std::string_view(text, static_cast<std::size_t>(end - text)), Script::Normal);
 }
 

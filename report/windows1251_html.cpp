@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "calc/number_text.h"
 #include "report/code_page.h"
-#include "report/number_text.h"
 
 namespace tarvesko::report {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/number_text.h"
 #include "report/fixed_text.h"
-#include "report/number_text.h"
 #include "report/report_pieces.h"
 
 namespace tarvesko::report {

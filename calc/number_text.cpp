@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "report/number_text.h"
+#include "calc/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-namespace tarvesko::report {
+namespace tarvesko {
 namespace {
 
 // The significant digits and decimal exponent of a number as to_chars writes it in scientific
@@ -94,4 +94,4 @@ char* writeNumberText(char* out, double x, char decimalSeparator) {
     return std::to_chars(out, out + 4, magnitude).ptr;
 }
 
-}  // namespace tarvesko::report
+}  // namespace tarvesko

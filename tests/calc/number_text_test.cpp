@@ -1,28 +1,75 @@
 // SPDX-License-Identifier: MIT
-#include "report/number_text.h"
+#include "calc/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "calc/numbers.h"
 
 namespace tarvesko {
 namespace {
 
+// The canonical text by way of strings, as formatNumber wrote it before it shared the buffer
+// writer: an independent check of the writer's shortcut.
+std::string referenceText(double x, char decimalSeparator) {
+    if (x == 0 || !std::isfinite(x)) return "0";
+    // 15 significant digits, correctly rounded: d.dddddddddddddde±XXX
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t ePos = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, ePos))
+        if ((c >= '0' && c <= '9')) digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= -4 && exponent <= 14) {
+        if (exponent >= 0) {
+            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= integerDigits) {
+                out += digits + std::string(integerDigits - digits.size(), '0');
+            } else {
+                out += digits.substr(0, integerDigits) + decimalSeparator +
+                       digits.substr(integerDigits);
+            }
+        } else {
+            out += std::string("0") + decimalSeparator +
+                   std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += decimalSeparator + digits.substr(1);
+    out += exponent < 0 ? "E-" : "E+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+    return out;
+}
+
 std::string written(double x, char separator) {
-    char text[report::kNumberTextCapacity];
-    return std::string(text, report::writeNumberText(text, x, separator));
+    char text[kNumberTextCapacity];
+    return std::string(text, writeNumberText(text, x, separator));
 }
 
 void expectSameAsFormatNumber(double x) {
     for (const char separator : {'.', ','})
-        ASSERT_EQ(written(x, separator), formatNumber(x, separator)) << std::hexfloat << x;
+        ASSERT_EQ(written(x, separator), referenceText(x, separator)) << std::hexfloat << x;
 }
 
 // The report's numbers must read exactly as the window's: the one-pass writer has its own
