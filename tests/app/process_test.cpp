@@ -21,6 +21,7 @@
 
 #include "app/command_line.h"
 #include "app/footer_settings.h"
+#include "tests/faults/private_mounts.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scratch_folder.h"
 
@@ -93,7 +94,7 @@ std::string expectedReport(const std::string& source) {
 // line on stderr, whatever the command; the run itself goes on, and its report is whole.
 struct LostOutputCase {
     const char* name;
-    bool closed;  // standard output closed; otherwise it is the "full" device
+    bool closed;  // standard output closed; otherwise a file on a full disk
     std::vector<std::string> args;
     bool writesReport;
 };
@@ -107,11 +108,22 @@ TEST_P(LostOutput, ExitsWithStatus3AndSaysSo) {
     ScratchFolder scratch;
     const fs::path report = scratch.path() / "tarvesko.htm";
     std::vector<std::string> args = c.args;
+    // "@" stands for the scratch folder.
+    for (std::string& arg : args)
+        if (const std::size_t at = arg.find('@'); at != std::string::npos)
+            arg.replace(at, 1, scratch.path().string());
     if (c.writesReport) args = runArgs(report);
     int out = -1;
     if (!c.closed) {
-        out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-        if (out < 0) GTEST_SKIP() << "no /dev/full here";
+        // A full disk of the test's own, in a mount namespace nobody else sees.
+        const fs::path full = scratch.path() / "full";
+        fs::create_directory(full);
+        if (const std::string why = faults::enterPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = faults::mountTmpfs(full, "size=64k"); !why.empty())
+            GTEST_SKIP() << why;
+        faults::fillUp(full / "filler");
+        out = createFile(full / "stdout.txt");
+        ASSERT_GE(out, 0);
     }
     const int err = createFile(scratch.path() / "stderr.txt");
     ASSERT_GE(err, 0);
@@ -132,7 +144,7 @@ TEST_P(LostOutput, ExitsWithStatus3AndSaysSo) {
 const LostOutputCase kLostOutputCases[] = {
     {"RunToFullDisk", false, {}, true},
     {"RunWithOutputClosed", true, {}, true},
-    {"InputErrorToFullDisk", false, {"--report=/nonexistent/r.htm"}, false},
+    {"InputErrorToFullDisk", false, {"--report=@/missing/r.htm"}, false},
     {"ListBrandsToFullDisk", false, {"--list-brands"}, false},
     {"ListBrandsWithOutputClosed", true, {"--list-brands"}, false},
     {"ListMethodsToFullDisk", false, {"--list-methods"}, false},
