@@ -128,14 +128,6 @@ void readCells(const QByteArray& sheetXml, const QStringList& shared, WorkbookSh
         xml.readNext();
         if (!xml.isStartElement()) continue;
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (xml.name() == QLatin1String("col")) {
-            const int first = attributes.value(QLatin1String("min")).toInt();
-            const int last = attributes.value(QLatin1String("max")).toInt();
-            const double width = attributes.value(QLatin1String("width")).toDouble();
-            for (int column = first; column <= last; ++column)
-                sheet.columnWidths.insert(column - 1, width);
-            continue;
-        }
         if (xml.name() != QLatin1String("c")) continue;
         const auto [column, row] = cellPosition(attributes.value(QLatin1String("r")));
         const QStringView type = attributes.value(QLatin1String("t"));
@@ -171,16 +163,13 @@ QHash<QString, QByteArray> unpackedFiles(const QString& path) {
     return unpacked(file.readAll());
 }
 
-namespace {
-
-// The sheet named `name`, or the first one when `name` is empty.
-WorkbookSheet sheetOf(const QString& path, const QString& name) {
+WorkbookSheet readSheet(const QString& path, const QString& name) {
     const QHash<QString, QByteArray> files = unpackedFiles(path);
     const QByteArray workbook = files.value(QStringLiteral("xl/workbook.xml"));
     const QHash<QString, QString> parts =
         partsOf(files.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
     for (const auto& [sheetName, id] : sheetsOf(workbook)) {
-        if (!name.isEmpty() && sheetName != name) continue;
+        if (sheetName != name) continue;
         if (!files.contains(parts.value(id))) return {};
         WorkbookSheet sheet;
         sheet.name = sheetName;
@@ -190,11 +179,5 @@ WorkbookSheet sheetOf(const QString& path, const QString& name) {
     }
     return {};
 }
-
-}  // namespace
-
-WorkbookSheet readFirstSheet(const QString& path) { return sheetOf(path, QString()); }
-
-WorkbookSheet readSheet(const QString& path, const QString& name) { return sheetOf(path, name); }
 
 }  // namespace tarvesko::testing

@@ -17,13 +17,10 @@ struct WorkbookSheet {
     // Row by row from row 1, each row's cells from column A: a text cell holds a QString, a number
     // cell a double, a missing cell an invalid QVariant.
     QList<QVariantList> rows;
-    // The widths set for columns, by column (0 for A), in Excel's unit as stored.
-    QMap<int, double> columnWidths;
 };
 
-// Empty (no name, no rows) when the file is missing or not such a workbook.
-WorkbookSheet readFirstSheet(const QString& path);
-// The sheet named `name`; empty when the workbook has none.
+// The sheet named `name`; empty (no name, no rows) when the file is missing, is not such a
+// workbook or has no such sheet.
 WorkbookSheet readSheet(const QString& path, const QString& name);
 
 // The files of a zip archive (a workbook, an OpenDocument text) by name, unpacked; empty when
