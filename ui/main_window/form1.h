@@ -38,9 +38,6 @@ class Form1 : public QWidget {
           QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Where the good runs' reports are shown; it lives as long as the window.
-    ReportWindows& reportWindows() { return *reportWindows_; }
-
   private:
     void createFrames();
     void createLabels();

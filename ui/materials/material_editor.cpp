@@ -156,13 +156,15 @@ void MaterialEditor::createControls(const MaterialEntry& entry) {
     connect(KindCombo, &QComboBox::currentIndexChanged, this, &MaterialEditor::kindChosen);
 
     for (QLineEdit* box : {BrandText, ShareText, SourceText})
-        connect(box, &QLineEdit::textChanged, this, [this] {
-            if (checking_) {
-                MaterialEntry ignored;
-                showFaults(faultsOf(ignored));
-            }
-        });
+        connect(box, &QLineEdit::textChanged, this, &MaterialEditor::recheck);
     if (purpose_ == Purpose::Fill) ShareText->setFocus();
+}
+
+void MaterialEditor::recheck() {
+    // Once a save has been tried, the marks follow every change.
+    if (!checking_) return;
+    MaterialEntry ignored;
+    showFaults(faultsOf(ignored));
 }
 
 void MaterialEditor::kindChosen() {
@@ -170,10 +172,7 @@ void MaterialEditor::kindChosen() {
     if (KindCombo->currentData().toInt() == int(MaterialKind::Thinner) &&
         ShareText->text().trimmed().isEmpty())
         ShareText->setText(QStringLiteral("100"));
-    if (checking_) {
-        MaterialEntry ignored;
-        showFaults(faultsOf(ignored));
-    }
+    recheck();
 }
 
 MaterialFields MaterialEditor::typedFields() const {
@@ -253,10 +252,7 @@ void MaterialEditor::showSum() {
         text += QStringLiteral(
             " - меньше 100 %: это допустимо, если паспорт называет только основные растворители");
     SumLabel->setText(text);
-    if (checking_) {
-        MaterialEntry ignored;
-        showFaults(faultsOf(ignored));
-    }
+    recheck();
 }
 
 void MaterialEditor::trySave() {

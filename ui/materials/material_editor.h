@@ -48,6 +48,8 @@ class MaterialEditor : public QDialog {
     void showSum();
     void trySave();
     void kindChosen();
+    // Marks the fields again after a failed save, so that a mended field loses its mark.
+    void recheck();
 
     // BrandText — the brand; read-only when a catalogue brand is filled in
     QLineEdit* BrandText = nullptr;

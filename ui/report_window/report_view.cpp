@@ -36,6 +36,10 @@
 namespace tarvesko {
 namespace {
 
+QString saveFailureMessage(const QString& path) {
+    return QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(" !!!");
+}
+
 // Through a temporary file and a rename, as the report itself: a file the user already has is
 // never left half written, and the new one gets the permissions the user's umask gives.
 bool replaceFile(const QString& path, std::string_view bytes) {
@@ -216,8 +220,7 @@ void ReportView::printTo(const PrintTarget& target) {
         };
         if (!target.outputFile.isEmpty()) {
             finish(!pdf.isEmpty() && replaceFile(target.outputFile, pdf),
-                   QStringLiteral("Не удалось сохранить файл ") + target.outputFile +
-                       QStringLiteral(" !!!"));
+                   saveFailureMessage(target.outputFile));
             return;
         }
         if (pdf.isEmpty()) {
@@ -294,8 +297,7 @@ QString ReportView::askSavePath(const QString& title, const QString& name, const
 }
 
 void ReportView::reportFailure(const QString& path) {
-    showRunMessage(this,
-                   QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(" !!!"));
+    showRunMessage(this, saveFailureMessage(path));
 }
 
 }  // namespace tarvesko

@@ -51,8 +51,6 @@ class LocalConnection final : public QObject {
     LocalConnection(const LocalConnection&) = delete;
     LocalConnection& operator=(const LocalConnection&) = delete;
 
-    int descriptor() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
     void onReceived(std::function<void(std::string_view bytes)> handler) {
         onReceived_ = std::move(handler);
     }
