@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A plant's inventory of painting sources: what a project file holds, as plain values. The
+// windows and tarvesko-calc edit these values and hand them to the file (project/project_file.h)
+// and to the computation (project/project_run.h).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/calculation_run.h"
+#include "calc/material_set.h"
+#include "calc/paint_material.h"
+
+namespace tarvesko::project {
+
+// The material of a use as it was when the use was saved: the use is computed with these values
+// on any machine and whatever the catalogue or the user's materials say later.
+struct MaterialSnapshot {
+    std::string brand;
+    MaterialKind kind = MaterialKind::NoKind;
+    double volatileShare = 0;  // f_p, percent
+    std::array<double, kVolatileCount> content{};
+    bool hasReferenceData = false;
+    MaterialOrigin origin = MaterialOrigin::NoData;
+    // Where the user took the values from; empty for the methodology's rows.
+    std::string userSource;
+};
+
+// One material used at a source: the main window's inputs exactly as typed, and the snapshot.
+struct MaterialUse {
+    std::int64_t id = 0;  // the file's; 0 for a use not saved yet
+    // brand, method and the numeric texts as typed; sourceNumber is not used (the source's
+    // number is).
+    CalculationInput input;
+    MaterialSnapshot material;
+};
+
+struct Source {
+    std::int64_t id = 0;  // the file's; 0 for a source not saved yet
+    std::string number;   // the emission source's number, as typed
+    std::string name;
+    std::string workshop;
+    // Whether the source's materials are used at the same time: the maximum one-time emissions
+    // of its uses then add up; otherwise the largest of them counts.
+    bool simultaneous = false;
+    std::string notes;
+    std::vector<MaterialUse> uses;  // in the order the user keeps them
+};
+
+struct Plant {
+    std::string name;
+    std::string notes;
+};
+
+struct Project {
+    Plant plant;
+    std::vector<Source> sources;  // in the order the user keeps them
+};
+
+// The snapshot of `brand` in `materials` now (the empty snapshot, origin NoData and no kind, for
+// a brand it does not have).
+MaterialSnapshot snapshotOf(const MaterialSet& materials, std::string_view brand);
+
+// Whether the snapshot differs from what `materials` now give for its brand (values, kind,
+// origin or source): the window then offers to take the new values.
+bool differsFrom(const MaterialSnapshot& snapshot, const MaterialSet& materials);
+
+// The material a use is computed with; its texts point into the snapshot.
+PaintMaterial materialOf(const MaterialSnapshot& snapshot);
+
+// The inputs of one run of the use: the use's texts with the source's number.
+CalculationInput runInputOf(const Source& source, const MaterialUse& use);
+
+}  // namespace tarvesko::project

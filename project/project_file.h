@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The project file (.tarvesko): an SQLite database with a schema version. Every save is one
+// transaction, so a kill at any moment leaves either the old or the new contents. One program at
+// a time may change a file: a second one opens it read-only and is told so. A damaged file, or
+// one of a newer version of the program, is refused and never written.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "project/project.h"
+
+namespace tarvesko::project {
+
+inline constexpr std::string_view kProjectExtension = ".tarvesko";
+
+enum class OpenIntent {
+    OpenExisting,    // the file must be there
+    CreateIfMissing  // a missing file becomes an empty project (its folder must be there)
+};
+
+class ProjectFile;
+
+struct OpenOutcome {
+    std::unique_ptr<ProjectFile> file;  // null when it could not be opened
+    // In Russian, naming the path: why it could not be opened, or, with a file, why it is
+    // read-only (another program has it open for changes). Empty otherwise.
+    std::string message;
+};
+
+OpenOutcome openProjectFile(const std::string& path, OpenIntent intent);
+
+class ProjectFile {
+  public:
+    ~ProjectFile();
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+
+    const std::string& path() const;
+    bool readOnly() const;
+
+    // The whole project. Nothing, and `message` says why in Russian naming the path, when it
+    // cannot be read.
+    std::optional<Project> load(std::string& message) const;
+
+    // Replaces the contents with `project` in one transaction and gives the saved sources and
+    // uses their ids in `project`. False, the file as it was, and `message` saying why in Russian
+    // naming the path, when it cannot (read-only, disk full, ...).
+    bool save(Project& project, std::string& message);
+
+  private:
+    struct Impl;
+    explicit ProjectFile(std::unique_ptr<Impl> impl);
+    friend OpenOutcome openProjectFile(const std::string& path, OpenIntent intent);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarvesko::project

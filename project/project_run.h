@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Computing a project: each use by exactly the run of the main window (same messages, same
+// numbers), then the totals of each source and of the plant.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project/project.h"
+#include "report/report_data.h"
+
+namespace tarvesko::project {
+
+// The aerosol, then the 13 volatile substances in kVolatileSubstances order.
+inline constexpr std::size_t kTotalsCount = kVolatileCount + 1;
+
+struct SubstanceTotal {
+    Substance substance = Substance::PaintAerosol;
+    double gross = 0;       // t/year
+    double maxOneTime = 0;  // g/s
+};
+using Totals = std::array<SubstanceTotal, kTotalsCount>;
+
+struct UseOutcome {
+    // The run's modal messages, in their order; none for a good run.
+    std::vector<std::string> messages;
+    InputErrorFlags flags;
+    // What the run's report is written from (also for a run with an input error, whose report
+    // the main window writes too).
+    ReportData data;
+    bool good() const { return flags.sum() == 0; }
+};
+
+struct SourceOutcome {
+    std::vector<UseOutcome> uses;  // in the source's order
+    // Over the good uses only: gross summed; maximum one-time summed when the source's uses run
+    // at the same time, the largest otherwise.
+    Totals totals{};
+    int erroneousUses = 0;
+};
+
+struct PlantOutcome {
+    std::vector<SourceOutcome> sources;  // in the project's order
+    // Gross summed over all sources; maxOneTime stays 0 (each source is a point of its own).
+    Totals gross{};
+};
+
+UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator);
+SourceOutcome computeSource(const Source& source, char decimalSeparator);
+PlantOutcome computePlant(const Project& project, char decimalSeparator);
+
+// The totals of a source from its uses' outcomes; the rule above.
+Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous);
+
+// "source-N.htm": the number with every character that is not safe in a file name (anything
+// but letters, digits, '-', '_', '.') replaced by '_'; a number that is empty or only dots
+// becomes "_".
+std::string sourceReportFileName(std::string_view sourceNumber);
+
+}  // namespace tarvesko::project
