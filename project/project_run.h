@@ -55,6 +55,10 @@ PlantOutcome computePlant(const Project& project, char decimalSeparator);
 // The totals of a source from its uses' outcomes; the rule above.
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous);
 
+// The plant's gross from its sources' outcomes, as computePlant sums it: for a caller that
+// computes the sources one at a time (to show progress, or again after a change of one).
+Totals plantGross(const std::vector<SourceOutcome>& sources);
+
 // "source-N.htm": the number with every character that is not safe in a file name (anything
 // but letters, digits, '-', '_', '.') replaced by '_'; a number that is empty or only dots
 // becomes "_".

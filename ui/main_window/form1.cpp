@@ -30,6 +30,7 @@
 #include "ui/main_window/select_all_line_edit.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui/materials/materials_window.h"
+#include "ui/project/project_window.h"
 
 namespace tarvesko {
 
@@ -237,11 +238,22 @@ void Form1::createInputs() {
                      new QPushButton(QStringLiteral("Справочник…"), this));
     Command2->setAutoDefault(false);
     connect(Command2, &QPushButton::clicked, this, &Form1::openMaterials);
+    // Beside it, in the split option's row, of its size and look.
+    ProjectButton = place("ProjectButton", twipRect(6000, 4380, 2055, 375),
+                          new QPushButton(QStringLiteral("Предприятие…"), this));
+    ProjectButton->setAutoDefault(false);
+    connect(ProjectButton, &QPushButton::clicked, this, &Form1::openProject);
+    // Under the run's button, in the room right of the version line.
+    AddToSourceButton = place("AddToSourceButton", twipRect(6180, 5355, 1875, 375),
+                              new QPushButton(QStringLiteral("Добавить в источник…"), this));
+    AddToSourceButton->setAutoDefault(false);
+    connect(AddToSourceButton, &QPushButton::clicked, this, &Form1::addToSource);
     Text6 = result(this, "Text6", twipRect(6120, 3240, 1815, 285));
     Text5 = result(this, "Text5", twipRect(6120, 2400, 1815, 285));
 
-    QWidget* order[] = {Text7, Combo1, Combo2, Text1,  Text2,    Text3,
-                        Text8, Text9,  Text4,  Check1, Command1, Command2};
+    QWidget* order[] = {Text7,  Combo1,   Combo2,   Text1,         Text2,
+                        Text3,  Text8,    Text9,    Text4,         Check1,
+                        Command1, Command2, ProjectButton, AddToSourceButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -323,13 +335,55 @@ void Form1::reloadMaterials() {
 void Form1::openMaterials() {
     if (!materialsWindow_) {
         materialsWindow_ = new MaterialsWindow(materialsPath_, this);
-        connect(materialsWindow_, &MaterialsWindow::materialsSaved, this, &Form1::reloadMaterials);
+        connect(materialsWindow_, &MaterialsWindow::materialsSaved, this, [this] {
+            reloadMaterials();
+            if (projectWindow_) projectWindow_->reloadMaterials();
+        });
     } else if (!materialsWindow_->isVisible()) {
         materialsWindow_->reload();
     }
     materialsWindow_->show();
     materialsWindow_->raise();
     materialsWindow_->activateWindow();
+}
+
+ProjectWindow& Form1::projectWindow() {
+    if (!projectWindow_) {
+        projectWindow_ =
+            new ProjectWindow(setup_.decimalSeparator, materialsPath_, *reportWindows_, this);
+        connect(projectWindow_, &ProjectWindow::useTaken, this, &Form1::fillFromUse);
+    } else if (!projectWindow_->isVisible()) {
+        projectWindow_->reloadMaterials();
+    }
+    return *projectWindow_;
+}
+
+void Form1::openProject() { projectWindow().showInFront(); }
+
+void Form1::addToSource() {
+    // The snapshot is of the materials the run would use now.
+    reloadMaterials();
+    const CalculationInput typed = inputFromControls();
+    projectWindow().addUse(typed, project::snapshotOf(materials_, typed.brand));
+}
+
+void Form1::fillFromUse(const CalculationInput& input) {
+    const int brand = Combo1->findText(qtText(input.brand));
+    Combo1->setCurrentIndex(brand);
+    Combo2->setCurrentIndex(Combo2->findText(qtText(input.method)));
+    Text1->setText(qtText(input.annualMass));
+    Text2->setText(qtText(input.paintingHours));
+    Text3->setText(qtText(input.paintingMinutes));
+    Text4->setText(qtText(input.workingDays));
+    Text7->setText(qtText(input.sourceNumber));
+    Text8->setText(qtText(input.dryingHours));
+    Text9->setText(qtText(input.dryingMinutes));
+    Check1->setChecked(input.splitPaintingAndDrying);
+    raise();
+    activateWindow();
+    if (brand < 0 && !input.brand.empty())
+        showRunMessage(this, QStringLiteral("Марки ") + qtText(input.brand) +
+                                 QStringLiteral(" нет в списке марок: выберите марку."));
 }
 
 void Form1::runFromButton() {

@@ -22,6 +22,7 @@ namespace tarvesko {
 
 class Anchor;
 class MaterialsWindow;
+class ProjectWindow;
 class SortedComboBox;
 
 // The main input window: everything one calculation needs, and the button that runs it. The
@@ -51,6 +52,13 @@ class Form1 : public QWidget {
     void reloadMaterials();
     void fillBrandList();
     void openMaterials();
+    // The window "Предприятие", made when first wanted: nothing of the projects is loaded before.
+    ProjectWindow& projectWindow();
+    void openProject();
+    // "Добавить в источник…": the inputs as typed, with the snapshot of their brand.
+    void addToSource();
+    // "Взять из источника…" of the project window: its use's inputs into the controls.
+    void fillFromUse(const CalculationInput& input);
 
     class RunWindowAdapter;
 
@@ -84,6 +92,10 @@ class Form1 : public QWidget {
     QPushButton* Command1 = nullptr;
     // Command2 — opens the window "Справочник материалов" with the user's own materials
     QPushButton* Command2 = nullptr;
+    // ProjectButton — opens the window "Предприятие", the plant's sources in a project file
+    QPushButton* ProjectButton = nullptr;
+    // AddToSourceButton — saves the inputs as a material use of a source of the open project
+    QPushButton* AddToSourceButton = nullptr;
     // Anchor1 — hyperlink that opens a mail to the author's contact address
     Anchor* Anchor1 = nullptr;
     // Label1 — caption of Text1, the annual paint mass
@@ -122,6 +134,8 @@ class Form1 : public QWidget {
     std::string toldProblem_;
     // Made when first opened; a child window of this one.
     MaterialsWindow* materialsWindow_ = nullptr;
+    // Made when first opened; a window of its own, owned by this one.
+    ProjectWindow* projectWindow_ = nullptr;
     std::unique_ptr<ReportWindows> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "project/project_run.h"
+#include "report/report_writer.h"
+
+namespace tarvesko {
+
+// Computes sources of a project on a thread of its own, and writes their reports when asked to,
+// while the window goes on. It works on its own copy of the project. Plain C++: the window
+// watches done() and takes the outcomes once finished().
+class ProjectComputation {
+  public:
+    struct Reports {
+        std::string folder;                  // made when missing
+        std::vector<std::string> fileNames;  // of every source, in the project's order
+        ReportFooter footer;
+    };
+    struct Outcome {
+        std::vector<std::pair<std::size_t, project::SourceOutcome>> sources;
+        // Paths of the reports that could not be written (the folder itself when it could not
+        // be made).
+        std::vector<std::string> unwritten;
+    };
+
+    // Computes `sources` (indexes into the project) in their order.
+    ProjectComputation(project::Project project, std::vector<std::size_t> sources,
+                       char decimalSeparator, std::optional<Reports> reports);
+    // Stops at the next source and waits for the thread.
+    ~ProjectComputation();
+    ProjectComputation(const ProjectComputation&) = delete;
+    ProjectComputation& operator=(const ProjectComputation&) = delete;
+
+    std::size_t total() const { return sources_.size(); }
+    std::size_t done() const { return done_.load(std::memory_order_relaxed); }
+    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    bool writesReports() const { return reports_.has_value(); }
+    // Once finished: what was computed. Empties the computation.
+    Outcome take();
+
+  private:
+    void run();
+
+    project::Project project_;
+    std::vector<std::size_t> sources_;
+    char decimalSeparator_;
+    std::optional<Reports> reports_;
+    Outcome outcome_;
+    std::atomic<std::size_t> done_{0};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace tarvesko

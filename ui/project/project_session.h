@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project/project_file.h"
+#include "project/project_run.h"
+
+namespace tarvesko {
+
+// The project the window "Предприятие" shows: the open file, its contents, the outcomes of its
+// sources as far as they have been computed, and the last deletion. Every change is made on a
+// copy and saved in one transaction; only a saved change reaches the project, so a change that
+// cannot be saved leaves the window showing what the file holds. Plain C++.
+class ProjectSession {
+  public:
+    ProjectSession(std::unique_ptr<project::ProjectFile> file, project::Project project);
+    ~ProjectSession();
+
+    const project::Project& project() const { return project_; }
+    const std::string& path() const;
+    bool readOnly() const;
+
+    // The outcome of a source, in the project's order; none until it has been computed, and
+    // again none once the source has changed.
+    const project::SourceOutcome* outcome(std::size_t source) const {
+        return computed_[source] ? &outcomes_[source] : nullptr;
+    }
+    void setOutcome(std::size_t source, project::SourceOutcome outcome);
+    // The sources not computed yet.
+    std::vector<std::size_t> sourcesWithoutOutcome() const;
+    // The plant's gross; nothing while a source has no outcome.
+    std::optional<project::Totals> plantGross() const;
+    // The plant's outcome; nothing while a source has none.
+    std::optional<project::PlantOutcome> plantOutcome() const;
+
+    // The changes. Each saves at once; false, the project as it was and `message` saying why (in
+    // Russian, naming the file), when it cannot be saved.
+    bool setPlant(project::Plant plant, std::string& message);
+    // Puts `source` (with its uses) at `index`, moving the later ones on.
+    bool insertSource(std::size_t index, project::Source source, std::string& message);
+    // Replaces the source's own fields; its uses stay as they are.
+    bool changeSource(std::size_t index, const project::Source& fields, std::string& message);
+    bool deleteSource(std::size_t index, std::string& message);
+    bool insertUse(std::size_t source, std::size_t index, project::MaterialUse use,
+                   std::string& message);
+    bool changeUse(std::size_t source, std::size_t index, project::MaterialUse use,
+                   std::string& message);
+    bool deleteUse(std::size_t source, std::size_t index, std::string& message);
+    // Replaces the snapshots of the listed uses (source, use) with `snapshots`.
+    bool changeSnapshots(const std::vector<std::pair<std::size_t, std::size_t>>& uses,
+                         const std::vector<project::MaterialSnapshot>& snapshots,
+                         std::string& message);
+
+    // What the last deletion took: "источник № 3" or "материал ПФ-115 источника № 3"; empty when
+    // there is nothing to undo.
+    std::string lastDeletion() const;
+    // Puts back what the last deletion took, where it stood. The index of the source it went
+    // back to in `source` (and of the use in `use`, when a use was deleted).
+    bool undoDeletion(std::size_t& source, std::optional<std::size_t>& use, std::string& message);
+
+    // Saves the project into another file and goes on with that one; false, everything as it
+    // was, and `message` saying why.
+    bool moveTo(std::unique_ptr<project::ProjectFile> file, std::string& message);
+
+  private:
+    struct Deletion {
+        project::Source source;  // the deleted source, or the source the use was deleted from
+        std::size_t sourceIndex = 0;
+        std::optional<project::MaterialUse> use;  // set when a use alone was deleted
+        std::size_t useIndex = 0;
+    };
+
+    // Saves `next`; on success it becomes the project.
+    bool commit(project::Project& next, std::string& message);
+    void insertOutcome(std::size_t index);
+    void eraseOutcome(std::size_t index);
+
+    std::unique_ptr<project::ProjectFile> file_;
+    project::Project project_;
+    // In the project's order; an outcome counts only where computed_ says so.
+    std::vector<project::SourceOutcome> outcomes_;
+    std::vector<bool> computed_;
+    std::optional<Deletion> deletion_;
+};
+
+}  // namespace tarvesko

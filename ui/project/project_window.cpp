@@ -1,0 +1,543 @@
+// SPDX-License-Identifier: MIT
+// The window "Предприятие": its controls and what it shows. The changes, the files and the
+// computation are in project_window_*.cpp.
+#include "ui/project/project_window.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/footer_settings.h"
+#include "app/user_materials.h"
+#include "ui/common/help_window.h"
+#include "ui/common/qt_text.h"
+#include "ui/project/project_computation.h"
+#include "ui/project/project_session.h"
+#include "ui/project/project_texts.h"
+#include "ui/project/recent_projects.h"
+#include "ui/project/report_files.h"
+#include "ui/project/source_table_model.h"
+
+namespace tarvesko {
+namespace {
+
+enum UseColumn {
+    kBrand,
+    kMethod,
+    kMass,
+    kPainting,
+    kDrying,
+    kDays,
+    kSplit,
+    kOrigin,
+    kRemarks,
+    kUseColumns
+};
+enum TotalsColumn { kCode, kSubstanceName, kSourceMax, kSourceGross, kPlantGross, kTotalsColumns };
+
+const QColor kFaultColour(0xb0, 0x00, 0x00);
+
+QPushButton* button(QWidget* parent, QLayout* row, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+QTableWidget* table(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* t = new QTableWidget(0, int(headers.size()), parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setHorizontalHeaderLabels(headers);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+QTableWidgetItem* cell(const QString& text, bool right = false) {
+    auto* item = new QTableWidgetItem(text);
+    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
+                             ReportWindows& reportWindows, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      decimalSeparator_(decimalSeparator),
+      materialsPath_(std::move(materialsPath)),
+      reportWindows_(reportWindows),
+      footer_(footerFromSettings()) {
+    setObjectName(QStringLiteral("ProjectWindow"));
+    setWindowTitle(QStringLiteral("Предприятие"));
+    resize(1040, 720);
+    createControls();
+    addHelpShortcut(*this);
+    watch_.setInterval(50);
+    connect(&watch_, &QTimer::timeout, this, &ProjectWindow::watchComputation);
+    if (!materialsPath_.empty()) materials_ = readMaterialsFile(materialsPath_).loaded.materials;
+    showProject();
+    // Whatever was open when the window was last used; a project that cannot be opened any more
+    // is told and left off the list.
+    if (const QString last = RecentProjects::last(); !last.isEmpty())
+        if (!openFile(last, project::OpenIntent::OpenExisting)) RecentProjects::forget(last);
+}
+
+ProjectWindow::~ProjectWindow() = default;
+
+void ProjectWindow::createControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(createFileRow());
+    ReadOnlyLabel = new QLabel(this);
+    ReadOnlyLabel->setObjectName(QStringLiteral("ReadOnlyLabel"));
+    ReadOnlyLabel->setWordWrap(true);
+    ReadOnlyLabel->setTextFormat(Qt::PlainText);
+    ReadOnlyLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    ReadOnlyLabel->hide();
+    layout->addWidget(ReadOnlyLabel);
+
+    auto* plant = new QHBoxLayout;
+    PlantNameText = new QLineEdit(this);
+    PlantNameText->setObjectName(QStringLiteral("PlantNameText"));
+    PlantNameText->setPlaceholderText(QStringLiteral("наименование предприятия"));
+    PlantNotesText = new QLineEdit(this);
+    PlantNotesText->setObjectName(QStringLiteral("PlantNotesText"));
+    PlantNotesText->setPlaceholderText(QStringLiteral("адрес, год инвентаризации, исполнитель…"));
+    auto* nameCaption = new QLabel(QStringLiteral("&Предприятие:"), this);
+    nameCaption->setBuddy(PlantNameText);
+    auto* notesCaption = new QLabel(QStringLiteral("П&римечания:"), this);
+    notesCaption->setBuddy(PlantNotesText);
+    plant->addWidget(nameCaption);
+    plant->addWidget(PlantNameText, 2);
+    plant->addWidget(notesCaption);
+    plant->addWidget(PlantNotesText, 3);
+    layout->addLayout(plant);
+
+    auto* note = new QHBoxLayout;
+    MaterialsNoteLabel = new QLabel(this);
+    MaterialsNoteLabel->setObjectName(QStringLiteral("MaterialsNoteLabel"));
+    MaterialsNoteLabel->setWordWrap(true);
+    MaterialsNoteLabel->setStyleSheet(QStringLiteral("color: #805000;"));
+    note->addWidget(MaterialsNoteLabel, 1);
+    RenewAllButton =
+        button(this, note, "RenewAllButton", QStringLiteral("Принять новые данные для всех"));
+    layout->addLayout(note);
+
+    auto* lower = new QSplitter(Qt::Horizontal, this);
+    lower->addWidget(createUseBox());
+    lower->addWidget(createTotalsBox());
+    lower->setStretchFactor(0, 3);
+    lower->setStretchFactor(1, 2);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(createSourceBox());
+    split->addWidget(lower);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    layout->addWidget(createBottomRow());
+
+    connect(PlantNameText, &QLineEdit::editingFinished, this, &ProjectWindow::plantEdited);
+    connect(PlantNotesText, &QLineEdit::editingFinished, this, &ProjectWindow::plantEdited);
+    connect(RenewAllButton, &QPushButton::clicked, this, &ProjectWindow::renewAll);
+}
+
+QWidget* ProjectWindow::createFileRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    NewButton = button(this, layout, "NewButton", QStringLiteral("Создать…"));
+    OpenButton = button(this, layout, "OpenButton", QStringLiteral("Открыть…"));
+    RecentButton = new QToolButton(this);
+    RecentButton->setObjectName(QStringLiteral("RecentButton"));
+    RecentButton->setText(QStringLiteral("Недавние"));
+    RecentButton->setPopupMode(QToolButton::InstantPopup);
+    RecentMenu = new QMenu(RecentButton);
+    RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    RecentButton->setMenu(RecentMenu);
+    layout->addWidget(RecentButton);
+    SaveAsButton = button(this, layout, "SaveAsButton", QStringLiteral("Сохранить как…"));
+    FileLabel = new QLabel(this);
+    FileLabel->setObjectName(QStringLiteral("FileLabel"));
+    FileLabel->setTextFormat(Qt::PlainText);
+    FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addSpacing(12);
+    layout->addWidget(FileLabel, 1);
+    connect(NewButton, &QPushButton::clicked, this, &ProjectWindow::newProject);
+    connect(OpenButton, &QPushButton::clicked, this, &ProjectWindow::openProject);
+    connect(SaveAsButton, &QPushButton::clicked, this, &ProjectWindow::saveProjectAs);
+    connect(RecentMenu, &QMenu::aboutToShow, this, &ProjectWindow::fillRecentMenu);
+    return row;
+}
+
+QGroupBox* ProjectWindow::createSourceBox() {
+    auto* box = new QGroupBox(QStringLiteral("Источники выбросов"), this);
+    auto* layout = new QVBoxLayout(box);
+    model_ = new SourceTableModel(this);
+    SourceTable = new QTableView(this);
+    SourceTable->setObjectName(QStringLiteral("SourceTable"));
+    SourceTable->setModel(model_);
+    SourceTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SourceTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    SourceTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SourceTable->verticalHeader()->hide();
+    // Rows of one height need no measuring: a thousand sources list at once.
+    SourceTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SourceTable->horizontalHeader()->setStretchLastSection(true);
+    SourceTable->setColumnWidth(SourceTableModel::kNumber, 100);
+    SourceTable->setColumnWidth(SourceTableModel::kName, 260);
+    SourceTable->setColumnWidth(SourceTableModel::kWorkshop, 160);
+    SourceTable->setColumnWidth(SourceTableModel::kSimultaneous, 100);
+    SourceTable->setColumnWidth(SourceTableModel::kUses, 90);
+    layout->addWidget(SourceTable);
+    auto* buttons = new QHBoxLayout;
+    AddSourceButton = button(this, buttons, "AddSourceButton", QStringLiteral("Добавить…"));
+    EditSourceButton = button(this, buttons, "EditSourceButton", QStringLiteral("Изменить…"));
+    CopySourceButton = button(this, buttons, "CopySourceButton", QStringLiteral("Копировать…"));
+    DeleteSourceButton = button(this, buttons, "DeleteSourceButton", QStringLiteral("Удалить"));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(SourceTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ProjectWindow::sourceSelected);
+    connect(SourceTable, &QTableView::doubleClicked, this, &ProjectWindow::editSource);
+    connect(AddSourceButton, &QPushButton::clicked, this, &ProjectWindow::addSource);
+    connect(EditSourceButton, &QPushButton::clicked, this, &ProjectWindow::editSource);
+    connect(CopySourceButton, &QPushButton::clicked, this, &ProjectWindow::copySource);
+    connect(DeleteSourceButton, &QPushButton::clicked, this, &ProjectWindow::deleteSource);
+    return box;
+}
+
+QGroupBox* ProjectWindow::createUseBox() {
+    UseBox = new QGroupBox(this);
+    UseBox->setObjectName(QStringLiteral("UseBox"));
+    auto* layout = new QVBoxLayout(UseBox);
+    UseTable = table(this, "UseTable",
+                     {QStringLiteral("Марка"), QStringLiteral("Способ окраски"),
+                      QStringLiteral("Масса за год, кг"), QStringLiteral("Окраска в день"),
+                      QStringLiteral("Сушка по ТУ"), QStringLiteral("Дней"),
+                      QStringLiteral("Раздельно"), QStringLiteral("Состав"),
+                      QStringLiteral("Замечания")});
+    UseTable->setColumnWidth(kBrand, 120);
+    UseTable->setColumnWidth(kMethod, 150);
+    layout->addWidget(UseTable, 1);
+    UseMessagesLabel = new QLabel(this);
+    UseMessagesLabel->setObjectName(QStringLiteral("UseMessagesLabel"));
+    UseMessagesLabel->setWordWrap(true);
+    UseMessagesLabel->setTextFormat(Qt::PlainText);
+    UseMessagesLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    UseMessagesLabel->hide();
+    layout->addWidget(UseMessagesLabel);
+    auto* buttons = new QHBoxLayout;
+    AddUseButton = button(this, buttons, "AddUseButton", QStringLiteral("Добавить…"));
+    EditUseButton = button(this, buttons, "EditUseButton", QStringLiteral("Изменить…"));
+    CopyUseButton = button(this, buttons, "CopyUseButton", QStringLiteral("Копировать"));
+    DeleteUseButton = button(this, buttons, "DeleteUseButton", QStringLiteral("Удалить"));
+    buttons->addSpacing(12);
+    TakeUseButton = button(this, buttons, "TakeUseButton", QStringLiteral("Взять из источника…"));
+    RenewUseButton =
+        button(this, buttons, "RenewUseButton", QStringLiteral("Принять новые данные"));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(UseTable, &QTableWidget::itemSelectionChanged, this, &ProjectWindow::updateActions);
+    connect(UseTable, &QTableWidget::cellDoubleClicked, this, &ProjectWindow::editUse);
+    connect(AddUseButton, &QPushButton::clicked, this, &ProjectWindow::addUseHere);
+    connect(EditUseButton, &QPushButton::clicked, this, &ProjectWindow::editUse);
+    connect(CopyUseButton, &QPushButton::clicked, this, &ProjectWindow::copyUse);
+    connect(DeleteUseButton, &QPushButton::clicked, this, &ProjectWindow::deleteUse);
+    connect(TakeUseButton, &QPushButton::clicked, this, &ProjectWindow::takeUse);
+    connect(RenewUseButton, &QPushButton::clicked, this, &ProjectWindow::renewUse);
+    return UseBox;
+}
+
+QGroupBox* ProjectWindow::createTotalsBox() {
+    TotalsBox = new QGroupBox(this);
+    TotalsBox->setObjectName(QStringLiteral("TotalsBox"));
+    auto* layout = new QVBoxLayout(TotalsBox);
+    TotalsTable = table(this, "TotalsTable",
+                        {QStringLiteral("Код"), QStringLiteral("Вещество"),
+                         QStringLiteral("Источник, г/с"), QStringLiteral("Источник, т/год"),
+                         QStringLiteral("Предприятие, т/год")});
+    TotalsTable->setSelectionMode(QAbstractItemView::NoSelection);
+    TotalsTable->setColumnWidth(kCode, 45);
+    TotalsTable->setColumnWidth(kSubstanceName, 150);
+    TotalsTable->setRowCount(int(project::kTotalsCount));
+    layout->addWidget(TotalsTable);
+    return TotalsBox;
+}
+
+QWidget* ProjectWindow::createBottomRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ComputeAllButton = button(this, layout, "ComputeAllButton", QStringLiteral("Рассчитать все"));
+    OpenReportButton = button(this, layout, "OpenReportButton", QStringLiteral("Открыть отчет"));
+    ExportButton = button(this, layout, "ExportButton", QStringLiteral("Экспорт сводки…"));
+    UndoButton = button(this, layout, "UndoButton", QStringLiteral("Отменить удаление"));
+    ComputeProgress = new QProgressBar(this);
+    ComputeProgress->setObjectName(QStringLiteral("ComputeProgress"));
+    ComputeProgress->setMaximumWidth(220);
+    ComputeProgress->hide();
+    layout->addWidget(ComputeProgress);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(StatusLabel, 1);
+    CloseButton = button(this, layout, "CloseButton", QStringLiteral("Закрыть"));
+    connect(ComputeAllButton, &QPushButton::clicked, this, &ProjectWindow::computeAll);
+    connect(OpenReportButton, &QPushButton::clicked, this, &ProjectWindow::openReport);
+    connect(ExportButton, &QPushButton::clicked, this, &ProjectWindow::exportSummary);
+    connect(UndoButton, &QPushButton::clicked, this, &ProjectWindow::undoDeletion);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    return row;
+}
+
+void ProjectWindow::showInFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void ProjectWindow::reloadMaterials() {
+    if (materialsPath_.empty()) return;
+    materials_ = readMaterialsFile(materialsPath_).loaded.materials;
+    updateMaterialsNote();
+    fillUses();
+}
+
+QString ProjectWindow::projectPath() const {
+    return session_ ? QFile::decodeName(QByteArray::fromStdString(session_->path())) : QString();
+}
+
+QString ProjectWindow::reportFolder() const {
+    return QFile::decodeName(QByteArray::fromStdString(reportFolderOf(session_->path())));
+}
+
+void ProjectWindow::showProject() {
+    showing_ = true;
+    model_->show(session_.get());
+    if (!session_) {
+        FileLabel->setText(QStringLiteral(
+            "Проект не открыт: создайте новый («Создать…») или откройте сохраненный."));
+        PlantNameText->clear();
+        PlantNotesText->clear();
+        ReadOnlyLabel->hide();
+    } else {
+        FileLabel->setText(QStringLiteral("Проект: ") + shownPath(projectPath()));
+        PlantNameText->setText(qtText(session_->project().plant.name));
+        PlantNotesText->setText(qtText(session_->project().plant.notes));
+    }
+    showing_ = false;
+    StatusLabel->clear();
+    updateMaterialsNote();
+    selectSource(session_ && !session_->project().sources.empty() ? std::optional<std::size_t>(0)
+                                                                  : std::nullopt,
+                 std::nullopt);
+}
+
+std::optional<std::size_t> ProjectWindow::selectedSource() const {
+    const QModelIndexList rows = SourceTable->selectionModel()->selectedRows();
+    if (!session_ || rows.isEmpty()) return std::nullopt;
+    return std::size_t(rows.front().row());
+}
+
+std::optional<std::size_t> ProjectWindow::selectedUse() const {
+    const QList<QTableWidgetItem*> items = UseTable->selectedItems();
+    if (!selectedSource() || items.isEmpty()) return std::nullopt;
+    return std::size_t(items.front()->row());
+}
+
+void ProjectWindow::selectSource(std::optional<std::size_t> source,
+                                 std::optional<std::size_t> use) {
+    if (source) {
+        const QModelIndex index = model_->index(int(*source), 0);
+        SourceTable->selectionModel()->select(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SourceTable->setCurrentIndex(index);
+        SourceTable->scrollTo(index);
+    } else {
+        SourceTable->selectionModel()->clearSelection();
+    }
+    sourceSelected();
+    if (use && int(*use) < UseTable->rowCount()) UseTable->selectRow(int(*use));
+}
+
+void ProjectWindow::sourceSelected() {
+    fillUses();
+    fillTotals();
+    updateActions();
+}
+
+void ProjectWindow::fillUses() {
+    const std::optional<std::size_t> chosenUse = selectedUse();
+    const std::optional<std::size_t> index = selectedSource();
+    UseTable->setRowCount(0);
+    if (!index) {
+        UseBox->setTitle(QStringLiteral("Материалы источника"));
+        updateActions();
+        return;
+    }
+    const project::Source& source = session_->project().sources[*index];
+    const project::SourceOutcome* outcome = session_->outcome(*index);
+    UseBox->setTitle(QStringLiteral("Материалы источника № ") + qtText(source.number));
+    UseTable->setRowCount(int(source.uses.size()));
+    for (std::size_t i = 0; i < source.uses.size(); ++i) {
+        const project::MaterialUse& use = source.uses[i];
+        const CalculationInput& typed = use.input;
+        QStringList remarks;
+        QStringList details;
+        const bool faulty = outcome && i < outcome->uses.size() && !outcome->uses[i].good();
+        if (faulty) {
+            remarks.append(QStringLiteral("ошибка в исх. данных, не вошел в итоги"));
+            for (const std::string& message : outcome->uses[i].messages)
+                details.append(qtText(message));
+        }
+        if (project::differsFrom(use.material, materials_))
+            remarks.append(QStringLiteral("состав в справочнике изменился"));
+        const int row = int(i);
+        UseTable->setItem(row, kBrand, cell(qtText(typed.brand)));
+        UseTable->setItem(row, kMethod, cell(qtText(typed.method)));
+        UseTable->setItem(row, kMass, cell(qtText(typed.annualMass), true));
+        UseTable->setItem(row, kPainting,
+                          cell(hoursAndMinutes(typed.paintingHours, typed.paintingMinutes)));
+        UseTable->setItem(row, kDrying,
+                          cell(hoursAndMinutes(typed.dryingHours, typed.dryingMinutes)));
+        UseTable->setItem(row, kDays, cell(qtText(typed.workingDays), true));
+        UseTable->setItem(row, kSplit,
+                          cell(typed.splitPaintingAndDrying ? QStringLiteral("да")
+                                                            : QStringLiteral("нет")));
+        UseTable->setItem(row, kOrigin, cell(originText(use.material)));
+        auto* remark = cell(remarks.join(QStringLiteral("; ")));
+        remark->setToolTip(details.join(QLatin1Char('\n')));
+        if (faulty) remark->setForeground(kFaultColour);
+        UseTable->setItem(row, kRemarks, remark);
+        for (int column = 0; column < kUseColumns; ++column)
+            UseTable->item(row, column)->setData(Qt::UserRole, faulty);
+    }
+    if (chosenUse && int(*chosenUse) < UseTable->rowCount()) UseTable->selectRow(int(*chosenUse));
+    updateActions();
+}
+
+void ProjectWindow::fillTotals() {
+    const std::optional<std::size_t> index = selectedSource();
+    const project::SourceOutcome* outcome = index ? session_->outcome(*index) : nullptr;
+    const std::optional<project::Totals> plant =
+        session_ ? session_->plantGross() : std::optional<project::Totals>();
+    TotalsBox->setTitle(index ? QStringLiteral("Итого по источнику № ") +
+                                    qtText(session_->project().sources[*index].number) +
+                                    QStringLiteral(" и по предприятию")
+                              : QStringLiteral("Итого по предприятию"));
+    const project::SubstanceTotal none{};
+    for (std::size_t i = 0; i < project::kTotalsCount; ++i) {
+        const project::SubstanceTotal& total = outcome ? outcome->totals[i] : none;
+        // The totals' order: the aerosol, then the volatile substances.
+        const Substance substance = i == 0 ? Substance::PaintAerosol : kVolatileSubstances[i - 1];
+        const SubstanceFacts& facts = kSubstances[std::size_t(substance)];
+        const int row = int(i);
+        TotalsTable->setItem(row, kCode, cell(qtText(facts.code)));
+        TotalsTable->setItem(row, kSubstanceName, cell(qtText(facts.tableName)));
+        TotalsTable->setItem(row, kSourceMax,
+                             cell(outcome ? numberText(total.maxOneTime, decimalSeparator_)
+                                          : QString(),
+                                  true));
+        TotalsTable->setItem(
+            row, kSourceGross,
+            cell(outcome ? numberText(total.gross, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
+            row, kPlantGross,
+            cell(plant ? numberText((*plant)[i].gross, decimalSeparator_) : QString(), true));
+    }
+}
+
+void ProjectWindow::updateMaterialsNote() {
+    int differing = 0;
+    if (session_)
+        for (const project::Source& source : session_->project().sources)
+            for (const project::MaterialUse& use : source.uses)
+                if (project::differsFrom(use.material, materials_)) ++differing;
+    MaterialsNoteLabel->setText(
+        QStringLiteral("Материалов, чей состав в справочнике изменился после их сохранения в "
+                       "проекте: %1. Расчет идет по сохраненному составу, пока вы не примете "
+                       "новые данные.")
+            .arg(differing));
+    MaterialsNoteLabel->setVisible(differing > 0);
+    RenewAllButton->setVisible(differing > 0);
+    updateActions();
+}
+
+void ProjectWindow::updateActions() {
+    const bool open = session_ != nullptr;
+    const bool idle = !computation_;
+    const bool changeable = open && idle && !session_->readOnly();
+    const std::optional<std::size_t> source = selectedSource();
+    const std::optional<std::size_t> use = selectedUse();
+    NewButton->setEnabled(idle);
+    OpenButton->setEnabled(idle);
+    RecentButton->setEnabled(idle);
+    SaveAsButton->setEnabled(open && idle);
+    PlantNameText->setReadOnly(!changeable);
+    PlantNotesText->setReadOnly(!changeable);
+    RenewAllButton->setEnabled(changeable);
+    AddSourceButton->setEnabled(changeable);
+    EditSourceButton->setEnabled(changeable && source);
+    CopySourceButton->setEnabled(changeable && source);
+    DeleteSourceButton->setEnabled(changeable && source);
+    AddUseButton->setEnabled(changeable && source);
+    EditUseButton->setEnabled(changeable && use);
+    CopyUseButton->setEnabled(changeable && use);
+    DeleteUseButton->setEnabled(changeable && use);
+    TakeUseButton->setEnabled(use.has_value());
+    const project::MaterialUse* chosen =
+        use ? &session_->project().sources[*source].uses[*use] : nullptr;
+    RenewUseButton->setEnabled(changeable && chosen &&
+                               project::differsFrom(chosen->material, materials_));
+    const bool anySource = open && !session_->project().sources.empty();
+    ComputeAllButton->setEnabled(idle && anySource);
+    OpenReportButton->setEnabled(idle && source);
+    ExportButton->setEnabled(idle && anySource);
+    const std::string deletion = open ? session_->lastDeletion() : std::string();
+    UndoButton->setEnabled(changeable && !deletion.empty());
+    UndoButton->setToolTip(deletion.empty() ? QString()
+                                            : QStringLiteral("Вернуть ") + qtText(deletion));
+
+    // The selected use's own messages, under the list.
+    QStringList lines;
+    if (chosen) {
+        const project::SourceOutcome* outcome = session_->outcome(*source);
+        if (outcome && *use < outcome->uses.size())
+            for (const std::string& message : outcome->uses[*use].messages)
+                lines.append(qtText(message));
+        if (project::differsFrom(chosen->material, materials_))
+            lines.append(QStringLiteral("Состав марки ") + qtText(chosen->input.brand) +
+                         QStringLiteral(" в справочнике не тот, с которым материал сохранен: "
+                                        "«Принять новые данные» берет новый."));
+    }
+    UseMessagesLabel->setText(lines.join(QLatin1Char('\n')));
+    UseMessagesLabel->setVisible(!lines.isEmpty());
+}
+
+std::vector<std::string> ProjectWindow::otherNumbers(std::optional<std::size_t> except) const {
+    std::vector<std::string> numbers;
+    const std::vector<project::Source>& sources = session_->project().sources;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (i != except) numbers.push_back(sources[i].number);
+    return numbers;
+}
+
+}  // namespace tarvesko

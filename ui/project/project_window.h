@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "calc/calculation_run.h"
+#include "calc/material_set.h"
+#include "project/project_file.h"
+#include "report/report_writer.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QToolButton;
+
+namespace tarvesko {
+
+class ProjectComputation;
+class ProjectSession;
+class ReportWindows;
+class SourceTableModel;
+
+// The window "Предприятие": a plant's painting sources in one project file, each with the
+// materials used at it, their totals, the reports of the sources and the plant's summary. Every
+// change is saved at once; the computation of the whole plant runs beside the window.
+class ProjectWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // `decimalSeparator`: the user's, as the main window's runs use it; `materialsPath`: the
+    // user's own materials file (empty: the catalogue alone); `reportWindows` shows the sources'
+    // reports and must outlive the window. Opens the project that was open last.
+    ProjectWindow(char decimalSeparator, std::string materialsPath, ReportWindows& reportWindows,
+                  QWidget* parent = nullptr);
+    ~ProjectWindow() override;
+
+    // Shows the window in front.
+    void showInFront();
+    // "Добавить в источник…" of the main window: the inputs as typed there, with the snapshot of
+    // their brand, go to a source the user chooses. Without an open project the user is asked
+    // to make or open one first.
+    void addUse(const CalculationInput& typed, const project::MaterialSnapshot& snapshot);
+    // Reads the user's materials file afresh: the brand list of the use editor and the marks of
+    // the uses whose saved composition differs from it.
+    void reloadMaterials();
+
+    // The open project's file; empty while none is open.
+    QString projectPath() const;
+    // A computation is under way.
+    bool computing() const { return computation_ != nullptr; }
+
+  signals:
+    // "Взять из источника…": the selected use's inputs, its source's number among them.
+    void useTaken(const tarvesko::CalculationInput& input);
+    // A computation has ended and the window shows its outcome.
+    void computationFinished();
+
+  private:
+    void createControls();
+    QWidget* createFileRow();
+    QGroupBox* createSourceBox();
+    QGroupBox* createUseBox();
+    QGroupBox* createTotalsBox();
+    QWidget* createBottomRow();
+
+    // The project files.
+    void newProject();
+    void openProject();
+    void saveProjectAs();
+    void fillRecentMenu();
+    // Opens `path` in place of the open project; false after telling why not, the open project
+    // staying open.
+    bool openFile(const QString& path, project::OpenIntent intent);
+    void askForProject();
+    // A warning over the window; one about the project opened as the window was made waits for
+    // the window to show.
+    void tell(const QString& text);
+    void continueAddingUse();
+
+    // The changes.
+    void plantEdited();
+    void addSource();
+    void editSource();
+    void copySource();
+    void deleteSource();
+    void addUseHere();
+    void editUse();
+    void copyUse();
+    void deleteUse();
+    void takeUse();
+    void renewUse();
+    void renewAll();
+    void undoDeletion();
+    // After a change that was saved: the sources without an outcome are computed, the lists
+    // show the project, `source` (and `use`) selected. False, after telling it, when not saved.
+    bool changed(bool saved, const std::string& message, std::optional<std::size_t> source,
+                 std::optional<std::size_t> use = std::nullopt);
+
+    // The computation.
+    void computeAll();
+    void startComputation(std::vector<std::size_t> sources, bool writeReports);
+    void watchComputation();
+    void finishComputation();
+    void openReport();
+    void exportSummary();
+    void writeSummary(const QString& path);
+
+    // What the window shows.
+    void showProject();
+    void sourceSelected();
+    void fillUses();
+    void fillTotals();
+    void updateMaterialsNote();
+    void updateActions();
+    std::optional<std::size_t> selectedSource() const;
+    std::optional<std::size_t> selectedUse() const;
+    void selectSource(std::optional<std::size_t> source, std::optional<std::size_t> use);
+    QString reportFolder() const;
+    std::vector<std::string> otherNumbers(std::optional<std::size_t> except) const;
+
+    // NewButton — makes a new project file
+    QPushButton* NewButton = nullptr;
+    // OpenButton — opens a project file
+    QPushButton* OpenButton = nullptr;
+    // RecentButton — the projects opened lately, newest first
+    QToolButton* RecentButton = nullptr;
+    // RecentMenu — RecentButton's list
+    QMenu* RecentMenu = nullptr;
+    // SaveAsButton — saves the project into another file and goes on with that one
+    QPushButton* SaveAsButton = nullptr;
+    // FileLabel — the open project's file, or how to get one
+    QLabel* FileLabel = nullptr;
+    // ReadOnlyLabel — why the project cannot be changed; hidden while it can
+    QLabel* ReadOnlyLabel = nullptr;
+    // PlantNameText — the plant's name
+    QLineEdit* PlantNameText = nullptr;
+    // PlantNotesText — the plant's notes
+    QLineEdit* PlantNotesText = nullptr;
+    // MaterialsNoteLabel — how many uses were saved with a composition that differs from the
+    // materials now; hidden when none
+    QLabel* MaterialsNoteLabel = nullptr;
+    // RenewAllButton — takes the materials' present values into all those uses
+    QPushButton* RenewAllButton = nullptr;
+    // SourceTable — the sources: number, name, workshop, simultaneous, uses, computation
+    QTableView* SourceTable = nullptr;
+    // AddSourceButton — a new source
+    QPushButton* AddSourceButton = nullptr;
+    // EditSourceButton — changes the selected source's fields
+    QPushButton* EditSourceButton = nullptr;
+    // CopySourceButton — a new source with the selected one's fields and uses
+    QPushButton* CopySourceButton = nullptr;
+    // DeleteSourceButton — deletes the selected source with its uses, after asking
+    QPushButton* DeleteSourceButton = nullptr;
+    // UseBox — the frame of the selected source's uses, titled with its number
+    QGroupBox* UseBox = nullptr;
+    // UseTable — the selected source's uses: inputs as typed, composition, remarks
+    QTableWidget* UseTable = nullptr;
+    // UseMessagesLabel — the selected use's input errors and its composition's change
+    QLabel* UseMessagesLabel = nullptr;
+    // AddUseButton — a new use of the selected source
+    QPushButton* AddUseButton = nullptr;
+    // EditUseButton — changes the selected use
+    QPushButton* EditUseButton = nullptr;
+    // CopyUseButton — a copy of the selected use after it
+    QPushButton* CopyUseButton = nullptr;
+    // DeleteUseButton — deletes the selected use, after asking
+    QPushButton* DeleteUseButton = nullptr;
+    // TakeUseButton — "Взять из источника…": fills the main window with the selected use
+    QPushButton* TakeUseButton = nullptr;
+    // RenewUseButton — takes the materials' present values into the selected use
+    QPushButton* RenewUseButton = nullptr;
+    // TotalsBox — the frame of the totals, titled with the selected source's number
+    QGroupBox* TotalsBox = nullptr;
+    // TotalsTable — per substance: the selected source's g/s and t/year, the plant's t/year
+    QTableWidget* TotalsTable = nullptr;
+    // ComputeAllButton — "Рассчитать все": every source computed, every report written
+    QPushButton* ComputeAllButton = nullptr;
+    // OpenReportButton — writes the selected source's report and shows it in the report window
+    QPushButton* OpenReportButton = nullptr;
+    // ExportButton — writes the plant's summary as an Excel workbook or a CSV table
+    QPushButton* ExportButton = nullptr;
+    // UndoButton — "Отменить удаление": puts back what the last deletion took
+    QPushButton* UndoButton = nullptr;
+    // ComputeProgress — how far the computation has come; hidden while none runs
+    QProgressBar* ComputeProgress = nullptr;
+    // StatusLabel — what the last computation did
+    QLabel* StatusLabel = nullptr;
+    // CloseButton — closes the window
+    QPushButton* CloseButton = nullptr;
+
+    char decimalSeparator_;
+    std::string materialsPath_;
+    ReportWindows& reportWindows_;
+    ReportFooter footer_;
+    // The catalogue with the user's materials as last read.
+    MaterialSet materials_;
+    std::unique_ptr<ProjectSession> session_;
+    SourceTableModel* model_ = nullptr;
+    std::unique_ptr<ProjectComputation> computation_;
+    // Looks at the computation while it runs.
+    QTimer watch_;
+    // The main window's inputs waiting for a project to go to.
+    std::optional<project::MaterialUse> pendingUse_;
+    // Set while the window itself changes the plant's fields.
+    bool showing_ = false;
+};
+
+}  // namespace tarvesko

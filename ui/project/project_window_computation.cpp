@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The window "Предприятие": computing the plant beside the window, the sources' reports and the
+// plant's summary.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "project/plant_summary.h"
+#include "project/source_report.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/report_windows.h"
+#include "ui/project/project_computation.h"
+#include "ui/project/project_session.h"
+#include "ui/project/project_texts.h"
+#include "ui/project/project_window.h"
+#include "ui/project/report_files.h"
+#include "ui/project/source_table_model.h"
+
+namespace tarvesko {
+namespace {
+
+QString decoded(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+const QString kWorkbookFilter = QStringLiteral("Книга Excel (*.xlsx)");
+const QString kTableFilter = QStringLiteral("Таблица CSV (*.csv)");
+
+}  // namespace
+
+void ProjectWindow::computeAll() {
+    if (!session_ || computation_) return;
+    std::vector<std::size_t> all(session_->project().sources.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    startComputation(std::move(all), true);
+}
+
+void ProjectWindow::startComputation(std::vector<std::size_t> sources, bool writeReports) {
+    if (sources.empty()) return;
+    std::optional<ProjectComputation::Reports> reports;
+    if (writeReports)
+        reports = ProjectComputation::Reports{reportFolderOf(session_->path()),
+                                              reportFileNames(session_->project()), footer_};
+    computation_ = std::make_unique<ProjectComputation>(session_->project(), std::move(sources),
+                                                        decimalSeparator_, std::move(reports));
+    ComputeProgress->setRange(0, int(computation_->total()));
+    ComputeProgress->setValue(0);
+    ComputeProgress->show();
+    StatusLabel->setText(writeReports ? QStringLiteral("Расчет источников и запись отчетов…")
+                                      : QStringLiteral("Подсчет итогов…"));
+    updateActions();
+    watch_.start();
+}
+
+void ProjectWindow::watchComputation() {
+    if (!computation_) {
+        watch_.stop();
+        return;
+    }
+    ComputeProgress->setValue(int(computation_->done()));
+    if (computation_->finished()) finishComputation();
+}
+
+void ProjectWindow::finishComputation() {
+    watch_.stop();
+    const bool wroteReports = computation_->writesReports();
+    ProjectComputation::Outcome outcome = computation_->take();
+    computation_.reset();
+    ComputeProgress->hide();
+    int faulty = 0;
+    for (auto& [index, source] : outcome.sources) {
+        faulty += source.erroneousUses;
+        session_->setOutcome(index, std::move(source));
+    }
+    const std::optional<std::size_t> source = selectedSource();
+    const std::optional<std::size_t> use = selectedUse();
+    model_->reset();
+    selectSource(source, use);
+    if (wroteReports) {
+        QString status = QStringLiteral("Рассчитано источников: %1. Отчеты в папке %2.")
+                             .arg(outcome.sources.size())
+                             .arg(shownPath(reportFolder()));
+        if (faulty > 0)
+            status += QStringLiteral(" Материалов с ошибкой в исх. данных: %1 — в итоги не вошли.")
+                          .arg(faulty);
+        StatusLabel->setText(status);
+    } else {
+        StatusLabel->clear();
+    }
+    if (!outcome.unwritten.empty()) {
+        QStringList paths;
+        for (const std::string& path : outcome.unwritten) paths.append(decoded(path));
+        tellProblem(this, QStringLiteral("Не удалось записать отчеты (нет прав на запись, диск "
+                                         "полон или папка недоступна):\n") +
+                              paths.join(QLatin1Char('\n')));
+    }
+    emit computationFinished();
+}
+
+void ProjectWindow::openReport() {
+    const std::optional<std::size_t> index = selectedSource();
+    if (!index || computation_) return;
+    const project::Source& source = session_->project().sources[*index];
+    if (source.uses.empty()) {
+        tellProblem(this, QStringLiteral("У источника № %1 нет материалов: отчет не из чего "
+                                         "составить.")
+                              .arg(qtText(source.number)));
+        return;
+    }
+    if (!session_->outcome(*index))
+        session_->setOutcome(*index, project::computeSource(source, decimalSeparator_));
+    const std::string folder = reportFolderOf(session_->path());
+    const std::string path =
+        (std::filesystem::path(folder) / reportFileNames(session_->project())[*index]).string();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!project::writeSourceReport(path, source, *session_->outcome(*index), footer_)) {
+        tellProblem(this, QStringLiteral("Не удалось записать отчет в файл %1 (нет прав на "
+                                         "запись, диск полон или папка недоступна).")
+                              .arg(decoded(path)));
+        return;
+    }
+    model_->rowChanged(int(*index));
+    // The report window's exports are made from one run's inputs: the source's first use.
+    reportWindows_.showReportFile(
+        {path, project::runInputOf(source, source.uses.front()), decimalSeparator_}, this);
+}
+
+void ProjectWindow::exportSummary() {
+    if (!session_ || computation_) return;
+    const QFileInfo project(projectPath());
+    auto* dialog = new QFileDialog(
+        this, QStringLiteral("Экспорт сводки предприятия"),
+        QDir(project.path()).filePath(project.completeBaseName() + QStringLiteral("-сводка.xlsx")),
+        kWorkbookFilter + QStringLiteral(";;") + kTableFilter);
+    dialog->setObjectName(QStringLiteral("ExportSummaryDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+        dialog->setDefaultSuffix(filter == kTableFilter ? QStringLiteral("csv")
+                                                        : QStringLiteral("xlsx"));
+    });
+    connect(dialog, &QFileDialog::fileSelected, this, &ProjectWindow::writeSummary);
+    dialog->open();
+}
+
+void ProjectWindow::writeSummary(const QString& path) {
+    for (std::size_t index : session_->sourcesWithoutOutcome())
+        session_->setOutcome(
+            index, project::computeSource(session_->project().sources[index], decimalSeparator_));
+    const std::optional<project::PlantOutcome> plant = session_->plantOutcome();
+    const std::string target = QFile::encodeName(path).toStdString();
+    std::string message;
+    const bool table = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const bool written =
+        table ? project::writeSummaryCsv(target, session_->project(), *plant, message)
+              : project::writeSummaryWorkbook(target, session_->project(), *plant, message);
+    if (!written) {
+        tellProblem(this, qtText(message));
+        return;
+    }
+    StatusLabel->setText(QStringLiteral("Сводка записана в файл ") + shownPath(path) +
+                         QLatin1Char('.'));
+}
+
+}  // namespace tarvesko

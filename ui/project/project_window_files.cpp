@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// The window "Предприятие": its project files — new, open, save as, the recent ones.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include <utility>
+
+#include "ui/common/qt_text.h"
+#include "ui/project/project_computation.h"
+#include "ui/project/project_session.h"
+#include "ui/project/project_texts.h"
+#include "ui/project/project_window.h"
+#include "ui/project/recent_projects.h"
+
+namespace tarvesko {
+namespace {
+
+const QString kProjectFiles = QStringLiteral("Проекты Тарвеско (*.tarvesko);;Все файлы (*)");
+
+std::string localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+// Where a file dialog starts: beside the open project, else at home.
+QString startFolder(const QString& projectPath) {
+    return projectPath.isEmpty() ? QDir::homePath() : QFileInfo(projectPath).path();
+}
+
+QFileDialog* projectDialog(QWidget* parent, const char* name, const QString& title,
+                           const QString& start, bool save) {
+    auto* dialog = new QFileDialog(parent, title, start, kProjectFiles);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(QStringLiteral("tarvesko"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+}  // namespace
+
+void ProjectWindow::newProject() {
+    // A new project never takes the place of a file that is there.
+    QFileDialog* dialog = projectDialog(this, "NewProjectDialog", QStringLiteral("Новый проект"),
+                                        startFolder(projectPath()), true);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        if (QFileInfo::exists(file)) {
+            tellProblem(this, QStringLiteral("Файл %1 уже есть: новый проект в нем не создан. "
+                                             "Откройте его кнопкой «Открыть…» или выберите "
+                                             "другое имя.")
+                                  .arg(file));
+            pendingUse_.reset();
+            return;
+        }
+        if (openFile(file, project::OpenIntent::CreateIfMissing)) continueAddingUse();
+    });
+    connect(dialog, &QDialog::rejected, this, [this] { pendingUse_.reset(); });
+    dialog->open();
+}
+
+void ProjectWindow::openProject() {
+    QFileDialog* dialog = projectDialog(this, "OpenProjectDialog", QStringLiteral("Открыть проект"),
+                                        startFolder(projectPath()), false);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        if (openFile(file, project::OpenIntent::OpenExisting)) continueAddingUse();
+    });
+    connect(dialog, &QDialog::rejected, this, [this] { pendingUse_.reset(); });
+    dialog->open();
+}
+
+void ProjectWindow::saveProjectAs() {
+    if (!session_) return;
+    QFileDialog* dialog =
+        projectDialog(this, "SaveProjectDialog", QStringLiteral("Сохранить проект как"),
+                      startFolder(projectPath()), true);
+    dialog->selectFile(QFileInfo(projectPath()).fileName());
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        if (QFileInfo(file).absoluteFilePath() == QFileInfo(projectPath()).absoluteFilePath())
+            return;  // every change is in the file already
+        project::OpenOutcome opened =
+            project::openProjectFile(localPath(file), project::OpenIntent::CreateIfMissing);
+        if (!opened.file || opened.file->readOnly()) {
+            tellProblem(this, qtText(opened.message));
+            return;
+        }
+        std::string message;
+        if (!session_->moveTo(std::move(opened.file), message)) {
+            tellProblem(this, qtText(message));
+            return;
+        }
+        RecentProjects::opened(file);
+        showProject();
+        // The copy has not been computed with its own reports yet; its totals are the same.
+    });
+    dialog->open();
+}
+
+void ProjectWindow::fillRecentMenu() {
+    RecentMenu->clear();
+    const QStringList recent = RecentProjects::list();
+    if (recent.isEmpty()) {
+        RecentMenu->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+        return;
+    }
+    for (const QString& file : recent)
+        RecentMenu->addAction(shownPath(file), this, [this, file] {
+            if (!openFile(file, project::OpenIntent::OpenExisting)) RecentProjects::forget(file);
+        });
+}
+
+void ProjectWindow::tell(const QString& text) {
+    // The project reopened as the window is made is told once the window shows.
+    if (isVisible())
+        tellProblem(this, text);
+    else
+        QTimer::singleShot(0, this, [this, text] { tellProblem(this, text); });
+}
+
+bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
+    project::OpenOutcome opened = project::openProjectFile(localPath(path), intent);
+    if (!opened.file) {
+        tell(qtText(opened.message));
+        return false;
+    }
+    std::string message;
+    std::optional<project::Project> loaded = opened.file->load(message);
+    if (!loaded) {
+        tell(qtText(message));
+        return false;
+    }
+    const bool readOnly = opened.file->readOnly();
+    // The thread computes the project it was given: it ends with the project it computes.
+    computation_.reset();
+    watch_.stop();
+    ComputeProgress->hide();
+    session_ = std::make_unique<ProjectSession>(std::move(opened.file), std::move(*loaded));
+    RecentProjects::opened(path);
+    showProject();
+    const QString why = opened.message.empty()
+                            ? QStringLiteral("Проект %1 открыт только для чтения.").arg(path)
+                            : qtText(opened.message);
+    ReadOnlyLabel->setText(why + QStringLiteral(" Изменения в нем невозможны; «Сохранить как…» "
+                                                "делает копию, которую можно менять."));
+    ReadOnlyLabel->setVisible(readOnly);
+    if (readOnly) tell(why);
+    startComputation(session_->sourcesWithoutOutcome(), false);
+    return true;
+}
+
+}  // namespace tarvesko
