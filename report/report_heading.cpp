@@ -77,7 +77,7 @@ void writeDocumentStart(Out& out) {
 
 template <class Out>
 void writeRunHeading(Out& out, const ReportValues& v) {
-    fill<text::kSource>(out, Typed{v.input.sourceNumber});
+    fill<text::kSource>(out, Typed{v.sourceNumber});
     fill<text::kTitle>(out, Typed{v.input.method});
     statements<text::kMethodology>(out);
     fill<text::kConsumption>(out, kindText(v.material.kind), Typed{v.input.brand},
