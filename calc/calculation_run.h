@@ -59,13 +59,16 @@ class RunWindow {
     virtual void showReportFile(const std::string& path) = 0;
 };
 
-// Everything the report is written from. `input` holds the normalised texts.
+// Everything the report is written from. `input` holds the normalised texts; the source number,
+// which is printed as typed and may be a text of any length, is `sourceNumber` (the run does not
+// copy it into `input`).
 struct ReportValues {
     const CalculationInput& input;
     const PaintMaterial& material;
     const ApplicationMethod& method;
     const CalculationResult& result;
     char decimalSeparator;
+    const std::string& sourceNumber;
 };
 
 // Writes the report to `path`; false when the file could not be written.
@@ -78,6 +81,10 @@ struct RunSetup {
     // What brands are looked up in: the catalogue with the user's own materials; none, the
     // catalogue alone. It must outlive the run.
     const MaterialSet* materials = nullptr;
+    // The material the run takes instead of looking the brand up: a project's use is computed
+    // with the snapshot it saved. The brand text is still what the run checks and prints. It
+    // must outlive the run.
+    const PaintMaterial* material = nullptr;
 };
 
 // One calculation run, from the click to its outcome. Input problems become messages and flags;
