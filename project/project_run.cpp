@@ -100,14 +100,18 @@ SourceOutcome computeSource(const Source& source, char decimalSeparator) {
 
 PlantOutcome computePlant(const Project& project, char decimalSeparator) {
     PlantOutcome outcome;
-    outcome.gross = emptyTotals();
     outcome.sources.reserve(project.sources.size());
-    for (const Source& source : project.sources) {
+    for (const Source& source : project.sources)
         outcome.sources.push_back(computeSource(source, decimalSeparator));
-        const Totals& totals = outcome.sources.back().totals;
-        for (std::size_t i = 0; i < kTotalsCount; ++i) outcome.gross[i].gross += totals[i].gross;
-    }
+    outcome.gross = plantGross(outcome.sources);
     return outcome;
+}
+
+Totals plantGross(const std::vector<SourceOutcome>& sources) {
+    Totals gross = emptyTotals();
+    for (const SourceOutcome& source : sources)
+        for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += source.totals[i].gross;
+    return gross;
 }
 
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {

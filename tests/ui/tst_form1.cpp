@@ -196,10 +196,12 @@ class Form1Test : public QObject {
     }
 
     void tabVisitsControlsInOrderSelectingEachText() {
-        // The materials button (Command2) comes last, after the layout's own controls.
-        const QStringList expected = {"Text7",    "Combo1",   "Combo2", "Text1", "Text2",
-                                      "Text3",    "Text8",    "Text9",  "Text4", "Check1",
-                                      "Command1", "Command2", "Text7"};
+        // The buttons added in the free room (materials, plant, add to source) come last, after
+        // the layout's own controls.
+        const QStringList expected = {
+            "Text7",    "Combo1",   "Combo2",        "Text1",             "Text2",
+            "Text3",    "Text8",    "Text9",         "Text4",             "Check1",
+            "Command1", "Command2", "ProjectButton", "AddToSourceButton", "Text7"};
         QStringList visited = {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -487,12 +489,28 @@ class Form1Test : public QObject {
         QCOMPARE(before.value("Command1"), QRect(24, 336, 513, 17));
     }
 
-    // The materials button stands in the room under the results frame that nothing else used.
-    void materialsButtonTakesOnlyFreeRoom() {
-        const QPushButton* button = findControl<QPushButton>(*form_, "Command2");
-        QCOMPARE(button->text(), QStringLiteral("Справочник…"));
-        QCOMPARE(button->geometry(), QRect(400, 252, 137, 25));
+    // The buttons added to the design stand in the room that nothing else used: under the
+    // results frame (the materials and the plant, of one size) and right of the version line.
+    void addedButtonsTakeOnlyFreeRoom_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("materials") << "Command2" << "Справочник…" << QRect(400, 252, 137, 25);
+        QTest::newRow("plant") << "ProjectButton" << "Предприятие…" << QRect(400, 292, 137, 25);
+        QTest::newRow("add to source")
+            << "AddToSourceButton" << "Добавить в источник…" << QRect(412, 360, 125, 17);
+    }
+    void addedButtonsTakeOnlyFreeRoom() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, place);
+        const QPushButton* button = findControl<QPushButton>(*form_, name);
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->geometry(), place);
         QVERIFY(!button->autoDefault());
+        QVERIFY(form_->rect().contains(button->geometry()));
+        QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(text) + 4 <= place.width(),
+                 qPrintable(text));
         for (QWidget* child : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (child != button && child->isVisible())
                 QVERIFY2(!child->geometry().intersects(button->geometry()),

@@ -87,6 +87,44 @@ class ModalWatchdog : public QObject {
     QStringList offeredFiles_;
 };
 
+// Answers the message boxes that open while it runs, in turn with the buttons queued (by their
+// standard button, or their text), otherwise with OK or, without one, with No; records each text.
+// The editor and the other dialogs are driven by the tests themselves.
+class MessageAnswers : public QObject {
+  public:
+    struct Answer {
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString text;
+    };
+    MessageAnswers() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start();
+    }
+    QStringList texts;
+    QList<Answer> queued;
+
+  private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        texts.append(box->text());
+        const Answer next = queued.isEmpty() ? Answer{} : queued.takeFirst();
+        for (QAbstractButton* button : box->buttons())
+            if ((next.button != QMessageBox::NoButton &&
+                 box->standardButton(button) == next.button) ||
+                (!next.text.isEmpty() && button->text() == next.text)) {
+                button->click();
+                return;
+            }
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    }
+    QTimer timer_;
+};
+
 // Stands in for the desktop: records what would have been opened.
 class RecordingOpenDocumentService final : public OpenDocumentService {
   public:

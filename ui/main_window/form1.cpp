@@ -243,8 +243,8 @@ void Form1::createInputs() {
                           new QPushButton(QStringLiteral("Предприятие…"), this));
     ProjectButton->setAutoDefault(false);
     connect(ProjectButton, &QPushButton::clicked, this, &Form1::openProject);
-    // Under the run's button, in the room right of the version line.
-    AddToSourceButton = place("AddToSourceButton", twipRect(6180, 5355, 1875, 375),
+    // Under the run's button, in the room right of the version line, as low as that button.
+    AddToSourceButton = place("AddToSourceButton", twipRect(6180, 5400, 1875, 255),
                               new QPushButton(QStringLiteral("Добавить в источник…"), this));
     AddToSourceButton->setAutoDefault(false);
     connect(AddToSourceButton, &QPushButton::clicked, this, &Form1::addToSource);

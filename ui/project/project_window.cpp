@@ -100,7 +100,10 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
         if (!openFile(last, project::OpenIntent::OpenExisting)) RecentProjects::forget(last);
 }
 
-ProjectWindow::~ProjectWindow() = default;
+ProjectWindow::~ProjectWindow() {
+    // The controls go after the members: a box losing its focus as it goes must not save.
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
 
 void ProjectWindow::createControls() {
     auto* layout = new QVBoxLayout(this);

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: MIT
+// The window "Предприятие" with the main window: a plant's sources built from the main window's
+// inputs, computed beside the window, reported and summed up; deletion and its undo; a project
+// another program holds and a damaged one. Project files and reports in a scratch folder.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <memory>
+
+#include "project/project_file.h"
+#include "report/windows1251.h"
+#include "ui/common/qt_text.h"
+#include "ui/main_window/form1.h"
+#include "ui/project/project_window.h"
+#include "ui/project/source_choice_dialog.h"
+#include "ui_test_fixture.h"
+
+using namespace tarvesko;
+using namespace tarvesko::testing;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// What the file holds now, read by a program of its own.
+project::Project saved(const QString& path) {
+    project::OpenOutcome opened = project::openProjectFile(local(path), project::OpenIntent::OpenExisting);
+    if (!opened.file) qFatal("%s", opened.message.c_str());
+    std::string message;
+    std::optional<project::Project> loaded = opened.file->load(message);
+    if (!loaded) qFatal("%s", message.c_str());
+    return *loaded;
+}
+
+}  // namespace
+
+class ProjectTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MessageAnswers> answers_;
+    std::unique_ptr<Form1> form_;
+    RecordingReportWindows* reportWindows_ = nullptr;
+
+    QString path(const QString& name) const { return folder_->filePath(name); }
+    ProjectWindow* window() const {
+        auto* found = form_->findChild<ProjectWindow*>();
+        if (!found) qFatal("no project window");
+        return found;
+    }
+    // A control of the project window by its object name, wherever in its layout it stands.
+    template <typename Control>
+    Control* control(const char* name) const {
+        auto* found = window()->findChild<Control*>(QString::fromLatin1(name));
+        if (!found) qFatal("the project window has no %s", name);
+        return found;
+    }
+    QPushButton* button(const char* name) const { return control<QPushButton>(name); }
+    void click(QPushButton* pressed) {
+        QVERIFY2(pressed->isEnabled(), qPrintable(pressed->objectName()));
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    }
+    void startMainWindow() {
+        auto reportWindows = std::make_unique<RecordingReportWindows>();
+        reportWindows_ = reportWindows.get();
+        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(reportWindows),
+                                        local(path("data/tarvesko/materials.csv")));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void openWindow() {
+        QTest::mouseClick(findControl<QPushButton>(*form_, "ProjectButton"), Qt::LeftButton);
+        QVERIFY(window()->isVisible());
+        QTRY_VERIFY(!window()->computing());
+    }
+    // Answers the file dialog `name` of the window with `file`, as its button does.
+    void answerFileDialog(const char* name, const QString& file) {
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>(QString::fromLatin1(name))) &&
+                    dialog->isVisible());
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+        QTest::qWait(0);
+    }
+    void openProject(const QString& file) {
+        click(button("OpenButton"));
+        answerFileDialog("OpenProjectDialog", file);
+    }
+    void typeInMainWindow(const QString& number, const QString& brand, const QString& method,
+                          const QString& mass, const QString& days = QStringLiteral("180")) {
+        findControl<QLineEdit>(*form_, "Text7")->setText(number);
+        auto* brands = findControl<QComboBox>(*form_, "Combo1");
+        brands->setCurrentIndex(brands->findText(brand));
+        auto* methods = findControl<QComboBox>(*form_, "Combo2");
+        methods->setCurrentIndex(methods->findText(method));
+        findControl<QLineEdit>(*form_, "Text1")->setText(mass);
+        findControl<QLineEdit>(*form_, "Text4")->setText(days);
+    }
+    // "Добавить в источник…": to the source the dialog offers (of the typed number, or new).
+    void addToSource() {
+        QTest::mouseClick(findControl<QPushButton>(*form_, "AddToSourceButton"), Qt::LeftButton);
+        SourceChoiceDialog* choice = nullptr;
+        QTRY_VERIFY((choice = window()->findChild<SourceChoiceDialog*>()) && choice->isVisible());
+        QTest::mouseClick(findControl<QPushButton>(*choice, "AddButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<SourceChoiceDialog*>());
+    }
+    QTableView* sources() const { return control<QTableView>("SourceTable"); }
+    QTableWidget* uses() const { return control<QTableWidget>("UseTable"); }
+    QString sourceCell(int row, int column) const {
+        return sources()->model()->index(row, column).data().toString();
+    }
+    void selectSource(int row) { sources()->selectRow(row); }
+    QStringList useBrands() const {
+        QStringList brands;
+        for (int i = 0; i < uses()->rowCount(); ++i) brands.append(uses()->item(i, 0)->text());
+        return brands;
+    }
+    // Builds the plant of the tests: source 0001 with a primer, an enamel and a thinner used
+    // one after another; source 0002 with an enamel whose working days are an input error.
+    void buildPlant(const QString& file) {
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        QCOMPARE(window()->projectPath(), file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        typeInMainWindow("0001", "НЦ-11", "Безвоздушный", "120");
+        addToSource();
+        typeInMainWindow("0001", "Р-4", "Пневматический", "35.5");
+        addToSource();
+        typeInMainWindow("0002", "МС-17", "Пневматический", "80", "0");
+        addToSource();
+    }
+
+  private slots:
+    void initTestCase() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+    }
+    void init() {
+        // Each test starts as on a first start: no project opened before.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "tarvesko", "tarvesko").clear();
+        answers_ = std::make_unique<MessageAnswers>();
+        startMainWindow();
+    }
+    void cleanup() {
+        form_.reset();
+        answers_.reset();
+    }
+
+    // The user's road: the plant built from the main window, the program started again, every
+    // source computed with its report, a report opened, a use taken back, the summary exported.
+    void buildComputeReportAndExport() {
+        const QString file = path("Завод.tarvesko");
+        openWindow();
+        QCOMPARE(window()->windowTitle(), QStringLiteral("Предприятие"));
+        QVERIFY(!button("ComputeAllButton")->isEnabled());
+        buildPlant(file);
+        QCOMPARE(answers_->texts, QStringList());
+        QCOMPARE(sources()->model()->rowCount(), 2);
+        QCOMPARE(sourceCell(0, 0), QStringLiteral("0001"));
+        QCOMPARE(sourceCell(0, 4), QStringLiteral("3"));
+        QCOMPARE(sourceCell(1, 5), QStringLiteral("ошибки в исх. данных: 1 из 1"));
+
+        // Nothing is kept but in the file: a new program finds it all there.
+        form_.reset();
+        startMainWindow();
+        openWindow();
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(sources()->model()->rowCount(), 2);
+        selectSource(0);
+        QCOMPARE(useBrands(), (QStringList{"НЦ-0135", "НЦ-11", "Р-4"}));
+        QCOMPARE(uses()->item(1, 1)->text(), QStringLiteral("Безвоздушный"));
+        QCOMPARE(uses()->item(2, 2)->text(), QStringLiteral("35.5"));
+        QCOMPARE(uses()->item(0, 7)->text(), QStringLiteral("Методика, табл. 1"));
+        QVERIFY(control<QTableWidget>("TotalsTable")->item(0, 3)->text().toDouble() > 0);
+
+        QSignalSpy finished(window(), &ProjectWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        const QString reports = path("Завод-отчеты");
+        const std::string first =
+            windows1251ToUtf8(readAll(reports + "/source-0001.htm").toStdString());
+        QVERIFY(first.find("Итого по источнику") != std::string::npos);
+        QVERIFY(first.find("НЦ-0135") != std::string::npos && first.find("Р-4") != std::string::npos);
+        const std::string second =
+            windows1251ToUtf8(readAll(reports + "/source-0002.htm").toStdString());
+        QVERIFY(second.find("Рабочих дней в году не может быть 0") != std::string::npos);
+        const QString status = control<QLabel>("StatusLabel")->text();
+        QVERIFY2(status.contains("Рассчитано источников: 2") &&
+                     status.contains("Материалов с ошибкой в исх. данных: 1"),
+                 qPrintable(status));
+
+        // The faulty use is marked, with its message, and its totals are none.
+        selectSource(1);
+        uses()->selectRow(0);
+        QVERIFY(uses()->item(0, 8)->text().startsWith("ошибка в исх. данных"));
+        QVERIFY(control<QLabel>("UseMessagesLabel")->text().contains("не может быть 0"));
+        QCOMPARE(control<QTableWidget>("TotalsTable")->item(0, 3)->text(), QStringLiteral("0"));
+
+        selectSource(0);
+        click(button("OpenReportButton"));
+        QCOMPARE(reportWindows_->requests.size(), std::size_t(1));
+        QCOMPARE(QFile::decodeName(reportWindows_->requests[0].path.c_str()),
+                 reports + "/source-0001.htm");
+        QCOMPARE(reportWindows_->askers, QList<QWidget*>{window()});
+
+        // "Взять из источника…" fills the main window with the saved inputs.
+        uses()->selectRow(1);
+        click(button("TakeUseButton"));
+        QCOMPARE(findControl<QComboBox>(*form_, "Combo1")->currentText(), QStringLiteral("НЦ-11"));
+        QCOMPARE(findControl<QComboBox>(*form_, "Combo2")->currentText(),
+                 QStringLiteral("Безвоздушный"));
+        QCOMPARE(findControl<QLineEdit>(*form_, "Text1")->text(), QStringLiteral("120"));
+        QCOMPARE(findControl<QLineEdit>(*form_, "Text7")->text(), QStringLiteral("0001"));
+
+        for (const QString& name : {QStringLiteral("сводка.xlsx"), QStringLiteral("сводка.csv")}) {
+            click(button("ExportButton"));
+            answerFileDialog("ExportSummaryDialog", path(name));
+            QVERIFY2(QFile::exists(path(name)), qPrintable(name));
+        }
+        QCOMPARE(readAll(path("сводка.xlsx")).left(2), QByteArray("PK"));
+        QVERIFY(readAll(path("сводка.csv")).contains("0002"));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // A deletion asks first and is undone where it stood, in the file too.
+    void deleteAndUndo() {
+        const QString file = path("удаление.tarvesko");
+        openWindow();
+        buildPlant(file);
+        selectSource(0);
+        uses()->selectRow(1);
+        answers_->queued = {{QMessageBox::No, {}}};
+        click(button("DeleteUseButton"));
+        QCOMPARE(useBrands().size(), 3);
+        QVERIFY(!button("UndoButton")->isEnabled());
+        answers_->queued = {{QMessageBox::Yes, {}}};
+        click(button("DeleteUseButton"));
+        QCOMPARE(useBrands(), (QStringList{"НЦ-0135", "Р-4"}));
+        QCOMPARE(saved(file).sources[0].uses.size(), std::size_t(2));
+        click(button("UndoButton"));
+        QCOMPARE(useBrands(), (QStringList{"НЦ-0135", "НЦ-11", "Р-4"}));
+        QCOMPARE(saved(file).sources[0].uses[1].input.brand, std::string("НЦ-11"));
+        QVERIFY(!button("UndoButton")->isEnabled());
+
+        answers_->queued = {{QMessageBox::Yes, {}}};
+        click(button("DeleteSourceButton"));
+        QVERIFY(answers_->texts.last().contains("№ 0001"));
+        QCOMPARE(sources()->model()->rowCount(), 1);
+        QCOMPARE(saved(file).sources.size(), std::size_t(1));
+        QVERIFY(button("UndoButton")->toolTip().contains("источник № 0001"));
+        click(button("UndoButton"));
+        const project::Project back = saved(file);
+        QCOMPARE(back.sources.size(), std::size_t(2));
+        QCOMPARE(back.sources[0].number, std::string("0001"));
+        QCOMPARE(back.sources[0].uses.size(), std::size_t(3));
+        QCOMPARE(sourceCell(0, 0), QStringLiteral("0001"));
+        QCOMPARE(sourceCell(0, 5), QStringLiteral("рассчитан"));
+    }
+
+    // A use keeps the composition it was saved with; once the user's materials say otherwise,
+    // the window says so and takes the new values when asked.
+    void aChangedCompositionIsOfferedAndTaken() {
+        const QByteArray header =
+            "brand,kind,volatile_share,ethylene_glycol_acetate,cyclohexanone,white_spirit,acetone,"
+            "xylene,solvent_naphtha,butanol,isobutanol,ethanol,butyl_acetate,ethyl_acetate,"
+            "toluene,ethylcellosolve,source\n";
+        const QString materials = path("data/tarvesko/materials.csv");
+        const auto writeMaterials = [&](const QByteArray& share) {
+            QDir().mkpath(QFileInfo(materials).path());
+            QFile out(materials);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(header + "ПФ-115,эмаль," + share + ",,,20,,30,,,,,,,,,Тестовые данные\n");
+        };
+        writeMaterials("45");
+        form_.reset();
+        startMainWindow();
+        const QString file = path("состав.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0003", "ПФ-115", "Пневматический", "100");
+        addToSource();
+        QCOMPARE(saved(file).sources[0].uses[0].material.volatileShare, 45.0);
+        QVERIFY(!control<QLabel>("MaterialsNoteLabel")->isVisible());
+
+        writeMaterials("50");
+        window()->close();
+        openWindow();
+        QVERIFY(control<QLabel>("MaterialsNoteLabel")->isVisible());
+        QVERIFY(control<QLabel>("MaterialsNoteLabel")->text().contains(": 1."));
+        uses()->selectRow(0);
+        QVERIFY(uses()->item(0, 8)->text().contains("состав в справочнике изменился"));
+        QCOMPARE(saved(file).sources[0].uses[0].material.volatileShare, 45.0);
+        click(button("RenewUseButton"));
+        QCOMPARE(saved(file).sources[0].uses[0].material.volatileShare, 50.0);
+        QVERIFY(!control<QLabel>("MaterialsNoteLabel")->isVisible());
+        QVERIFY(!button("RenewUseButton")->isEnabled());
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // A project another program is changing opens read-only, says so, and takes no change.
+    void aProjectHeldElsewhereIsReadOnly() {
+        const QString file = path("занят.tarvesko");
+        openWindow();
+        buildPlant(file);
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", path("другой.tarvesko"));
+        project::OpenOutcome other =
+            project::openProjectFile(local(file), project::OpenIntent::OpenExisting);
+        QVERIFY(other.file && !other.file->readOnly());
+        const QByteArray before = readAll(file);
+        answers_->texts.clear();
+        openProject(file);
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(answers_->texts.size(), 1);
+        QVERIFY(answers_->texts[0].contains(file));
+        QVERIFY(control<QLabel>("ReadOnlyLabel")->isVisible());
+        QTRY_VERIFY(!window()->computing());
+        selectSource(0);
+        uses()->selectRow(0);
+        for (const char* name : {"AddSourceButton", "EditSourceButton", "DeleteSourceButton",
+                                 "AddUseButton", "EditUseButton", "DeleteUseButton"})
+            QVERIFY2(!button(name)->isEnabled(), name);
+        QVERIFY(control<QLineEdit>("PlantNameText")->isReadOnly());
+        QVERIFY(button("TakeUseButton")->isEnabled());
+        QVERIFY(button("ComputeAllButton")->isEnabled());
+        // The main window's inputs are not taken either.
+        answers_->texts.clear();
+        QTest::mouseClick(findControl<QPushButton>(*form_, "AddToSourceButton"), Qt::LeftButton);
+        QTRY_COMPARE(answers_->texts.size(), 1);
+        QVERIFY(answers_->texts[0].contains("только для чтения"));
+        QCOMPARE(readAll(file), before);
+    }
+
+    // A damaged file is told, naming it, never written, and the open project stays open.
+    void aDamagedFileIsToldAndKept() {
+        const QString good = path("хороший.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", good);
+        QByteArray damaged = readAll(good);
+        QVERIFY(damaged.size() > 200);
+        damaged.replace(100, 100, QByteArray(100, '\xff'));
+        const QString bad = path("испорчен.tarvesko");
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        openProject(bad);
+        QCOMPARE(answers_->texts.size(), 1);
+        QVERIFY2(answers_->texts[0].contains(bad), qPrintable(answers_->texts[0]));
+        QCOMPARE(readAll(bad), damaged);
+        QCOMPARE(window()->projectPath(), good);
+    }
+};
+
+TARVESKO_UI_TEST_MAIN(ProjectTest)
+#include "tst_project.moc"
