@@ -145,7 +145,8 @@ Verdict failureOf(const std::string& path, sqlite3* db, int rc) {
 }
 
 // Reads the version in a transaction of its own, which is also where SQLite rolls back a save
-// that a killed program left unfinished, then checks every page of the file.
+// that a killed program left unfinished, then checks the whole file: every page, and that the
+// index agrees with its table (a few milliseconds for a plant of 10 000 uses).
 Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
     int rc = sqlite::execute(db, "BEGIN");
     std::int64_t applicationId = 0, userVersion = 0;
@@ -163,7 +164,7 @@ Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
         }
     }
     if (rc == SQLITE_OK) {
-        const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA quick_check(1)");
+        const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA integrity_check(1)");
         rc = statement ? sqlite3_step(statement.get()) : sqlite3_errcode(db);
         if (rc == SQLITE_ROW) {
             sqlite::columnText(statement.get(), 0, checkResult);
