@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <memory>
 
+#include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "report/windows1251.h"
 #include "ui/common/qt_text.h"
@@ -25,6 +26,7 @@
 #include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui_test_fixture.h"
+#include "workbook_reader.h"
 
 using namespace tarvesko;
 using namespace tarvesko::testing;
@@ -88,7 +90,7 @@ class ProjectTest : public QObject {
     void openWindow() {
         QTest::mouseClick(findControl<QPushButton>(*form_, "ProjectButton"), Qt::LeftButton);
         QVERIFY(window()->isVisible());
-        QTRY_VERIFY(!window()->computing());
+        QTRY_VERIFY(!window()->busy());
     }
     // Answers the file dialog `name` of the window with `file`, as its button does.
     void answerFileDialog(const char* name, const QString& file) {
@@ -233,10 +235,18 @@ class ProjectTest : public QObject {
         for (const QString& name : {QStringLiteral("сводка.xlsx"), QStringLiteral("сводка.csv")}) {
             click(button("ExportButton"));
             answerFileDialog("ExportSummaryDialog", path(name));
+            QTRY_VERIFY(!window()->busy());
             QVERIFY2(QFile::exists(path(name)), qPrintable(name));
         }
-        QCOMPARE(readAll(path("сводка.xlsx")).left(2), QByteArray("PK"));
-        QVERIFY(readAll(path("сводка.csv")).contains("0002"));
+        const WorkbookSheet sheet =
+            readSheet(path("сводка.xlsx"), qtText(project::kSourcesSheetName));
+        QStringList numbers;
+        for (const QVariantList& row : sheet.rows) numbers.append(row.value(0).toString());
+        QVERIFY2(numbers.contains("0001") && numbers.contains("0002"),
+                 qPrintable(numbers.join(',')));
+        const QByteArray table = readAll(path("сводка.csv"));
+        QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s\n"));
+        QVERIFY(table.contains("\n0001,2902,") && table.contains("\nИТОГО,"));
         QCOMPARE(answers_->texts, QStringList());
     }
 
@@ -333,7 +343,7 @@ class ProjectTest : public QObject {
         QCOMPARE(answers_->texts.size(), 1);
         QVERIFY(answers_->texts[0].contains(file));
         QVERIFY(control<QLabel>("ReadOnlyLabel")->isVisible());
-        QTRY_VERIFY(!window()->computing());
+        QTRY_VERIFY(!window()->busy());
         selectSource(0);
         uses()->selectRow(0);
         for (const char* name : {"AddSourceButton", "EditSourceButton", "DeleteSourceButton",

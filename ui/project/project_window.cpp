@@ -26,6 +26,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
+#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/report_files.h"
@@ -486,7 +487,7 @@ void ProjectWindow::updateMaterialsNote() {
 
 void ProjectWindow::updateActions() {
     const bool open = session_ != nullptr;
-    const bool idle = !computation_;
+    const bool idle = !busy();
     const bool changeable = open && idle && !session_->readOnly();
     const std::optional<std::size_t> source = selectedSource();
     const std::optional<std::size_t> use = selectedUse();

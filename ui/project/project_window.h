@@ -27,6 +27,7 @@ namespace tarvesko {
 
 class ProjectComputation;
 class ProjectSession;
+class SummaryExport;
 class ReportWindows;
 class SourceTableModel;
 
@@ -55,14 +56,16 @@ class ProjectWindow : public QWidget {
 
     // The open project's file; empty while none is open.
     QString projectPath() const;
-    // A computation is under way.
-    bool computing() const { return computation_ != nullptr; }
+    // A computation or an export is under way: the project takes no change meanwhile.
+    bool busy() const { return computation_ || export_; }
 
   signals:
     // "Взять из источника…": the selected use's inputs, its source's number among them.
     void useTaken(const tarvesko::CalculationInput& input);
     // A computation has ended and the window shows its outcome.
     void computationFinished();
+    // An export of the summary has ended, told when it failed.
+    void exportFinished();
 
   private:
     void createControls();
@@ -110,6 +113,7 @@ class ProjectWindow : public QWidget {
     void startComputation(std::vector<std::size_t> sources, bool writeReports);
     void watchComputation();
     void finishComputation();
+    void finishExport();
     void openReport();
     void exportSummary();
     void writeSummary(const QString& path);
@@ -206,7 +210,10 @@ class ProjectWindow : public QWidget {
     std::unique_ptr<ProjectSession> session_;
     SourceTableModel* model_ = nullptr;
     std::unique_ptr<ProjectComputation> computation_;
-    // Looks at the computation while it runs.
+    std::unique_ptr<SummaryExport> export_;
+    // Where the export under way writes.
+    QString exportPath_;
+    // Looks at the computation or the export while it runs.
     QTimer watch_;
     // The main window's inputs waiting for a project to go to.
     std::optional<project::MaterialUse> pendingUse_;

@@ -11,6 +11,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
+#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
@@ -42,7 +43,7 @@ bool ProjectWindow::changed(bool saved, const std::string& message,
 }
 
 void ProjectWindow::plantEdited() {
-    if (showing_ || !session_ || session_->readOnly() || computation_) return;
+    if (showing_ || !session_ || session_->readOnly() || busy()) return;
     project::Plant plant{utf8Text(PlantNameText->text()), utf8Text(PlantNotesText->text())};
     const project::Plant& now = session_->project().plant;
     if (plant.name == now.name && plant.notes == now.notes) return;
@@ -251,7 +252,7 @@ void ProjectWindow::askForProject() {
 
 void ProjectWindow::continueAddingUse() {
     if (!pendingUse_ || !session_) return;
-    if (session_->readOnly() || computation_) {
+    if (session_->readOnly() || busy()) {
         tellProblem(this, session_->readOnly()
                               ? QStringLiteral("Проект %1 открыт только для чтения: материал "
                                                "не добавлен.")

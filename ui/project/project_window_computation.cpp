@@ -17,6 +17,7 @@
 #include "ui/common/report_windows.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
+#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/report_files.h"
@@ -35,7 +36,7 @@ const QString kTableFilter = QStringLiteral("Таблица CSV (*.csv)");
 }  // namespace
 
 void ProjectWindow::computeAll() {
-    if (!session_ || computation_) return;
+    if (!session_ || busy()) return;
     std::vector<std::size_t> all(session_->project().sources.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     startComputation(std::move(all), true);
@@ -59,6 +60,10 @@ void ProjectWindow::startComputation(std::vector<std::size_t> sources, bool writ
 }
 
 void ProjectWindow::watchComputation() {
+    if (export_) {
+        if (export_->finished()) finishExport();
+        return;
+    }
     if (!computation_) {
         watch_.stop();
         return;
@@ -105,7 +110,7 @@ void ProjectWindow::finishComputation() {
 
 void ProjectWindow::openReport() {
     const std::optional<std::size_t> index = selectedSource();
-    if (!index || computation_) return;
+    if (!index || busy()) return;
     const project::Source& source = session_->project().sources[*index];
     if (source.uses.empty()) {
         tellProblem(this, QStringLiteral("У источника № %1 нет материалов: отчет не из чего "
@@ -133,7 +138,7 @@ void ProjectWindow::openReport() {
 }
 
 void ProjectWindow::exportSummary() {
-    if (!session_ || computation_) return;
+    if (!session_ || busy()) return;
     const QFileInfo project(projectPath());
     auto* dialog = new QFileDialog(
         this, QStringLiteral("Экспорт сводки предприятия"),
@@ -153,22 +158,36 @@ void ProjectWindow::exportSummary() {
 }
 
 void ProjectWindow::writeSummary(const QString& path) {
+    if (busy()) return;
     for (std::size_t index : session_->sourcesWithoutOutcome())
         session_->setOutcome(
             index, project::computeSource(session_->project().sources[index], decimalSeparator_));
-    const std::optional<project::PlantOutcome> plant = session_->plantOutcome();
-    const std::string target = QFile::encodeName(path).toStdString();
-    std::string message;
     const bool table = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    const bool written =
-        table ? project::writeSummaryCsv(target, session_->project(), *plant, message)
-              : project::writeSummaryWorkbook(target, session_->project(), *plant, message);
-    if (!written) {
-        tellProblem(this, qtText(message));
-        return;
-    }
-    StatusLabel->setText(QStringLiteral("Сводка записана в файл ") + shownPath(path) +
-                         QLatin1Char('.'));
+    exportPath_ = path;
+    export_ = std::make_unique<SummaryExport>(
+        QFile::encodeName(path).toStdString(),
+        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook,
+        session_->project(), *session_->plantOutcome());
+    // How long a workbook takes is not known beforehand: the bar only shows that it goes on.
+    ComputeProgress->setRange(0, 0);
+    ComputeProgress->show();
+    StatusLabel->setText(QStringLiteral("Запись сводки…"));
+    updateActions();
+    watch_.start();
+}
+
+void ProjectWindow::finishExport() {
+    watch_.stop();
+    std::string message;
+    const bool written = export_->written(message);
+    export_.reset();
+    ComputeProgress->hide();
+    updateActions();
+    StatusLabel->setText(written ? QStringLiteral("Сводка записана в файл ") +
+                                       shownPath(exportPath_) + QLatin1Char('.')
+                                 : QString());
+    if (!written) tellProblem(this, qtText(message));
+    emit exportFinished();
 }
 
 }  // namespace tarvesko

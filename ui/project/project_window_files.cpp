@@ -14,6 +14,7 @@
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
+#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/recent_projects.h"
@@ -135,8 +136,10 @@ bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
         return false;
     }
     const bool readOnly = opened.file->readOnly();
-    // The thread computes the project it was given: it ends with the project it computes.
+    // The thread computes the project it was given: it ends with the project it computes. An
+    // export is waited for.
     computation_.reset();
+    export_.reset();
     watch_.stop();
     ComputeProgress->hide();
     session_ = std::make_unique<ProjectSession>(std::move(opened.file), std::move(*loaded));

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// tarvesko-bench-project-window: the window "Предприятие" with a large plant (made-up inputs,
+// catalogue brands): how long it takes to open and list it, to compute it beside the window, to
+// save a change, to compute everything with its reports and to export the summary — and, for
+// each, the longest time the window left its events unanswered, which is what the user sees as
+// a freeze. Not a test: run it by hand, offscreen or under xvfb-run.
+//   Usage: tarvesko-bench-project-window [sources=1000] [uses=10]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "calc/material_set.h"
+#include "calc/method_table.h"
+#include "project/project_file.h"
+#include "ui/common/application_setup.h"
+#include "ui/common/report_windows.h"
+#include "ui/project/project_window.h"
+#include "ui/project/recent_projects.h"
+
+namespace {
+
+using namespace tarvesko;
+
+class NoReportWindows final : public ReportWindows {
+  public:
+    void showReportFile(const ReportRequest&, QWidget*) override {}
+};
+
+// The longest gap between the ticks of a timer that asks to tick every millisecond.
+class StallMeter : public QObject {
+  public:
+    StallMeter() {
+        timer_.setInterval(1);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            longest_ = std::max(longest_, clock_.nsecsElapsed());
+            clock_.restart();
+        });
+    }
+    void start() {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    double stop() {
+        timer_.stop();
+        return std::max(longest_, clock_.nsecsElapsed()) / 1e6;
+    }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+project::Project plantOf(int sources, int uses) {
+    const MaterialSet materials;
+    std::vector<std::string> brands;
+    for (std::string_view brand : materials.brandList())
+        if (materials.find(brand).hasReferenceData) brands.emplace_back(brand);
+    const auto methods = MethodTable::rows();
+    project::Project plant;
+    plant.plant.name = "Завод (пример для замера)";
+    std::size_t n = 0;
+    for (int s = 0; s < sources; ++s) {
+        project::Source source;
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", s + 1);
+        source.number = number;
+        source.name = "Окрасочная камера " + std::to_string(s + 1);
+        source.workshop = "Цех " + std::to_string(s % 12 + 1);
+        source.simultaneous = s % 2 == 0;
+        for (int u = 0; u < uses; ++u, ++n) {
+            project::MaterialUse use;
+            use.input.brand = brands[n % brands.size()];
+            use.input.method = std::string(methods[n % methods.size()].name);
+            use.input.annualMass = std::to_string(50 + n % 400) + ".5";
+            use.input.paintingHours = std::to_string(1 + n % 7);
+            use.material = project::snapshotOf(materials, use.input.brand);
+            source.uses.push_back(std::move(use));
+        }
+        plant.sources.push_back(std::move(source));
+    }
+    return plant;
+}
+
+void settle(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void report(const char* what, double ms, double stall) {
+    std::printf("%-52s %9.1f ms   longest unanswered %7.1f ms\n", what, ms, stall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int sources = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int uses = argc > 2 ? std::atoi(argv[2]) : 10;
+    QTemporaryDir folder;
+    // The window keeps its recent projects in the configuration: a scratch one.
+    qputenv("HOME", folder.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (folder.path() + "/.config").toLocal8Bit());
+    QApplication application(argc, argv);
+    installRussianTranslations(application);
+
+    const QString file = folder.filePath(QStringLiteral("plant.tarvesko"));
+    {
+        project::Project plant = plantOf(sources, uses);
+        project::OpenOutcome opened = project::openProjectFile(
+            QFile::encodeName(file).toStdString(), project::OpenIntent::CreateIfMissing);
+        std::string message;
+        if (!opened.file || !opened.file->save(plant, message)) {
+            std::fprintf(stderr, "cannot write %s: %s%s\n", qPrintable(file),
+                         opened.message.c_str(), message.c_str());
+            return 1;
+        }
+    }
+    RecentProjects::opened(file);
+    std::printf("plant of %d sources x %d uses\n", sources, uses);
+
+    NoReportWindows reportWindows;
+    StallMeter stall;
+    QElapsedTimer clock;
+    stall.start();
+    clock.start();
+    ProjectWindow window('.', std::string(), reportWindows);
+    window.show();
+    settle(0);
+    report("open and list (reopened as the window is made)", clock.nsecsElapsed() / 1e6,
+           stall.stop());
+
+    stall.start();
+    clock.restart();
+    if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
+    report("totals of every source, beside the window", clock.nsecsElapsed() / 1e6, stall.stop());
+
+    auto* list = window.findChild<QTableView*>(QStringLiteral("SourceTable"));
+    auto* useList = window.findChild<QTableWidget*>(QStringLiteral("UseTable"));
+    list->selectRow(sources / 2);
+    useList->selectRow(0);
+    stall.start();
+    clock.restart();
+    window.findChild<QPushButton*>(QStringLiteral("CopyUseButton"))->click();
+    report("a change saved (copy of a use) and its source computed", clock.nsecsElapsed() / 1e6,
+           stall.stop());
+
+    stall.start();
+    clock.restart();
+    window.findChild<QPushButton*>(QStringLiteral("ComputeAllButton"))->click();
+    if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
+    report("compute all, every source's report written", clock.nsecsElapsed() / 1e6,
+           stall.stop());
+
+    for (const char* name : {"summary.xlsx", "summary.csv"}) {
+        window.findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
+        auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("ExportSummaryDialog"));
+        if (!dialog) return 1;
+        dialog->selectFile(folder.filePath(QString::fromLatin1(name)));
+        stall.start();
+        clock.restart();
+        static_cast<QDialog*>(dialog)->accept();
+        if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
+        const std::string what = std::string("export of the summary, ") + name;
+        report(what.c_str(), clock.nsecsElapsed() / 1e6, stall.stop());
+    }
+    return 0;
+}

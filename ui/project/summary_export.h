@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "project/project_run.h"
+
+namespace tarvesko {
+
+// Writes the plant's summary on a thread of its own, while the window goes on: a workbook of a
+// thousand sources takes a good part of a second. Plain C++: the window watches finished().
+class SummaryExport {
+  public:
+    enum class Format { Workbook, Table };
+
+    // `path` as bytes; the project and its outcome are the export's own copies.
+    SummaryExport(std::string path, Format format, project::Project project,
+                  project::PlantOutcome outcome);
+    // Waits for the file to be written: it is never left half done.
+    ~SummaryExport();
+    SummaryExport(const SummaryExport&) = delete;
+    SummaryExport& operator=(const SummaryExport&) = delete;
+
+    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    // Once finished: whether the file was written; if not, `message` says why, naming the path.
+    bool written(std::string& message);
+
+  private:
+    std::string path_;
+    Format format_;
+    project::Project project_;
+    project::PlantOutcome outcome_;
+    bool written_ = false;
+    std::string message_;
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
+
+}  // namespace tarvesko
