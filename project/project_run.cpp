@@ -112,14 +112,18 @@ PlantOutcome computePlant(const Project& project, char decimalSeparator) {
 
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {
     Totals totals = emptyTotals();
+    bool first = true;
     for (const UseOutcome& use : uses) {
         if (!use.good()) continue;
         const Totals own = totalsOf(use.data.result);
         for (std::size_t i = 0; i < kTotalsCount; ++i) {
             totals[i].gross += own[i].gross;
-            totals[i].maxOneTime = simultaneous ? totals[i].maxOneTime + own[i].maxOneTime
-                                                : std::max(totals[i].maxOneTime, own[i].maxOneTime);
+            // The run takes a negative mass as typed: the largest of negative maxima is not 0.
+            totals[i].maxOneTime = simultaneous || first
+                                       ? totals[i].maxOneTime + own[i].maxOneTime
+                                       : std::max(totals[i].maxOneTime, own[i].maxOneTime);
         }
+        first = false;
     }
     return totals;
 }

@@ -83,6 +83,11 @@ TEST(SourceTotals, RuleTable) {
          false,
          {0.1, 0.01, 0.2, 0.02, 0.3, 0.05}},
         {"all erroneous", {broken, broken}, true, {0, 0, 0, 0, 0, 0}},
+        // A negative mass is taken as typed: the largest of negative maxima is no zero.
+        {"negative emissions, one after another",
+         {broken, outcomeOf({-1, -0.1, -2, -0.2, 0, 0}), outcomeOf({-3, -0.3, -1, -0.05, 0, 0})},
+         false,
+         {-1 + -3, -0.1, -2 + -1, -0.05, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
