@@ -3,8 +3,10 @@
 // save. Each on a small tmpfs in a mount namespace of the test's own.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "project/project_file.h"
 #include "tests/faults/private_mounts.h"
@@ -92,6 +94,32 @@ TEST_F(ProjectFileFaults, ASaveThatFillsTheDiskLeavesTheFileAsItWas) {
     Project smaller = sampleProject(20, 10, 3);
     EXPECT_TRUE(file->save(smaller, message)) << message;
     EXPECT_EQ(differenceOf(smaller, file->load(message).value_or(Project{}), true), "");
+}
+
+TEST_F(ProjectFileFaults, ANewProjectThatCannotBeWrittenLeavesNothingBehind) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"read-only disk", [this] { ASSERT_EQ(faults::remountReadOnly(disk_), ""); },
+         "защищен от записи"},
+        {"full disk", [this] { faults::fillUp(disk_ / "filler"); }, "диск полон"},
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.what);
+        fault.make();
+        const testsupport::FolderSnapshot before = testsupport::entriesOf(disk_);
+        const OpenOutcome opened = openProjectFile(path_, OpenIntent::CreateIfMissing);
+        EXPECT_FALSE(opened.file);
+        EXPECT_NE(opened.message.find("Не удалось создать файл проекта " + path_),
+                  std::string::npos)
+            << opened.message;
+        EXPECT_NE(opened.message.find(fault.says), std::string::npos) << opened.message;
+        EXPECT_EQ(testsupport::entriesOf(disk_), before);
+        ::umount2(disk_.c_str(), MNT_DETACH);
+        ASSERT_EQ(faults::mountTmpfs(disk_, "size=1m"), "");
+    }
 }
 
 }  // namespace
