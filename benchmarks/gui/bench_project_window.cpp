@@ -172,8 +172,7 @@ int main(int argc, char** argv) {
     clock.restart();
     window.findChild<QPushButton*>(QStringLiteral("ComputeAllButton"))->click();
     if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
-    report("compute all, every source's report written", clock.nsecsElapsed() / 1e6,
-           stall.stop());
+    report("compute all, every source's report written", clock.nsecsElapsed() / 1e6, stall.stop());
 
     for (const char* name : {"summary.xlsx", "summary.csv"}) {
         window.findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();

@@ -198,10 +198,14 @@ class Form1Test : public QObject {
     void tabVisitsControlsInOrderSelectingEachText() {
         // The buttons added in the free room (materials, plant, add to source) come last, after
         // the layout's own controls.
-        const QStringList expected = {
-            "Text7",    "Combo1",   "Combo2",        "Text1",             "Text2",
-            "Text3",    "Text8",    "Text9",         "Text4",             "Check1",
-            "Command1", "Command2", "ProjectButton", "AddToSourceButton", "Text7"};
+        const QStringList expected = {"Text7",         "Combo1",
+                                      "Combo2",        "Text1",
+                                      "Text2",         "Text3",
+                                      "Text8",         "Text9",
+                                      "Text4",         "Check1",
+                                      "Command1",      "Command2",
+                                      "ProjectButton", "AddToSourceButton",
+                                      "Text7"};
         QStringList visited = {QApplication::focusWidget()->objectName()};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -495,10 +499,12 @@ class Form1Test : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("materials") << "Command2" << "Справочник…" << QRect(400, 252, 137, 25);
-        QTest::newRow("plant") << "ProjectButton" << "Предприятие…" << QRect(400, 292, 137, 25);
-        QTest::newRow("add to source")
-            << "AddToSourceButton" << "Добавить в источник…" << QRect(412, 360, 125, 17);
+        QTest::newRow("materials") << "Command2"
+                                   << "Справочник…" << QRect(400, 252, 137, 25);
+        QTest::newRow("plant") << "ProjectButton"
+                               << "Предприятие…" << QRect(400, 292, 137, 25);
+        QTest::newRow("add to source") << "AddToSourceButton"
+                                       << "Добавить в источник…" << QRect(412, 360, 125, 17);
     }
     void addedButtonsTakeOnlyFreeRoom() {
         QFETCH(QString, name);

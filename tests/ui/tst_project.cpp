@@ -42,7 +42,8 @@ std::string local(const QString& path) { return QFile::encodeName(path).toStdStr
 
 // What the file holds now, read by a program of its own.
 project::Project saved(const QString& path) {
-    project::OpenOutcome opened = project::openProjectFile(local(path), project::OpenIntent::OpenExisting);
+    project::OpenOutcome opened =
+        project::openProjectFile(local(path), project::OpenIntent::OpenExisting);
     if (!opened.file) qFatal("%s", opened.message.c_str());
     std::string message;
     std::optional<project::Project> loaded = opened.file->load(message);
@@ -200,7 +201,8 @@ class ProjectTest : public QObject {
         const std::string first =
             windows1251ToUtf8(readAll(reports + "/source-0001.htm").toStdString());
         QVERIFY(first.find("Итого по источнику") != std::string::npos);
-        QVERIFY(first.find("НЦ-0135") != std::string::npos && first.find("Р-4") != std::string::npos);
+        QVERIFY(first.find("НЦ-0135") != std::string::npos &&
+                first.find("Р-4") != std::string::npos);
         const std::string second =
             windows1251ToUtf8(readAll(reports + "/source-0002.htm").toStdString());
         QVERIFY(second.find("Рабочих дней в году не может быть 0") != std::string::npos);

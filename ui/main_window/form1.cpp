@@ -251,9 +251,9 @@ void Form1::createInputs() {
     Text6 = result(this, "Text6", twipRect(6120, 3240, 1815, 285));
     Text5 = result(this, "Text5", twipRect(6120, 2400, 1815, 285));
 
-    QWidget* order[] = {Text7,  Combo1,   Combo2,   Text1,         Text2,
-                        Text3,  Text8,    Text9,    Text4,         Check1,
-                        Command1, Command2, ProjectButton, AddToSourceButton};
+    QWidget* order[] = {
+        Text7, Combo1, Combo2, Text1,    Text2,    Text3,         Text8,
+        Text9, Text4,  Check1, Command1, Command2, ProjectButton, AddToSourceButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -12,9 +12,12 @@ namespace tarvesko {
 
 QString originText(const project::MaterialSnapshot& snapshot) {
     switch (snapshot.origin) {
-        case MaterialOrigin::Methodology: return QStringLiteral("Методика, табл. 1");
-        case MaterialOrigin::User: return qtText(snapshot.userSource);
-        case MaterialOrigin::NoData: break;
+        case MaterialOrigin::Methodology:
+            return QStringLiteral("Методика, табл. 1");
+        case MaterialOrigin::User:
+            return qtText(snapshot.userSource);
+        case MaterialOrigin::NoData:
+            break;
     }
     return QStringLiteral("нет данных");
 }
@@ -35,8 +38,7 @@ QString sourceTitle(const project::Source& source) {
     return title;
 }
 
-QString outcomeText(const project::Source& source,
-                    const project::SourceOutcome* outcome) {
+QString outcomeText(const project::Source& source, const project::SourceOutcome* outcome) {
     if (source.uses.empty()) return QStringLiteral("нет материалов");
     if (!outcome) return QStringLiteral("считается…");
     if (outcome->erroneousUses > 0)

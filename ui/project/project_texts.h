@@ -25,8 +25,7 @@ QString sourceTitle(const project::Source& source);
 
 // The state of a source's computation for the list: not computed yet, without uses, the uses
 // with an input error, or computed.
-QString outcomeText(const project::Source& source,
-                    const project::SourceOutcome* outcome);
+QString outcomeText(const project::Source& source, const project::SourceOutcome* outcome);
 
 // The path as the user reads it: under the home folder as "~/…".
 QString shownPath(const QString& path);

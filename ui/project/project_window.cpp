@@ -26,11 +26,11 @@
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
-#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/report_files.h"
 #include "ui/project/source_table_model.h"
+#include "ui/project/summary_export.h"
 
 namespace tarvesko {
 namespace {
@@ -67,6 +67,7 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -88,7 +89,7 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
       footer_(footerFromSettings()) {
     setObjectName(QStringLiteral("ProjectWindow"));
     setWindowTitle(QStringLiteral("Предприятие"));
-    resize(1040, 720);
+    resize(1240, 780);
     createControls();
     addHelpShortcut(*this);
     watch_.setInterval(50);
@@ -149,11 +150,13 @@ void ProjectWindow::createControls() {
     lower->addWidget(createTotalsBox());
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
+    lower->setSizes({720, 500});
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(createSourceBox());
     split->addWidget(lower);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    split->setSizes({250, 450});
     layout->addWidget(split, 1);
     layout->addWidget(createBottomRow());
 
@@ -203,12 +206,14 @@ QGroupBox* ProjectWindow::createSourceBox() {
     SourceTable->verticalHeader()->hide();
     // Rows of one height need no measuring: a thousand sources list at once.
     SourceTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SourceTable->verticalHeader()->setDefaultSectionSize(SourceTable->fontMetrics().height() + 8);
     SourceTable->horizontalHeader()->setStretchLastSection(true);
-    SourceTable->setColumnWidth(SourceTableModel::kNumber, 100);
-    SourceTable->setColumnWidth(SourceTableModel::kName, 260);
-    SourceTable->setColumnWidth(SourceTableModel::kWorkshop, 160);
-    SourceTable->setColumnWidth(SourceTableModel::kSimultaneous, 100);
-    SourceTable->setColumnWidth(SourceTableModel::kUses, 90);
+    // Fixed widths: measuring a thousand rows' texts would hold the window up.
+    SourceTable->setColumnWidth(SourceTableModel::kNumber, 110);
+    SourceTable->setColumnWidth(SourceTableModel::kName, 300);
+    SourceTable->setColumnWidth(SourceTableModel::kWorkshop, 240);
+    SourceTable->setColumnWidth(SourceTableModel::kSimultaneous, 120);
+    SourceTable->setColumnWidth(SourceTableModel::kUses, 100);
     layout->addWidget(SourceTable);
     auto* buttons = new QHBoxLayout;
     AddSourceButton = button(this, buttons, "AddSourceButton", QStringLiteral("Добавить…"));
@@ -231,14 +236,11 @@ QGroupBox* ProjectWindow::createUseBox() {
     UseBox = new QGroupBox(this);
     UseBox->setObjectName(QStringLiteral("UseBox"));
     auto* layout = new QVBoxLayout(UseBox);
-    UseTable = table(this, "UseTable",
-                     {QStringLiteral("Марка"), QStringLiteral("Способ окраски"),
-                      QStringLiteral("Масса за год, кг"), QStringLiteral("Окраска в день"),
-                      QStringLiteral("Сушка по ТУ"), QStringLiteral("Дней"),
-                      QStringLiteral("Раздельно"), QStringLiteral("Состав"),
-                      QStringLiteral("Замечания")});
-    UseTable->setColumnWidth(kBrand, 120);
-    UseTable->setColumnWidth(kMethod, 150);
+    UseTable = table(
+        this, "UseTable",
+        {QStringLiteral("Марка"), QStringLiteral("Способ окраски"), QStringLiteral("кг в год"),
+         QStringLiteral("Окраска в день"), QStringLiteral("Сушка"), QStringLiteral("Дней"),
+         QStringLiteral("Раздельно"), QStringLiteral("Состав"), QStringLiteral("Замечания")});
     layout->addWidget(UseTable, 1);
     UseMessagesLabel = new QLabel(this);
     UseMessagesLabel->setObjectName(QStringLiteral("UseMessagesLabel"));
@@ -274,12 +276,9 @@ QGroupBox* ProjectWindow::createTotalsBox() {
     TotalsBox->setObjectName(QStringLiteral("TotalsBox"));
     auto* layout = new QVBoxLayout(TotalsBox);
     TotalsTable = table(this, "TotalsTable",
-                        {QStringLiteral("Код"), QStringLiteral("Вещество"),
-                         QStringLiteral("Источник, г/с"), QStringLiteral("Источник, т/год"),
-                         QStringLiteral("Предприятие, т/год")});
+                        {QStringLiteral("Код"), QStringLiteral("Вещество"), QStringLiteral("г/с"),
+                         QStringLiteral("т/год"), QStringLiteral("Предприятие, т/год")});
     TotalsTable->setSelectionMode(QAbstractItemView::NoSelection);
-    TotalsTable->setColumnWidth(kCode, 45);
-    TotalsTable->setColumnWidth(kSubstanceName, 150);
     TotalsTable->setRowCount(int(project::kTotalsCount));
     layout->addWidget(TotalsTable);
     return TotalsBox;
@@ -423,9 +422,9 @@ void ProjectWindow::fillUses() {
         UseTable->setItem(row, kDrying,
                           cell(hoursAndMinutes(typed.dryingHours, typed.dryingMinutes)));
         UseTable->setItem(row, kDays, cell(qtText(typed.workingDays), true));
-        UseTable->setItem(row, kSplit,
-                          cell(typed.splitPaintingAndDrying ? QStringLiteral("да")
-                                                            : QStringLiteral("нет")));
+        UseTable->setItem(
+            row, kSplit,
+            cell(typed.splitPaintingAndDrying ? QStringLiteral("да") : QStringLiteral("нет")));
         UseTable->setItem(row, kOrigin, cell(originText(use.material)));
         auto* remark = cell(remarks.join(QStringLiteral("; ")));
         remark->setToolTip(details.join(QLatin1Char('\n')));
@@ -434,6 +433,7 @@ void ProjectWindow::fillUses() {
         for (int column = 0; column < kUseColumns; ++column)
             UseTable->item(row, column)->setData(Qt::UserRole, faulty);
     }
+    UseTable->resizeColumnsToContents();
     if (chosenUse && int(*chosenUse) < UseTable->rowCount()) UseTable->selectRow(int(*chosenUse));
     updateActions();
 }
@@ -445,7 +445,7 @@ void ProjectWindow::fillTotals() {
         session_ ? session_->plantGross() : std::optional<project::Totals>();
     TotalsBox->setTitle(index ? QStringLiteral("Итого по источнику № ") +
                                     qtText(session_->project().sources[*index].number) +
-                                    QStringLiteral(" и по предприятию")
+                                    QStringLiteral(" (г/с, т/год) и по предприятию")
                               : QStringLiteral("Итого по предприятию"));
     const project::SubstanceTotal none{};
     for (std::size_t i = 0; i < project::kTotalsCount; ++i) {
@@ -456,17 +456,20 @@ void ProjectWindow::fillTotals() {
         const int row = int(i);
         TotalsTable->setItem(row, kCode, cell(qtText(facts.code)));
         TotalsTable->setItem(row, kSubstanceName, cell(qtText(facts.tableName)));
-        TotalsTable->setItem(row, kSourceMax,
-                             cell(outcome ? numberText(total.maxOneTime, decimalSeparator_)
-                                          : QString(),
-                                  true));
+        TotalsTable->setItem(
+            row, kSourceMax,
+            cell(outcome ? numberText(total.maxOneTime, decimalSeparator_) : QString(), true));
         TotalsTable->setItem(
             row, kSourceGross,
             cell(outcome ? numberText(total.gross, decimalSeparator_) : QString(), true));
         TotalsTable->setItem(
             row, kPlantGross,
             cell(plant ? numberText((*plant)[i].gross, decimalSeparator_) : QString(), true));
+        // As in the reports' tables: a substance nobody emits has no row.
+        TotalsTable->setRowHidden(
+            row, total.gross == 0 && (!plant || (*plant)[i].gross == 0) && total.maxOneTime == 0);
     }
+    TotalsTable->resizeColumnsToContents();
 }
 
 void ProjectWindow::updateMaterialsNote() {

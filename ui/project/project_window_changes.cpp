@@ -11,12 +11,12 @@
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
-#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/source_dialog.h"
 #include "ui/project/source_table_model.h"
+#include "ui/project/summary_export.h"
 #include "ui/project/use_dialog.h"
 
 namespace tarvesko {
@@ -33,8 +33,8 @@ bool ProjectWindow::changed(bool saved, const std::string& message,
     const std::vector<std::size_t> missing = session_->sourcesWithoutOutcome();
     if (missing.size() <= kComputedAtOnce)
         for (std::size_t index : missing)
-            session_->setOutcome(
-                index, project::computeSource(session_->project().sources[index], decimalSeparator_));
+            session_->setOutcome(index, project::computeSource(session_->project().sources[index],
+                                                               decimalSeparator_));
     model_->reset();
     updateMaterialsNote();
     selectSource(source, use);
@@ -56,8 +56,8 @@ void ProjectWindow::plantEdited() {
 }
 
 void ProjectWindow::addSource() {
-    const std::size_t at = selectedSource() ? *selectedSource() + 1
-                                            : session_->project().sources.size();
+    const std::size_t at =
+        selectedSource() ? *selectedSource() + 1 : session_->project().sources.size();
     auto* dialog = new SourceDialog(
         QStringLiteral("Новый источник"), project::Source{}, otherNumbers(std::nullopt),
         [this, at](const project::Source& fields) {
@@ -141,8 +141,7 @@ void ProjectWindow::editUse() {
         QStringLiteral("Материал ") + qtText(initial.input.brand), initial, materials_,
         [this, at = *source, index = *use](const project::MaterialUse& changedUse) {
             std::string message;
-            return changed(session_->changeUse(at, index, changedUse, message), message, at,
-                           index);
+            return changed(session_->changeUse(at, index, changedUse, message), message, at, index);
         },
         this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -163,8 +162,7 @@ void ProjectWindow::deleteUse() {
     const std::optional<std::size_t> use = selectedUse();
     if (!source || !use) return;
     const project::Source& owner = session_->project().sources[*source];
-    if (!askYesNo(this, QStringLiteral("Удалить материал ") +
-                            qtText(owner.uses[*use].input.brand) +
+    if (!askYesNo(this, QStringLiteral("Удалить материал ") + qtText(owner.uses[*use].input.brand) +
                             QStringLiteral(" источника № ") + qtText(owner.number) +
                             QLatin1Char('?')))
         return;

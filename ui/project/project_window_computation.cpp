@@ -17,11 +17,11 @@
 #include "ui/common/report_windows.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
-#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/report_files.h"
 #include "ui/project/source_table_model.h"
+#include "ui/project/summary_export.h"
 
 namespace tarvesko {
 namespace {
@@ -166,8 +166,8 @@ void ProjectWindow::writeSummary(const QString& path) {
     exportPath_ = path;
     export_ = std::make_unique<SummaryExport>(
         QFile::encodeName(path).toStdString(),
-        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook,
-        session_->project(), *session_->plantOutcome());
+        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook, session_->project(),
+        *session_->plantOutcome());
     // How long a workbook takes is not known beforehand: the bar only shows that it goes on.
     ComputeProgress->setRange(0, 0);
     ComputeProgress->show();

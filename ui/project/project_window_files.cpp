@@ -14,10 +14,10 @@
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
-#include "ui/project/summary_export.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/recent_projects.h"
+#include "ui/project/summary_export.h"
 
 namespace tarvesko {
 namespace {

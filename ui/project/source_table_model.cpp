@@ -46,27 +46,40 @@ QVariant SourceTableModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
-        case kNumber: return qtText(source.number);
-        case kName: return qtText(source.name);
-        case kWorkshop: return qtText(source.workshop);
+        case kNumber:
+            return qtText(source.number);
+        case kName:
+            return qtText(source.name);
+        case kWorkshop:
+            return qtText(source.workshop);
         case kSimultaneous:
             return source.simultaneous ? QStringLiteral("да") : QStringLiteral("нет");
-        case kUses: return int(source.uses.size());
-        case kState: return outcomeText(source, outcome);
-        default: return {};
+        case kUses:
+            return int(source.uses.size());
+        case kState:
+            return outcomeText(source, outcome);
+        default:
+            return {};
     }
 }
 
 QVariant SourceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case kNumber: return QStringLiteral("№ источника");
-        case kName: return QStringLiteral("Наименование");
-        case kWorkshop: return QStringLiteral("Цех, участок");
-        case kSimultaneous: return QStringLiteral("Одновременно");
-        case kUses: return QStringLiteral("Материалов");
-        case kState: return QStringLiteral("Расчет");
-        default: return {};
+        case kNumber:
+            return QStringLiteral("№ источника");
+        case kName:
+            return QStringLiteral("Наименование");
+        case kWorkshop:
+            return QStringLiteral("Цех, участок");
+        case kSimultaneous:
+            return QStringLiteral("Одновременно");
+        case kUses:
+            return QStringLiteral("Материалов");
+        case kState:
+            return QStringLiteral("Расчет");
+        default:
+            return {};
     }
 }
 

@@ -42,15 +42,16 @@ void UseDialog::createControls() {
     if (!typed.brand.empty() && !brands.contains(qtText(typed.brand)))
         brands.append(qtText(typed.brand));
     BrandCombo->addSortedItems(brands);
-    BrandCombo->setCurrentIndex(typed.brand.empty() ? -1 : BrandCombo->findText(qtText(typed.brand)));
+    BrandCombo->setCurrentIndex(typed.brand.empty() ? -1
+                                                    : BrandCombo->findText(qtText(typed.brand)));
     MethodCombo = new QComboBox(this);
     MethodCombo->setObjectName(QStringLiteral("MethodCombo"));
     for (const ApplicationMethod& method : MethodTable::rows())
         MethodCombo->addItem(qtText(method.name));
     if (!typed.method.empty() && MethodCombo->findText(qtText(typed.method)) < 0)
         MethodCombo->addItem(qtText(typed.method));
-    MethodCombo->setCurrentIndex(typed.method.empty() ? -1
-                                                      : MethodCombo->findText(qtText(typed.method)));
+    MethodCombo->setCurrentIndex(
+        typed.method.empty() ? -1 : MethodCombo->findText(qtText(typed.method)));
     const auto box = [this](const char* name, const std::string& text) {
         auto* edit = new QLineEdit(qtText(text), this);
         edit->setObjectName(QString::fromLatin1(name));
@@ -64,7 +65,8 @@ void UseDialog::createControls() {
     DryingHoursText = box("DryingHoursText", typed.dryingHours);
     DryingMinutesText = box("DryingMinutesText", typed.dryingMinutes);
     DaysText = box("DaysText", typed.workingDays);
-    SplitCheck = new QCheckBox(QStringLiteral("Разделить выброс от операций покраски и сушки"), this);
+    SplitCheck =
+        new QCheckBox(QStringLiteral("Разделить выброс от операций покраски и сушки"), this);
     SplitCheck->setObjectName(QStringLiteral("SplitCheck"));
     SplitCheck->setChecked(typed.splitPaintingAndDrying);
     const auto pair = [this](QLineEdit* hours, QLineEdit* minutes) {
@@ -111,7 +113,8 @@ void UseDialog::showOrigin() {
         return;
     }
     const bool kept = brand == initial_.input.brand && initial_.id != 0;
-    OriginLabel->setText(originText(kept ? initial_.material : project::snapshotOf(materials_, brand)));
+    OriginLabel->setText(
+        originText(kept ? initial_.material : project::snapshotOf(materials_, brand)));
 }
 
 void UseDialog::trySave() {
