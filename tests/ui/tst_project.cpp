@@ -138,11 +138,19 @@ class ProjectTest : public QObject {
     // Builds the plant of the tests: source 0001 with a primer, an enamel and a thinner used
     // one after another; source 0002 with an enamel whose working days are an input error.
     void buildPlant(const QString& file) {
-        click(button("NewButton"));
+        // Without a project the first "Добавить в источник…" asks for one and goes on with it.
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        answers_->queued = {{QMessageBox::NoButton, QStringLiteral("Создать…")}};
+        QTest::mouseClick(findControl<QPushButton>(*form_, "AddToSourceButton"), Qt::LeftButton);
         answerFileDialog("NewProjectDialog", file);
         QCOMPARE(window()->projectPath(), file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        QCOMPARE(answers_->texts.size(), 1);
+        QVERIFY(answers_->texts.takeFirst().startsWith("Проект предприятия не открыт"));
+        SourceChoiceDialog* choice = nullptr;
+        QTRY_VERIFY((choice = window()->findChild<SourceChoiceDialog*>()) && choice->isVisible());
+        QCOMPARE(findControl<QLineEdit>(*choice, "NewNumberText")->text(), QStringLiteral("0001"));
+        QTest::mouseClick(findControl<QPushButton>(*choice, "AddButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<SourceChoiceDialog*>());
         typeInMainWindow("0001", "НЦ-11", "Безвоздушный", "120");
         addToSource();
         typeInMainWindow("0001", "Р-4", "Пневматический", "35.5");

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window "Предприятие": the changes of the project, each saved at once.
+#include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -250,6 +252,14 @@ void ProjectWindow::askForProject() {
 
 void ProjectWindow::continueAddingUse() {
     if (!pendingUse_ || !session_) return;
+    // One dialog at a time: the one open holds the places of sources and uses it was opened at.
+    for (const QDialog* open : findChildren<QDialog*>())
+        if (open->isVisible() && !qobject_cast<const QFileDialog*>(open)) {
+            tellProblem(this, QStringLiteral("Сначала закройте окно «%1»: материал не добавлен.")
+                                  .arg(open->windowTitle()));
+            pendingUse_.reset();
+            return;
+        }
     if (session_->readOnly() || busy()) {
         tellProblem(this, session_->readOnly()
                               ? QStringLiteral("Проект %1 открыт только для чтения: материал "
