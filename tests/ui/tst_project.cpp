@@ -368,6 +368,39 @@ class ProjectTest : public QObject {
         QTRY_COMPARE(answers_->texts.size(), 1);
         QVERIFY(answers_->texts[0].contains("только для чтения"));
         QCOMPARE(readAll(file), before);
+
+        // "Сохранить как…" gives a copy that takes changes.
+        const QString copy = path("копия.tarvesko");
+        click(button("SaveAsButton"));
+        answerFileDialog("SaveProjectDialog", copy);
+        QCOMPARE(window()->projectPath(), copy);
+        QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
+        QVERIFY(button("AddSourceButton")->isEnabled());
+        QCOMPARE(saved(copy).sources.size(), std::size_t(2));
+        QCOMPARE(readAll(file), before);
+    }
+
+    // Reports that cannot be written are named, and nothing else is lost.
+    void unwritableReportsAreNamed() {
+        const QString file = path("отчеты.tarvesko");
+        openWindow();
+        buildPlant(file);
+        // A file where the reports' folder would go.
+        const QString folder = path("отчеты-отчеты");
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy finished(window(), &ProjectWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(answers_->texts.size(), 1);
+        QVERIFY2(answers_->texts[0].contains(folder), qPrintable(answers_->texts[0]));
+        selectSource(0);
+        click(button("OpenReportButton"));
+        QCOMPARE(answers_->texts.size(), 2);
+        QVERIFY(answers_->texts[1].contains(folder + "/source-0001.htm"));
+        QVERIFY(reportWindows_->requests.empty());
+        QCOMPARE(saved(file).sources.size(), std::size_t(2));
     }
 
     // A damaged file is told, naming it, never written, and the open project stays open.

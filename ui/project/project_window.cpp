@@ -340,13 +340,13 @@ void ProjectWindow::showProject() {
             "Проект не открыт: создайте новый («Создать…») или откройте сохраненный."));
         PlantNameText->clear();
         PlantNotesText->clear();
-        ReadOnlyLabel->hide();
     } else {
         FileLabel->setText(QStringLiteral("Проект: ") + shownPath(projectPath()));
         PlantNameText->setText(qtText(session_->project().plant.name));
         PlantNotesText->setText(qtText(session_->project().plant.notes));
     }
     showing_ = false;
+    ReadOnlyLabel->setVisible(session_ && session_->readOnly());
     StatusLabel->clear();
     updateMaterialsNote();
     selectSource(session_ && !session_->project().sources.empty() ? std::optional<std::size_t>(0)

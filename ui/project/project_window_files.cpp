@@ -144,13 +144,12 @@ bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
     ComputeProgress->hide();
     session_ = std::make_unique<ProjectSession>(std::move(opened.file), std::move(*loaded));
     RecentProjects::opened(path);
-    showProject();
     const QString why = opened.message.empty()
                             ? QStringLiteral("Проект %1 открыт только для чтения.").arg(path)
                             : qtText(opened.message);
     ReadOnlyLabel->setText(why + QStringLiteral(" Изменения в нем невозможны; «Сохранить как…» "
                                                 "делает копию, которую можно менять."));
-    ReadOnlyLabel->setVisible(readOnly);
+    showProject();
     if (readOnly) tell(why);
     startComputation(session_->sourcesWithoutOutcome(), false);
     return true;
