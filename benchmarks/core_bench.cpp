@@ -3,6 +3,7 @@
 // number is a 10 MB text against a plain copy of that text (time and peak heap), and the whole
 // process of tarvesko-calc writing a report file. Prints the machine it ran on, so that figures
 // are compared as ratios on one machine. Usage: tarvesko-bench [PATH-TO-tarvesko-calc]
+#include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -147,7 +148,26 @@ std::string longText(std::string_view pattern, std::size_t size) {
     return text;
 }
 
-void longSourceText(const char* what, std::string_view pattern) {
+// Where the blocks of 10 MB come from. glibc maps a block above its threshold afresh and gives
+// it back when freed, so that every use faults its pages in again, and it moves the threshold
+// with the sizes it has seen: left to itself, the plain copy (a little smaller than the report's
+// buffer) comes to be reused warm while the report's buffer is fresh each time. Both are
+// measured the same way, in each of the two regimes (fresh ones first: a heap that has grown
+// would serve them).
+enum class Blocks { Reused, Fresh };
+
+void useBlocks(Blocks blocks) {
+    if (blocks == Blocks::Reused) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    } else {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    }
+}
+
+void longSourceText(const char* what, std::string_view pattern, Blocks blocks) {
+    useBlocks(blocks);
     tarvesko::CalculationInput input = exampleInput();
     input.sourceNumber = longText(pattern, 10 << 20);
     const std::string& text = input.sourceNumber;
@@ -175,7 +195,8 @@ void longSourceText(const char* what, std::string_view pattern) {
     const double copyHeap = static_cast<double>(peakHeapOf(copy)) / size;
     const double renderHeap = static_cast<double>(peakHeapOf(render)) / size;
     const double runHeap = static_cast<double>(peakHeapOf(run)) / size;
-    std::printf("10 MB source number, %s: a plain copy takes %.2f ms\n", what, copySeconds * 1e3);
+    std::printf("10 MB source number, %s, %s: a plain copy takes %.2f ms\n", what,
+                blocks == Blocks::Reused ? "blocks reused" : "fresh blocks", copySeconds * 1e3);
     std::printf("  report rendered:     %.2f x the copy in time, peak heap %.2f copies\n",
                 renderSeconds / copySeconds, renderHeap / copyHeap);
     std::printf("  full run and report: %.2f x the copy in time, peak heap %.2f copies\n",
@@ -190,7 +211,7 @@ double processMilliseconds(const std::string& command, const std::string& report
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const int runs = 200;
     const auto start = Clock::now();
     for (int i = 0; i < runs; ++i) {
@@ -211,8 +232,10 @@ double processMilliseconds(const std::string& command, const std::string& report
 int main(int argc, char** argv) {
     std::printf("machine: %s\n", machine().c_str());
     fullRuns();
-    longSourceText("Latin letters, digits and blanks", "Source 0135, line 2 ");
-    longSourceText("Cyrillic letters and blanks", "Цех покраски ");
+    for (const Blocks blocks : {Blocks::Fresh, Blocks::Reused}) {
+        longSourceText("Latin letters, digits and blanks", "Source 0135, line 2 ", blocks);
+        longSourceText("Cyrillic letters and blanks", "Цех покраски ", blocks);
+    }
     if (argc > 1) {
         const std::string report =
             (std::filesystem::temp_directory_path() / "tarvesko-bench.htm").string();

@@ -26,6 +26,24 @@ void forEachValue(CalculationResult& r, Visit visit) {
             visit(*v);
 }
 
+// The inputs but the source number: the report prints that as typed, and it may be long.
+// An input added to CalculationInput must be copied here too.
+static_assert(sizeof(CalculationInput) == 9 * sizeof(std::string) + alignof(std::string));
+CalculationInput withoutSourceNumber(const CalculationInput& input) {
+    CalculationInput copy;
+    copy.brand = input.brand;
+    copy.method = input.method;
+    copy.annualMass = input.annualMass;
+    copy.paintingHours = input.paintingHours;
+    copy.paintingMinutes = input.paintingMinutes;
+    copy.workingDays = input.workingDays;
+    copy.sourceNumber.clear();
+    copy.dryingHours = input.dryingHours;
+    copy.dryingMinutes = input.dryingMinutes;
+    copy.splitPaintingAndDrying = input.splitPaintingAndDrying;
+    return copy;
+}
+
 }  // namespace
 
 InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
@@ -52,7 +70,7 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
         flags.noReferenceData = 1;
     }
 
-    CalculationInput normalised = input;
+    CalculationInput normalised = withoutSourceNumber(input);
     for (std::string* text :
          {&normalised.annualMass, &normalised.paintingHours, &normalised.paintingMinutes,
           &normalised.dryingHours, &normalised.dryingMinutes, &normalised.workingDays}) {
@@ -117,7 +135,7 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
     });
     if (flags.resultOutOfRange) window.showMessage(message(messages::kResultOutOfRange));
 
-    const ReportValues values{normalised, material, method, result, sep};
+    const ReportValues values{normalised, material, method, result, sep, input.sourceNumber};
     if (!setup.writeReport || !setup.writeReport(setup.reportPath, values)) {
         window.showMessage(messages::reportNotWritten(setup.reportPath));
         flags.reportNotWritten = 1;

@@ -59,13 +59,16 @@ class RunWindow {
     virtual void showReportFile(const std::string& path) = 0;
 };
 
-// Everything the report is written from. `input` holds the normalised texts.
+// Everything the report is written from. `input` holds the normalised texts; the source number,
+// which is printed as typed and may be a text of any length, is `sourceNumber` (the run does not
+// copy it into `input`).
 struct ReportValues {
     const CalculationInput& input;
     const PaintMaterial& material;
     const ApplicationMethod& method;
     const CalculationResult& result;
     char decimalSeparator;
+    const std::string& sourceNumber;
 };
 
 // Writes the report to `path`; false when the file could not be written.

@@ -72,6 +72,7 @@ ReportData reportDataOf(const ReportValues& values, const CalculationInput& type
                         std::chrono::system_clock::time_point calculatedAt) {
     ReportData data;
     data.input = values.input;
+    data.input.sourceNumber = values.sourceNumber;
     data.typed = typed;
     data.calculatedAt = calculatedAt;
     data.material = values.material;

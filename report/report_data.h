@@ -30,7 +30,9 @@ struct ReportData {
     ReportData& operator=(ReportData&& other) noexcept;
     ~ReportData() = default;
 
-    ReportValues values() const { return {input, material, method, result, decimalSeparator}; }
+    ReportValues values() const {
+        return {input, material, method, result, decimalSeparator, input.sourceNumber};
+    }
 
   private:
     friend ReportData reportDataOf(const ReportValues& values, const CalculationInput& typed,

@@ -73,7 +73,7 @@ void writeHeading(Out& out, const ReportValues& v) {
     statements<text::kPrologue>(out);
     open<text::kTypewriter>(out);
     statements<text::kBodyStart>(out);
-    fill<text::kSource>(out, Typed{v.input.sourceNumber});
+    fill<text::kSource>(out, Typed{v.sourceNumber});
     fill<text::kTitle>(out, Typed{v.input.method});
     statements<text::kMethodology>(out);
     fill<text::kConsumption>(out, kindText(v.material.kind), Typed{v.input.brand},

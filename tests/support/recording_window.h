@@ -44,6 +44,7 @@ inline RunSetup recordingSetup(std::optional<WrittenReport>& written, bool succe
     setup.writeReport = [&written, succeeds](const std::string& path, const ReportValues& v) {
         written = WrittenReport{path, v.input, std::string(v.material.brand),
                                 std::string(v.method.name), v.result};
+        written->input.sourceNumber = v.sourceNumber;
         return succeeds;
     };
     return setup;
