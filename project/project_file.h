@@ -4,7 +4,10 @@
 // The project file (.tarvesko): an SQLite database with a schema version. Every save is one
 // transaction, so a kill at any moment leaves either the old or the new contents. One program at
 // a time may change a file: a second one opens it read-only and is told so. A damaged file, or
-// one of a newer version of the program, is refused and never written.
+// one of a newer version of the program, is refused and never written. A zero-byte file counts
+// as damaged: this program never leaves one (a new project is written under another name and
+// renamed into place), so it is what a failed copy or a crash left of a project, and showing it
+// as an empty project would hide the loss.
 
 #include <memory>
 #include <optional>
@@ -26,7 +29,8 @@ class ProjectFile;
 struct OpenOutcome {
     std::unique_ptr<ProjectFile> file;  // null when it could not be opened
     // In Russian, naming the path: why it could not be opened, or, with a file, why it is
-    // read-only (another program has it open for changes). Empty otherwise.
+    // read-only (another program has it open for changes, or the file is write-protected).
+    // Empty otherwise.
     std::string message;
 };
 

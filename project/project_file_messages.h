@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The project file's Russian messages. Each names the file and says what happened to it; every
+// refusal says the file was left as it is.
+
+#include <string>
+#include <string_view>
+
+namespace tarvesko::project::messages {
+
+// Why an operation failed, from SQLite's result code and the system's error number behind it
+// (0 when there is none): a short Russian phrase for the parentheses of the messages below.
+std::string reasonOf(int sqliteCode, int systemError);
+std::string reasonOfSystemError(int systemError);
+
+std::string noPath();
+std::string missing(std::string_view path);
+std::string isFolder(std::string_view path);
+std::string notRegularFile(std::string_view path);
+std::string cannotOpen(std::string_view path, std::string_view reason);
+std::string cannotCreate(std::string_view path, std::string_view reason);
+
+std::string empty(std::string_view path);
+std::string notSqlite(std::string_view path);
+std::string notOurs(std::string_view path);
+std::string newer(std::string_view path, int fileVersion, int knownVersion);
+std::string damaged(std::string_view path, std::string_view detail);
+std::string interruptedReadOnly(std::string_view path);
+std::string olderReadOnly(std::string_view path, std::string_view readOnlyMessage);
+std::string cannotUpdate(std::string_view path, std::string_view reason);
+std::string busy(std::string_view path);
+
+std::string heldByAnother(std::string_view path);
+std::string writeProtected(std::string_view path);
+std::string noLocks(std::string_view path);
+
+std::string cannotRead(std::string_view path, std::string_view reason);
+std::string saveReadOnly(std::string_view path, std::string_view readOnlyMessage);
+std::string cannotSave(std::string_view path, std::string_view reason);
+
+}  // namespace tarvesko::project::messages

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+#include "project/project_rows.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "project/project_schema.h"
+
+namespace tarvesko::project {
+
+namespace {
+
+// The columns of a use after its id, its source and its position, in the order both the read
+// and the insert list them.
+std::string useColumns() {
+    std::string columns =
+        "brand, method, annual_mass, painting_hours, painting_minutes, working_days, "
+        "drying_hours, drying_minutes, split, material_brand, material_kind, volatile_share";
+    for (std::string_view column : kContentColumns) (columns += ", ") += column;
+    return columns + ", has_reference_data, origin, user_source";
+}
+constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 3;
+
+std::string placeholders(int count) {
+    std::string text = "?";
+    for (int i = 1; i < count; ++i) text += ", ?";
+    return text;
+}
+
+int bindUse(sqlite3_stmt* statement, int first, const MaterialUse& use) {
+    const CalculationInput& in = use.input;
+    const MaterialSnapshot& material = use.material;
+    int rc = SQLITE_OK;
+    int column = first;
+    auto text = [&](std::string_view value) {
+        if (rc == SQLITE_OK) rc = sqlite::bindText(statement, column++, value);
+    };
+    auto integer = [&](std::int64_t value) {
+        if (rc == SQLITE_OK) rc = sqlite::bindInteger(statement, column++, value);
+    };
+    auto number = [&](double value) {
+        if (rc == SQLITE_OK) rc = sqlite::bindDouble(statement, column++, value);
+    };
+    text(in.brand);
+    text(in.method);
+    text(in.annualMass);
+    text(in.paintingHours);
+    text(in.paintingMinutes);
+    text(in.workingDays);
+    text(in.dryingHours);
+    text(in.dryingMinutes);
+    integer(in.splitPaintingAndDrying ? 1 : 0);
+    text(material.brand);
+    text(kindInFile(material.kind));
+    number(material.volatileShare);
+    for (double content : material.content) number(content);
+    integer(material.hasReferenceData ? 1 : 0);
+    text(originInFile(material.origin));
+    text(material.userSource);
+    return rc;
+}
+
+// Reads a row column by column, remembering whether any held what this program never writes.
+class RowReader {
+  public:
+    RowReader(sqlite3_stmt* statement, int first) : statement_(statement), column_(first) {}
+    bool good() const { return good_; }
+
+    void text(std::string& value) { good_ &= sqlite::columnText(statement_, column_++, value); }
+    void number(double& value) { good_ &= sqlite::columnDouble(statement_, column_++, value); }
+    std::int64_t integer() {
+        std::int64_t value = 0;
+        good_ &= sqlite::columnInteger(statement_, column_++, value);
+        return value;
+    }
+    bool flag() {
+        const std::int64_t value = integer();
+        good_ &= value == 0 || value == 1;
+        return value == 1;
+    }
+    template <typename T>
+    T named(std::optional<T> (*parse)(std::string_view)) {
+        std::string value;
+        text(value);
+        const std::optional<T> parsed = parse(value);
+        good_ &= parsed.has_value();
+        return parsed.value_or(T{});
+    }
+
+  private:
+    sqlite3_stmt* statement_;
+    int column_;
+    bool good_ = true;
+};
+
+bool readUse(sqlite3_stmt* statement, int first, MaterialUse& use) {
+    CalculationInput& in = use.input;
+    MaterialSnapshot& material = use.material;
+    RowReader row(statement, first);
+    row.text(in.brand);
+    row.text(in.method);
+    row.text(in.annualMass);
+    row.text(in.paintingHours);
+    row.text(in.paintingMinutes);
+    row.text(in.workingDays);
+    row.text(in.dryingHours);
+    row.text(in.dryingMinutes);
+    in.splitPaintingAndDrying = row.flag();
+    row.text(material.brand);
+    material.kind = row.named(kindFromFile);
+    row.number(material.volatileShare);
+    for (double& content : material.content) row.number(content);
+    material.hasReferenceData = row.flag();
+    material.origin = row.named(originFromFile);
+    row.text(material.userSource);
+    return row.good();
+}
+
+// Steps a statement that returns no rows and makes it ready for the next use.
+int run(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Whether `id` is one to keep: a file's id that no earlier row of the save has taken.
+bool keeps(std::unordered_set<std::int64_t>& taken, std::int64_t id) {
+    return id > 0 && taken.insert(id).second;
+}
+
+}  // namespace
+
+void applyIds(Project& project, const SavedIds& ids) {
+    for (std::size_t s = 0; s < project.sources.size(); ++s) {
+        Source& source = project.sources[s];
+        source.id = ids.sources[s];
+        for (std::size_t u = 0; u < source.uses.size(); ++u) source.uses[u].id = ids.uses[s][u];
+    }
+}
+
+bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
+    db_ = db;
+    const std::string uses = useColumns();
+    readPlant_ = sqlite::prepare(db, "SELECT name, notes FROM plant WHERE id = 1");
+    readSources_ = sqlite::prepare(db,
+                                   "SELECT id, number, name, workshop, simultaneous, notes FROM "
+                                   "sources ORDER BY position, id");
+    readUses_ = sqlite::prepare(
+        db, "SELECT id, source, " + uses + " FROM uses ORDER BY source, position, id");
+    bool good = readPlant_ && readSources_ && readUses_;
+    if (!forWriting) return good;
+    clearUses_ = sqlite::prepare(db, "DELETE FROM uses");
+    clearSources_ = sqlite::prepare(db, "DELETE FROM sources");
+    writePlant_ = sqlite::prepare(db, "UPDATE plant SET name = ?, notes = ? WHERE id = 1");
+    insertSource_ = sqlite::prepare(db,
+                                    "INSERT INTO sources (id, position, number, name, workshop, "
+                                    "simultaneous, notes) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insertUse_ = sqlite::prepare(db, "INSERT INTO uses (id, source, position, " + uses +
+                                         ") VALUES (" + placeholders(3 + kUseColumnCount) + ")");
+    return good && clearUses_ && clearSources_ && writePlant_ && insertSource_ && insertUse_;
+}
+
+RowsOutcome ProjectRows::load(Project& project) {
+    RowsOutcome outcome;
+    int rc = sqlite3_step(readPlant_.get());
+    if (rc == SQLITE_ROW) {
+        RowReader row(readPlant_.get(), 0);
+        row.text(project.plant.name);
+        row.text(project.plant.notes);
+        outcome.malformed |= !row.good();
+        rc = SQLITE_OK;
+    } else {
+        // The plant's row is made with the tables and never removed.
+        outcome.malformed |= rc == SQLITE_DONE;
+    }
+    sqlite3_reset(readPlant_.get());
+
+    std::unordered_map<std::int64_t, std::size_t> sourceIndex;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(readSources_.get());
+        if (rc != SQLITE_ROW) break;
+        Source& source = project.sources.emplace_back();
+        RowReader row(readSources_.get(), 0);
+        source.id = row.integer();
+        row.text(source.number);
+        row.text(source.name);
+        row.text(source.workshop);
+        source.simultaneous = row.flag();
+        row.text(source.notes);
+        outcome.malformed |= !row.good();
+        sourceIndex.emplace(source.id, project.sources.size() - 1);
+    }
+    sqlite3_reset(readSources_.get());
+
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(readUses_.get());
+        if (rc != SQLITE_ROW) break;
+        sqlite3_stmt* statement = readUses_.get();
+        RowReader row(statement, 0);
+        const std::int64_t id = row.integer();
+        const std::int64_t sourceId = row.integer();
+        const auto source = sourceIndex.find(sourceId);
+        if (!row.good() || source == sourceIndex.end()) {
+            outcome.malformed = true;
+            continue;
+        }
+        MaterialUse& use = project.sources[source->second].uses.emplace_back();
+        use.id = id;
+        outcome.malformed |= !readUse(statement, 2, use);
+    }
+    sqlite3_reset(readUses_.get());
+    outcome.code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return outcome;
+}
+
+int ProjectRows::replace(const Project& project, SavedIds& ids) {
+    int rc = run(clearUses_.get());
+    if (rc == SQLITE_OK) rc = run(clearSources_.get());
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 0, project.plant.name);
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 1, project.plant.notes);
+    if (rc == SQLITE_OK) rc = run(writePlant_.get());
+    if (rc == SQLITE_OK && sqlite3_changes(db_) != 1) rc = SQLITE_CORRUPT;
+
+    const std::size_t count = project.sources.size();
+    ids.sources.assign(count, 0);
+    ids.uses.assign(count, {});
+    // The rows that keep their ids go in first, so that a new id (one above the highest the file
+    // ever gave) cannot take one of theirs.
+    std::unordered_set<std::int64_t> taken;
+    for (std::size_t s = 0; s < count; ++s)
+        if (keeps(taken, project.sources[s].id)) ids.sources[s] = project.sources[s].id;
+    for (int pass = 0; pass < 2 && rc == SQLITE_OK; ++pass) {
+        const bool kept = pass == 0;
+        for (std::size_t s = 0; s < count && rc == SQLITE_OK; ++s) {
+            if ((ids.sources[s] != 0) != kept) continue;
+            const Source& source = project.sources[s];
+            sqlite3_stmt* statement = insertSource_.get();
+            rc = kept ? sqlite::bindInteger(statement, 0, ids.sources[s])
+                      : sqlite::bindNull(statement, 0);
+            if (rc == SQLITE_OK)
+                rc = sqlite::bindInteger(statement, 1, static_cast<std::int64_t>(s));
+            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 2, source.number);
+            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 3, source.name);
+            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 4, source.workshop);
+            if (rc == SQLITE_OK)
+                rc = sqlite::bindInteger(statement, 5, source.simultaneous ? 1 : 0);
+            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 6, source.notes);
+            if (rc == SQLITE_OK) rc = run(statement);
+            if (rc == SQLITE_OK && !kept) ids.sources[s] = sqlite3_last_insert_rowid(db_);
+        }
+    }
+
+    taken.clear();
+    for (std::size_t s = 0; s < count; ++s) {
+        const std::vector<MaterialUse>& uses = project.sources[s].uses;
+        ids.uses[s].assign(uses.size(), 0);
+        for (std::size_t u = 0; u < uses.size(); ++u)
+            if (keeps(taken, uses[u].id)) ids.uses[s][u] = uses[u].id;
+    }
+    for (int pass = 0; pass < 2 && rc == SQLITE_OK; ++pass) {
+        const bool kept = pass == 0;
+        for (std::size_t s = 0; s < count && rc == SQLITE_OK; ++s) {
+            const std::vector<MaterialUse>& uses = project.sources[s].uses;
+            for (std::size_t u = 0; u < uses.size() && rc == SQLITE_OK; ++u) {
+                std::int64_t& id = ids.uses[s][u];
+                if ((id != 0) != kept) continue;
+                sqlite3_stmt* statement = insertUse_.get();
+                rc = kept ? sqlite::bindInteger(statement, 0, id) : sqlite::bindNull(statement, 0);
+                if (rc == SQLITE_OK) rc = sqlite::bindInteger(statement, 1, ids.sources[s]);
+                if (rc == SQLITE_OK)
+                    rc = sqlite::bindInteger(statement, 2, static_cast<std::int64_t>(u));
+                if (rc == SQLITE_OK) rc = bindUse(statement, 3, uses[u]);
+                if (rc == SQLITE_OK) rc = run(statement);
+                if (rc == SQLITE_OK && !kept) id = sqlite3_last_insert_rowid(db_);
+            }
+        }
+    }
+    return rc;
+}
+
+}  // namespace tarvesko::project

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A project as the rows of the file's tables: the prepared statements that read and write them,
+// compiled once when the file is opened.
+
+#include <cstdint>
+#include <vector>
+
+#include "project/project.h"
+#include "project/sqlite_handle.h"
+
+namespace tarvesko::project {
+
+struct RowsOutcome {
+    int code = SQLITE_OK;    // SQLite's result code
+    bool malformed = false;  // a row held what this program never writes
+};
+
+// The ids of a save, in the project's order.
+struct SavedIds {
+    std::vector<std::int64_t> sources;
+    std::vector<std::vector<std::int64_t>> uses;  // of each source
+};
+
+// Gives the sources and uses of `project` the ids of a save of it.
+void applyIds(Project& project, const SavedIds& ids);
+
+class ProjectRows {
+  public:
+    // False when a statement does not compile: the file lacks our tables or columns.
+    bool prepare(sqlite3* db, bool forWriting);
+
+    // Inside a read transaction of the caller's.
+    RowsOutcome load(Project& project);
+
+    // Inside a write transaction of the caller's: the file's contents become `project`. A source
+    // or use keeps its id when it has one that no earlier one in the project has; the others get
+    // new ones, never any that the file gave before. SQLITE_OK or the failing code.
+    int replace(const Project& project, SavedIds& ids);
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite::Statement readPlant_, readSources_, readUses_;
+    sqlite::Statement clearUses_, clearSources_, writePlant_, insertSource_, insertUse_;
+};
+
+}  // namespace tarvesko::project

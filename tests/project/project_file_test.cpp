@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: MIT
+#include "project/project_file.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "project/project_schema.h"
+#include "tests/project/project_samples.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko::project {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::differenceOf;
+using testing::oddProject;
+using testing::sampleProject;
+using testsupport::readFile;
+using testsupport::ScratchFolder;
+using testsupport::snapshotOf;
+using testsupport::writeFile;
+
+std::unique_ptr<ProjectFile> openForChanges(const std::string& path) {
+    OpenOutcome opened = openProjectFile(path, OpenIntent::CreateIfMissing);
+    EXPECT_TRUE(opened.file) << opened.message;
+    EXPECT_EQ(opened.message, "");
+    return std::move(opened.file);
+}
+
+Project loaded(const ProjectFile& file) {
+    std::string message;
+    std::optional<Project> project = file.load(message);
+    EXPECT_TRUE(project) << message;
+    return project.value_or(Project{});
+}
+
+void saved(ProjectFile& file, Project& project) {
+    std::string message;
+    EXPECT_TRUE(file.save(project, message)) << message;
+    EXPECT_EQ(message, "");
+}
+
+// Runs SQL on a file with SQLite itself, as another program would.
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string text = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+std::set<std::int64_t> idsOf(const Project& project) {
+    std::set<std::int64_t> ids;
+    for (const Source& source : project.sources) {
+        EXPECT_GT(source.id, 0);
+        ids.insert(source.id);
+        for (const MaterialUse& use : source.uses) {
+            EXPECT_GT(use.id, 0);
+            ids.insert(-use.id);  // uses apart from sources
+        }
+    }
+    return ids;
+}
+
+std::size_t rowCount(const Project& project) {
+    std::size_t count = project.sources.size();
+    for (const Source& source : project.sources) count += source.uses.size();
+    return count;
+}
+
+TEST(ProjectFile, KeepsEveryByteAndBitOfAProjectAndItsIdsAcrossSaves) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "завод.tarvesko").string();
+    Project project = oddProject();
+    const Project typed = project;
+    {
+        const auto file = openForChanges(path);
+        saved(*file, project);
+        EXPECT_EQ(differenceOf(typed, project, false), "") << "a save changes only the ids";
+        EXPECT_EQ(idsOf(project).size(), rowCount(project)) << "every row has an id of its own";
+    }
+    const auto file = openForChanges(path);
+    const Project first = loaded(*file);
+    EXPECT_EQ(differenceOf(project, first, true), "");
+
+    // Reordered, one source gone, one new, a use moved to another source, and a copy that came
+    // with the id of the source it was copied from.
+    Project changed = first;
+    std::swap(changed.sources[0], changed.sources[2]);
+    changed.sources[0].uses.push_back(changed.sources[2].uses.back());
+    changed.sources[2].uses.pop_back();
+    changed.sources.erase(changed.sources.begin() + 1);
+    changed.sources.push_back(sampleProject(1, 2, 5).sources[0]);
+    changed.sources.push_back(changed.sources[0]);
+    changed.plant.name = "Другое";
+    saved(*file, changed);
+    const Project second = loaded(*file);
+    EXPECT_EQ(differenceOf(changed, second, true), "");
+    EXPECT_EQ(second.sources[0].id, first.sources[2].id) << "a kept source keeps its id";
+    EXPECT_EQ(second.sources[0].uses.back().id, first.sources[0].uses.back().id);
+    EXPECT_EQ(idsOf(second).size(), rowCount(second)) << "the copy got ids of its own";
+    // A deleted row's id is never given again: it would name another row in a stale window.
+    const std::set<std::int64_t> before = idsOf(first);
+    for (std::int64_t id : idsOf(second)) {
+        if (before.count(id)) continue;
+        if (id > 0) {
+            EXPECT_GT(id, *before.rbegin()) << "a new source's id";
+        } else {
+            EXPECT_LT(id, *before.begin()) << "a new use's id";
+        }
+    }
+    EXPECT_FALSE(idsOf(second).count(first.sources[1].id));
+}
+
+TEST(ProjectFile, ANewProjectIsAWholeFileOrNone) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "новый.tarvesko").string();
+    OpenOutcome missing = openProjectFile(path, OpenIntent::OpenExisting);
+    EXPECT_FALSE(missing.file);
+    EXPECT_NE(missing.message.find(path), std::string::npos) << missing.message;
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+
+    const std::string nowhere = (scratch.path() / "нет папки" / "x.tarvesko").string();
+    OpenOutcome noFolder = openProjectFile(nowhere, OpenIntent::CreateIfMissing);
+    EXPECT_FALSE(noFolder.file);
+    EXPECT_NE(noFolder.message.find(nowhere), std::string::npos) << noFolder.message;
+
+    {
+        const auto file = openForChanges(path);
+        const Project empty = loaded(*file);
+        EXPECT_EQ(differenceOf(Project{}, empty, true), "");
+    }
+    // Nothing but the file: the temporary it was made under is gone.
+    EXPECT_EQ(snapshotOf(scratch.path()).size(), 1u);
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
+    // Opening and closing a file of this version writes nothing.
+    openForChanges(path).reset();
+    EXPECT_EQ(readFile(path), bytes);
+}
+
+TEST(ProjectFile, PathsAreFileNamesNotAddresses) {
+    ScratchFolder scratch;
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch.path());
+    for (const std::string name : {"file:plant.tarvesko", ":memory:", "a?mode=ro#x.tarvesko"}) {
+        SCOPED_TRACE(name);
+        Project project = sampleProject(2, 1, 1);
+        saved(*openForChanges(name), project);
+        EXPECT_TRUE(fs::is_regular_file(scratch.path() / name));
+        EXPECT_EQ(differenceOf(project, loaded(*openForChanges(name)), true), "");
+    }
+    fs::current_path(before);
+}
+
+// A good file of a few pages, as this program writes it.
+std::string goodFileBytes(const fs::path& folder) {
+    const std::string path = (folder / "good.tarvesko").string();
+    Project project = sampleProject(40, 5, 2);
+    saved(*openForChanges(path), project);
+    std::string bytes = readFile(path);
+    fs::remove(path);
+    return bytes;
+}
+
+// Replaces `copy` with `original` as a program killed halfway through a save would have left it:
+// some pages written, the old ones in a journal beside it. SQLite, let near it with a
+// connection that may write, would roll the journal back into the file and remove it.
+void copyMidTransaction(const std::string& original, const std::string& copy) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(original.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // A cache of a few pages has to spill changed pages to the file before the commit.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size = 2; BEGIN; UPDATE uses SET brand = brand || 'x'; "
+                           "UPDATE sources SET notes = notes || randomblob(500)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string file = readFile(original), journal = readFile(original + "-journal");
+    sqlite3_close(db);  // rolls back
+    ASSERT_GT(journal.size(), 512u);
+    ASSERT_NE(file, readFile(original)) << "no page reached the file before the commit";
+    writeFile(copy, file);
+    writeFile(copy + "-journal", journal);
+}
+
+void makeSqliteFile(const std::string& path, const std::string& sql) { runSql(path, sql); }
+
+struct Refusal {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& good)> make;
+    const char* says;
+};
+
+TEST(ProjectFile, RefusesWhatIsNotAWholeProjectOfThisVersionAndLeavesItAlone) {
+    const std::string newer = std::to_string(kSchemaVersion + 1);
+    const Refusal refusals[] = {
+        {"a zero-byte file", [](auto& path, auto&) { writeFile(path, ""); }, "пуст (0 байт)"},
+        {"a text file", [](auto& path, auto&) { writeFile(path, "источник;марка\n6001;ПФ-115\n"); },
+         "это не база данных SQLite"},
+        {"less than SQLite's header",
+         [](auto& path, auto& good) { writeFile(path, good.substr(0, 60)); },
+         "это не база данных SQLite"},
+        {"a truncated copy",
+         [](auto& path, auto& good) { writeFile(path, good.substr(0, good.size() / 2 + 100)); },
+         "поврежден"},
+        {"a page overwritten",
+         [](auto& path, auto& good) {
+             std::string bytes = good;
+             std::fill(bytes.begin() + 2 * 4096 + 8, bytes.begin() + 3 * 4096, '\x5a');
+             writeFile(path, bytes);
+         },
+         "поврежден"},
+        {"another program's database",
+         [](auto& path, auto&) {
+             makeSqliteFile(path,
+                            "CREATE TABLE sources (id, name); INSERT INTO sources VALUES (1, 'x')");
+         },
+         "база данных другой программы"},
+        {"our mark without our tables",
+         [](auto& path, auto&) {
+             makeSqliteFile(path, "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                      "; PRAGMA user_version = 1; CREATE TABLE plant (x)");
+         },
+         "устроены иначе"},
+        {"a newer version",
+         [&newer](auto& path, auto& good) {
+             writeFile(path, good);
+             runSql(path, "PRAGMA user_version = " + newer + "; CREATE TABLE later (x)");
+         },
+         "более новой версией"},
+        {"a newer version with a save left unfinished",
+         [&newer](auto& path, auto& good) {
+             writeFile(path, good);
+             runSql(path, "PRAGMA user_version = " + newer);
+             copyMidTransaction(path, path);
+         },
+         "более новой версией"},
+        {"a folder", [](auto& path, auto&) { fs::create_directory(path); }, "на папку"},
+        {"a FIFO", [](auto& path, auto&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "не на обычный файл"},
+    };
+    ScratchFolder scratch;
+    const std::string good = goodFileBytes(scratch.path());
+    ASSERT_GT(good.size(), 4 * 4096u);
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        ScratchFolder folder;
+        const std::string path = (folder.path() / "plant.tarvesko").string();
+        refusal.make(path, good);
+        const testsupport::FolderSnapshot before = testsupport::entriesOf(folder.path());
+        for (OpenIntent intent : {OpenIntent::OpenExisting, OpenIntent::CreateIfMissing}) {
+            const OpenOutcome opened = openProjectFile(path, intent);
+            EXPECT_FALSE(opened.file);
+            EXPECT_NE(opened.message.find(path), std::string::npos) << opened.message;
+            EXPECT_NE(opened.message.find(refusal.says), std::string::npos) << opened.message;
+            EXPECT_EQ(testsupport::entriesOf(folder.path()), before);
+        }
+    }
+}
+
+TEST(ProjectFile, ASaveLeftUnfinishedIsUndoneWhenTheFileIsOpened) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "plant.tarvesko").string();
+    Project project = sampleProject(40, 5, 3);
+    saved(*openForChanges(path), project);
+    copyMidTransaction(path, path);
+
+    EXPECT_EQ(differenceOf(project, loaded(*openForChanges(path)), true), "");
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+}
+
+TEST(ProjectFile, ASecondProgramReadsWhileTheFirstChanges) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "plant.tarvesko").string();
+    auto first = openForChanges(path);
+    Project project = sampleProject(3, 2, 1);
+    saved(*first, project);
+
+    OpenOutcome second = openProjectFile(path, OpenIntent::CreateIfMissing);
+    ASSERT_TRUE(second.file) << second.message;
+    EXPECT_TRUE(second.file->readOnly());
+    EXPECT_FALSE(first->readOnly());
+    EXPECT_NE(second.message.find(path), std::string::npos);
+    EXPECT_NE(second.message.find("открыт для изменения другой программой"), std::string::npos)
+        << second.message;
+    EXPECT_NE(second.message.find("только для чтения"), std::string::npos);
+    EXPECT_EQ(differenceOf(project, loaded(*second.file), true), "");
+
+    const std::string bytes = readFile(path);
+    Project other = sampleProject(1, 1, 2);
+    std::string message;
+    EXPECT_FALSE(second.file->save(other, message));
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_NE(message.find("не сохранен"), std::string::npos) << message;
+    EXPECT_EQ(other.sources[0].id, 0) << "a refused save gives no ids";
+    EXPECT_EQ(readFile(path), bytes);
+
+    Project changed = sampleProject(4, 1, 3);
+    saved(*first, changed);
+    EXPECT_EQ(differenceOf(changed, loaded(*second.file), true), "") << "the reader sees saves";
+
+    first.reset();  // as the first program ends
+    const OpenOutcome third = openProjectFile(path, OpenIntent::OpenExisting);
+    ASSERT_TRUE(third.file) << third.message;
+    EXPECT_FALSE(third.file->readOnly());
+    EXPECT_EQ(third.message, "");
+    EXPECT_TRUE(second.file->readOnly()) << "a reader stays a reader";
+}
+
+}  // namespace
+}  // namespace tarvesko::project

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "tests/project/project_samples.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+
+#include "calc/method_table.h"
+
+namespace tarvesko::project::testing {
+
+namespace {
+
+std::string numbered(std::string_view text, int variant, int index) {
+    return std::string(text) + " " + std::to_string(variant) + "-" + std::to_string(index);
+}
+
+MaterialUse sampleUse(int variant, int index) {
+    MaterialUse use;
+    const auto methods = MethodTable::rows();
+    use.input.brand = numbered("ПФ-115", variant, index);
+    use.input.method = std::string(methods[static_cast<std::size_t>(index) % methods.size()].name);
+    use.input.annualMass = std::to_string(100 + variant * 7 + index) + ".5";
+    use.input.paintingHours = std::to_string(index % 24);
+    use.input.paintingMinutes = std::to_string(variant % 60);
+    use.input.workingDays = std::to_string(1 + (index + variant) % 365);
+    use.input.sourceNumber.clear();
+    use.input.dryingHours = std::to_string(24 + variant);
+    use.input.dryingMinutes = "00";
+    use.input.splitPaintingAndDrying = (index + variant) % 2 == 1;
+    MaterialSnapshot& material = use.material;
+    material.brand = use.input.brand;
+    material.kind = static_cast<MaterialKind>(1 + (index + variant) % 5);
+    material.volatileShare = 45.5 + variant / 1024.0 + index / 3.0;
+    for (std::size_t i = 0; i < material.content.size(); ++i)
+        material.content[i] = static_cast<double>(i) / 7.0 + variant + index;
+    material.hasReferenceData = (index + variant) % 3 != 0;
+    material.origin = material.hasReferenceData ? MaterialOrigin::User : MaterialOrigin::NoData;
+    material.userSource = numbered("Паспорт качества", variant, index);
+    return use;
+}
+
+std::string bitsOf(double value) {
+    std::ostringstream text;
+    text << value << " (bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ")";
+    return text.str();
+}
+
+std::string clipped(const std::string& text) {
+    return text.size() <= 200
+               ? text
+               : text.substr(0, 200) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+class Comparison {
+  public:
+    explicit Comparison(bool compareIds) : compareIds_(compareIds) {}
+    const std::string& difference() const { return difference_; }
+
+    void text(const std::string& where, const std::string& expected, const std::string& actual) {
+        if (difference_.empty() && expected != actual)
+            difference_ =
+                where + ": \"" + clipped(expected) + "\" against \"" + clipped(actual) + "\"";
+    }
+    void number(const std::string& where, double expected, double actual) {
+        if (difference_.empty() &&
+            std::bit_cast<std::uint64_t>(expected) != std::bit_cast<std::uint64_t>(actual))
+            difference_ = where + ": " + bitsOf(expected) + " against " + bitsOf(actual);
+    }
+    void integer(const std::string& where, std::int64_t expected, std::int64_t actual) {
+        if (difference_.empty() && expected != actual)
+            difference_ =
+                where + ": " + std::to_string(expected) + " against " + std::to_string(actual);
+    }
+    void id(const std::string& where, std::int64_t expected, std::int64_t actual) {
+        if (compareIds_) integer(where + " id", expected, actual);
+    }
+
+  private:
+    bool compareIds_;
+    std::string difference_;
+};
+
+void compareUse(Comparison& c, const std::string& at, const MaterialUse& e, const MaterialUse& a) {
+    c.id(at, e.id, a.id);
+    c.text(at + " brand", e.input.brand, a.input.brand);
+    c.text(at + " method", e.input.method, a.input.method);
+    c.text(at + " annual mass", e.input.annualMass, a.input.annualMass);
+    c.text(at + " painting hours", e.input.paintingHours, a.input.paintingHours);
+    c.text(at + " painting minutes", e.input.paintingMinutes, a.input.paintingMinutes);
+    c.text(at + " working days", e.input.workingDays, a.input.workingDays);
+    c.text(at + " drying hours", e.input.dryingHours, a.input.dryingHours);
+    c.text(at + " drying minutes", e.input.dryingMinutes, a.input.dryingMinutes);
+    c.integer(at + " split", e.input.splitPaintingAndDrying, a.input.splitPaintingAndDrying);
+    const MaterialSnapshot& em = e.material;
+    const MaterialSnapshot& am = a.material;
+    c.text(at + " snapshot brand", em.brand, am.brand);
+    c.integer(at + " kind", static_cast<int>(em.kind), static_cast<int>(am.kind));
+    c.number(at + " f_p", em.volatileShare, am.volatileShare);
+    for (std::size_t i = 0; i < em.content.size(); ++i)
+        c.number(at + " content " + std::to_string(i), em.content[i], am.content[i]);
+    c.integer(at + " has reference data", em.hasReferenceData, am.hasReferenceData);
+    c.integer(at + " origin", static_cast<int>(em.origin), static_cast<int>(am.origin));
+    c.text(at + " user source", em.userSource, am.userSource);
+}
+
+}  // namespace
+
+Project sampleProject(int sources, int usesPerSource, int variant) {
+    Project project;
+    project.plant.name = numbered("ОАО «Завод»", variant, 0);
+    project.plant.notes = numbered("Инвентаризация", variant, 0);
+    for (int s = 0; s < sources; ++s) {
+        Source& source = project.sources.emplace_back();
+        source.number = std::to_string(6001 + s + variant * 10000);
+        source.name = numbered("Окрасочная камера", variant, s);
+        source.workshop = numbered("Цех", variant, s % 7);
+        source.simultaneous = (s + variant) % 2 == 0;
+        source.notes = numbered("Вытяжка", variant, s);
+        for (int u = 0; u < usesPerSource; ++u)
+            source.uses.push_back(sampleUse(variant, s * usesPerSource + u));
+    }
+    return project;
+}
+
+Project oddProject() {
+    using namespace std::string_literals;
+    Project project;
+    project.plant.name = "\xff\xfe invalid UTF-8 \xc3\x28 and \xed\xa0\x80 a surrogate"s;
+    project.plant.notes = "zero\0bytes\0\0inside\r\nCR LF\ttab 'quote'); DROP TABLE sources; --"s;
+
+    Source& odd = project.sources.emplace_back();
+    odd.number = "\"№ 1\"\0"s;
+    odd.name = std::string(100000, '\xc0') + "длинное имя";
+    odd.workshop = "%s %n ?1 :name @x $y";
+    odd.simultaneous = true;
+    odd.notes = "";
+    const double kSmallest = std::numeric_limits<double>::denorm_min();
+    const double doubles[] = {-0.0,
+                              kSmallest,
+                              std::numeric_limits<double>::max(),
+                              0.1 + 0.2,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              1e300 * 1e-300 / 3,
+                              46.000000000000007};
+    const MaterialKind kinds[] = {MaterialKind::NoKind,  MaterialKind::Primer,
+                                  MaterialKind::Enamel,  MaterialKind::Putty,
+                                  MaterialKind::Varnish, MaterialKind::Thinner};
+    const MaterialOrigin origins[] = {MaterialOrigin::Methodology, MaterialOrigin::NoData,
+                                      MaterialOrigin::User};
+    for (std::size_t i = 0; i < 6; ++i) {
+        MaterialUse& use = odd.uses.emplace_back();
+        use.input.brand = i == 0 ? ""s : "Эмаль\0ПФ"s + std::to_string(i);
+        use.input.method = i == 1 ? "\x98\x99 not a method"s : "Пневматический"s;
+        use.input.annualMass = "1,5e3";
+        use.input.paintingHours = " 4 ";
+        use.input.paintingMinutes = "";
+        use.input.workingDays = "-0";
+        use.input.dryingHours = "\n";
+        use.input.dryingMinutes = "99999999999999999999";
+        use.input.splitPaintingAndDrying = i % 2 == 0;
+        use.material.brand = use.input.brand + (i == 2 ? "\xa0"s : ""s);
+        use.material.kind = kinds[i];
+        use.material.volatileShare = doubles[i % std::size(doubles)];
+        for (std::size_t c = 0; c < use.material.content.size(); ++c)
+            use.material.content[c] = doubles[(i + c) % std::size(doubles)];
+        use.material.hasReferenceData = i % 2 == 1;
+        use.material.origin = origins[i % 3];
+        use.material.userSource = i == 3 ? "ТУ 6-10-1642\0-77"s : ""s;
+    }
+    project.sources.emplace_back();  // no uses, every text empty
+    Source& last = project.sources.emplace_back();
+    last.number = "2";
+    last.uses.push_back(sampleUse(9, 9));
+    return project;
+}
+
+std::string differenceOf(const Project& expected, const Project& actual, bool compareIds) {
+    Comparison c(compareIds);
+    c.text("plant name", expected.plant.name, actual.plant.name);
+    c.text("plant notes", expected.plant.notes, actual.plant.notes);
+    c.integer("number of sources", static_cast<std::int64_t>(expected.sources.size()),
+              static_cast<std::int64_t>(actual.sources.size()));
+    for (std::size_t s = 0; s < expected.sources.size() && c.difference().empty(); ++s) {
+        const Source& e = expected.sources[s];
+        const Source& a = actual.sources[s];
+        const std::string at = "source " + std::to_string(s);
+        c.id(at, e.id, a.id);
+        c.text(at + " number", e.number, a.number);
+        c.text(at + " name", e.name, a.name);
+        c.text(at + " workshop", e.workshop, a.workshop);
+        c.integer(at + " simultaneous", e.simultaneous, a.simultaneous);
+        c.text(at + " notes", e.notes, a.notes);
+        c.integer(at + " number of uses", static_cast<std::int64_t>(e.uses.size()),
+                  static_cast<std::int64_t>(a.uses.size()));
+        for (std::size_t u = 0; u < e.uses.size() && c.difference().empty(); ++u)
+            compareUse(c, at + " use " + std::to_string(u), e.uses[u], a.uses[u]);
+    }
+    return c.difference();
+}
+
+}  // namespace tarvesko::project::testing

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Projects for the tests of the project library, and a comparison that says what differs.
+
+#include <string>
+
+#include "project/project.h"
+
+namespace tarvesko::project::testing {
+
+// `sources` sources of `usesPerSource` uses each, none saved yet; `variant` changes every text
+// and number, so that two variants differ in every row.
+Project sampleProject(int sources, int usesPerSource, int variant);
+
+// Texts of every kind of byte (invalid UTF-8, zero bytes, CR LF, quotes, SQL, long ones) and
+// doubles that a lax store would change (-0, the smallest subnormal, the largest, 0.1 + 0.2,
+// infinities), every kind and origin, an empty source and empty texts.
+Project oddProject();
+
+// Empty when the two are equal field by field (doubles by their bits, ids only when asked),
+// otherwise where they first differ.
+std::string differenceOf(const Project& expected, const Project& actual, bool compareIds);
+
+}  // namespace tarvesko::project::testing
