@@ -4,6 +4,7 @@
 // report and the summary written (target under 5 s), all on one core. Prints the machine it ran
 // on. Usage: tarvesko-project-bench [PATH-TO-tarvesko-calc] (then also the whole process of
 // tarvesko-calc --project --output-dir).
+#include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -113,7 +114,7 @@ Figures timed(int rounds, const std::function<void()>& work) {
 }
 
 void print(const char* what, Figures f, const char* target = nullptr) {
-    std::printf("%-58s median %7.3f s, worst %7.3f s%s%s\n", what, f.median, f.worst,
+    std::printf("%-62s median %7.3f s, worst %7.3f s%s%s\n", what, f.median, f.worst,
                 target ? "   target " : "", target ? target : "");
 }
 
@@ -151,7 +152,8 @@ bool writeAll(const fs::path& folder, const project::Project& p,
     return true;
 }
 
-double processSeconds(const std::string& command, const std::vector<std::string>& arguments) {
+// Runs the command to its end; false when it did not end well.
+bool runProcess(const std::string& command, const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), command);
     std::vector<char*> argv;
@@ -159,15 +161,13 @@ double processSeconds(const std::string& command, const std::vector<std::string>
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
-    const auto start = Clock::now();
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     int status = -1;
     if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ) == 0)
         waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    if (status != 0) fail(command + " ended with status " + std::to_string(status));
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return status == 0 || fail(command + " ended with status " + std::to_string(status));
 }
 
 bool run(const fs::path& scratch, const char* calc) {
@@ -182,8 +182,7 @@ bool run(const fs::path& scratch, const char* calc) {
         const auto start = Clock::now();
         if (!opened.file->save(built, message)) return fail(message);
         std::printf("project of %d sources x %d uses saved in %.3f s, %.1f MB\n", kSources,
-                    kUsesPerSource,
-                    std::chrono::duration<double>(Clock::now() - start).count(),
+                    kUsesPerSource, std::chrono::duration<double>(Clock::now() - start).count(),
                     static_cast<double>(fs::file_size(path)) / 1e6);
     }
 
@@ -204,20 +203,26 @@ bool run(const fs::path& scratch, const char* calc) {
               fs::create_directory(folder);
               good = writeAll(folder, *p, outcome) && good;
           }));
-    print("open, load, compute, write all (as tarvesko-calc --project)", timed(kRounds, [&] {
-              const fs::path folder = scratch / ("command-" + std::to_string(round++));
-              std::ostringstream out, err;
-              const CommandLineDefaults defaults{'.', "", kFooter};
-              good = runCommandLine({"--project", path, "--output-dir", folder.string()}, out,
-                                    err, defaults) == kExitReport &&
-                     good;
-          }),
+    print("open, load, compute, write all (as tarvesko-calc --project)",
+          timed(kRounds,
+                [&] {
+                    const fs::path folder = scratch / ("command-" + std::to_string(round++));
+                    std::ostringstream out, err;
+                    const CommandLineDefaults defaults{'.', "", kFooter};
+                    good = runCommandLine({"--project", path, "--output-dir", folder.string()}, out,
+                                          err, defaults) == kExitReport &&
+                           good;
+                }),
           "< 5 s");
     if (calc)
-        print("the same, whole tarvesko-calc process", timed(kRounds, [&] {
-                  const fs::path folder = scratch / ("process-" + std::to_string(round++));
-                  processSeconds(calc, {"--project", path, "--output-dir", folder.string()});
-              }),
+        print("the same, whole tarvesko-calc process",
+              timed(kRounds,
+                    [&] {
+                        const fs::path folder = scratch / ("process-" + std::to_string(round++));
+                        good = runProcess(calc,
+                                          {"--project", path, "--output-dir", folder.string()}) &&
+                               good;
+                    }),
               "< 5 s");
     return good;
 }

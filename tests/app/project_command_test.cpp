@@ -81,6 +81,11 @@ class ProjectCommand : public ::testing::Test {
         ASSERT_TRUE(opened.file->save(project, message)) << message;
     }
 
+    std::ptrdiff_t errLines() const {
+        const std::string err = err_.str();
+        return std::count(err.begin(), err.end(), '\n');
+    }
+
     std::vector<std::string> outLines() const {
         std::vector<std::string> lines;
         std::istringstream in(out_.str());
@@ -98,6 +103,49 @@ class ProjectCommand : public ::testing::Test {
 };
 
 using Lines = std::vector<std::string>;
+
+// Another program with the project open for changes, until released or gone.
+class HoldingProcess {
+  public:
+    explicit HoldingProcess(const std::string& path) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            project::OpenOutcome opened =
+                project::openProjectFile(path, project::OpenIntent::OpenExisting);
+            const char held = opened.file && !opened.file->readOnly() ? '1' : '0';
+            char any;
+            if (::write(ready[1], &held, 1) == 1) (void)!::read(release[0], &any, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char held = '0';
+        holds_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+        ::close(ready[0]);
+    }
+    ~HoldingProcess() { release(); }
+    HoldingProcess(const HoldingProcess&) = delete;
+    HoldingProcess& operator=(const HoldingProcess&) = delete;
+
+    bool holds() const { return holds_; }
+    // Closing the pipe lets the holder end, and its hold goes with it.
+    void release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holds_ = false;
+};
 
 // Every cell of a sheet as a line: row, column, what it holds.
 Lines cellsOf(const testsupport::Sheet& sheet) {
@@ -125,10 +173,10 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
               kExitReport);
     EXPECT_EQ(err_.str(), "");
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(outLines(), (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
-                                 "report: " + dir + "/source-2.htm",
-                                 "summary: " + dir + "/summary.csv",
-                                 "summary: " + dir + "/summary.xlsx", "outcome: report"}));
+    EXPECT_EQ(outLines(),
+              (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
+                     "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
+                     "summary: " + dir + "/summary.xlsx", "outcome: report"}));
 
     const Project project = load();
     ASSERT_EQ(project.sources.size(), 2u);
@@ -136,9 +184,9 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
     EXPECT_TRUE(project.sources[1].simultaneous);
     const project::PlantOutcome outcome = project::computePlant(project, ',');
     for (std::size_t s = 0; s < 2; ++s)
-        EXPECT_EQ(readFile(outputDir_ / ("source-" + std::to_string(s + 1) + ".htm")),
-                  project::renderSourceReport(project.sources[s], outcome.sources[s],
-                                              defaults_.footer))
+        EXPECT_EQ(
+            readFile(outputDir_ / ("source-" + std::to_string(s + 1) + ".htm")),
+            project::renderSourceReport(project.sources[s], outcome.sources[s], defaults_.footer))
             << s;
     const std::string csv = readFile(outputDir_ / "summary.csv");
     EXPECT_EQ(csv, project::summaryCsv(project, outcome));
@@ -154,16 +202,17 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
         EXPECT_EQ(cellsOf(written.sheets[i]), cellsOf(made.sheets[i])) << made.sheets[i].name;
     }
     // The separator the reports are written with is the locale's unless the option names one.
-    EXPECT_NE(windows1251ToUtf8(readFile(outputDir_ / "source-1.htm")).find("2,61"),
+    EXPECT_NE(windows1251ToUtf8(readFile(outputDir_ / "source-1.htm")).find("0,02012731"),
               std::string::npos);
 }
 
 // A use with an input error is told with its messages, in the order the run shows them; its
 // source's report is written all the same, and the exit status is the run's input error.
 TEST_F(ProjectCommand, TellsTheMessagesOfEachUse) {
-    importUses("7,,0,МС-17,Окунание,470,4,00,24,00,180,0\n"
-               "7,,0,МС-17,Окунание,470,4,00,24,00,-5,0\n"
-               "7,,0,ПФ-115,Окунание,470,4,00,24,00,180,0\n");
+    importUses(
+        "7,,0,МС-17,Окунание,470,4,00,24,00,180,0\n"
+        "7,,0,МС-17,Окунание,470,4,00,24,00,-5,0\n"
+        "7,,0,ПФ-115,Окунание,470,4,00,24,00,180,0\n");
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
               kExitInputError);
     const std::string dir = outputDir_.string();
@@ -237,14 +286,14 @@ TEST_F(ProjectCommand, ReportNamesThatCollideGetASuffix) {
     Lines reports;
     for (const std::string& line : outLines())
         if (line.rfind("report: ", 0) == 0) reports.push_back(line.substr(8));
-    EXPECT_EQ(reports, (Lines{dir + "source-1_2.htm", dir + "source-1_2-2.htm", dir + "source-A.htm",
-                              dir + "source-a-2.htm", dir + "source-1_2-3.htm"}));
+    EXPECT_EQ(reports,
+              (Lines{dir + "source-1_2.htm", dir + "source-1_2-2.htm", dir + "source-A.htm",
+                     dir + "source-a-2.htm", dir + "source-1_2-3.htm"}));
     const Project saved = load();
     const project::PlantOutcome outcome = project::computePlant(saved, ',');
     for (std::size_t s = 0; s < reports.size(); ++s)
-        EXPECT_EQ(readFile(reports[s]), project::renderSourceReport(saved.sources[s],
-                                                                    outcome.sources[s],
-                                                                    defaults_.footer))
+        EXPECT_EQ(readFile(reports[s]), project::renderSourceReport(
+                                            saved.sources[s], outcome.sources[s], defaults_.footer))
             << reports[s];
 }
 
@@ -253,42 +302,25 @@ TEST_F(ProjectCommand, ReportNamesThatCollideGetASuffix) {
 TEST_F(ProjectCommand, AProjectAnotherProgramHolds) {
     importUses(kUses);
     const std::string before = readFile(projectPath_);
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        project::OpenOutcome opened =
-            project::openProjectFile(projectPath_, project::OpenIntent::OpenExisting);
-        const char held = opened.file && !opened.file->readOnly() ? '1' : '0';
-        (void)!::write(ready[1], &held, 1);
-        char any;
-        (void)!::read(release[0], &any, 1);
-        ::_exit(0);
-    }
-    char held = '0';
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ASSERT_EQ(held, '1');
+    HoldingProcess holder(projectPath_);
+    ASSERT_TRUE(holder.holds());
 
     writeFile(csvPath_, std::string(kHeader) + "3,,0,МС-17,Окунание,1,1,00,1,00,1,0\n");
     EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitProjectBusy);
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(err_.str().rfind("tarvesko-calc: ", 0), 0u);
     EXPECT_NE(err_.str().find(projectPath_), std::string::npos) << err_.str();
-    EXPECT_EQ(std::count(err_.str().begin(), err_.str().end(), '\n'), 1);
+    EXPECT_EQ(errLines(), 1);
 
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}), kExitReport);
     const Lines lines = outLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("message: ", 0), 0u) << out_.str();
+    EXPECT_NE(lines[0].find(projectPath_), std::string::npos) << lines[0];
     EXPECT_EQ(lines.back(), "outcome: report");
     EXPECT_TRUE(fs::exists(outputDir_ / "source-2.htm"));
 
-    ASSERT_EQ(::write(release[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    holder.release();
     EXPECT_EQ(readFile(projectPath_), before);
     EXPECT_EQ(load().sources.size(), 2u);
 }
@@ -315,7 +347,7 @@ TEST_F(ProjectCommand, AMissingOrDamagedProjectFile) {
             EXPECT_EQ(run(args), kExitUsage) << args[2];
             EXPECT_EQ(out_.str(), "") << args[2];
             EXPECT_NE(err_.str().find(projectPath_), std::string::npos) << err_.str();
-            EXPECT_EQ(std::count(err_.str().begin(), err_.str().end(), '\n'), 1) << err_.str();
+            EXPECT_EQ(errLines(), 1) << err_.str();
             EXPECT_EQ(readFile(projectPath_), bytes);
         }
     }
@@ -329,12 +361,12 @@ TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
               kExitInputError);
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(outLines(), (Lines{"source: 1",
-                                 "message: Не удалось записать отчет в файл " + dir +
-                                     "/source-1.htm !!!",
-                                 "source: 2", "report: " + dir + "/source-2.htm",
-                                 "summary: " + dir + "/summary.csv",
-                                 "summary: " + dir + "/summary.xlsx", "outcome: error"}));
+    EXPECT_EQ(
+        outLines(),
+        (Lines{"source: 1",
+               "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
+               "source: 2", "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
+               "summary: " + dir + "/summary.xlsx", "outcome: error"}));
     // A folder that cannot be made: a file in its place.
     const fs::path file = folder_ / "a-file";
     writeFile(file, "x");
@@ -375,8 +407,8 @@ TEST_F(ProjectCommand, UsageErrors) {
     EXPECT_FALSE(fs::exists(projectPath_));
     EXPECT_FALSE(fs::exists(outputDir_));
     EXPECT_EQ(run({"--project", p, "--help"}), kExitReport);
-    for (const char* option : {"  --project=ПУТЬ ", "  --output-dir=ПАПКА ", "  --import-uses=",
-                               "  --skip-bad-lines ", "Код возврата 4"})
+    for (const char* option : {"  --project=ПУТЬ ", "  --output-dir=ПАПКА ",
+                               "  --import-uses=", "  --skip-bad-lines ", "Код возврата 4"})
         EXPECT_NE(out_.str().find(option), std::string::npos) << option;
 }
 

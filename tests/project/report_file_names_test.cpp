@@ -37,7 +37,8 @@ TEST(ReportFileNames, LaterSourcesWhoseNameIsTakenGetASuffix) {
         {{"5", "5"}, {"source-5.htm", "source-5-2.htm"}},
         // Letters that differ in case only are one name where the case is not told apart.
         {{"A", "a", "Б-1"}, {"source-A.htm", "source-a-2.htm", sourceReportFileName("Б-1")}},
-        {{"Цех", "ЦЕХ", "цЕх"}, {sourceReportFileName("Цех"), suffixed("ЦЕХ", 2), suffixed("цЕх", 3)}},
+        {{"Цех", "ЦЕХ", "цЕх"},
+         {sourceReportFileName("Цех"), suffixed("ЦЕХ", 2), suffixed("цЕх", 3)}},
         // A suffix never takes a name that is another source's own, wherever it comes.
         {{"x", "x", "x-2"}, {"source-x.htm", "source-x-3.htm", "source-x-2.htm"}},
         {{"", "..", "."}, {"source-_.htm", "source-_-2.htm", "source-_-3.htm"}},
