@@ -61,8 +61,9 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
         flags.selectionMissing = 1;
     }
 
-    const PaintMaterial& material =
-        setup.materials ? setup.materials->find(input.brand) : MaterialCatalogue::find(input.brand);
+    const PaintMaterial& material = setup.material    ? *setup.material
+                                    : setup.materials ? setup.materials->find(input.brand)
+                                                      : MaterialCatalogue::find(input.brand);
     const ApplicationMethod& method = findMethod(input.method);
     // A row without reference data holds zeros that would pass for a solvent-free material.
     if (!material.brand.empty() && !material.hasReferenceData) {

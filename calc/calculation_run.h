@@ -81,6 +81,10 @@ struct RunSetup {
     // What brands are looked up in: the catalogue with the user's own materials; none, the
     // catalogue alone. It must outlive the run.
     const MaterialSet* materials = nullptr;
+    // The material the run takes instead of looking the brand up: a project's use is computed
+    // with the snapshot it saved. The brand text is still what the run checks and prints. It
+    // must outlive the run.
+    const PaintMaterial* material = nullptr;
 };
 
 // One calculation run, from the click to its outcome. Input problems become messages and flags;

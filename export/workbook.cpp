@@ -1,157 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "export/workbook.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <array>
-#include <filesystem>
-#include <system_error>
 
 #include "calc/numbers.h"
 #include "calc/substance.h"
 #include "export/export_facts.h"
-#include "export/xml_writer.h"
+#include "export/workbook_sheet.h"
 #include "report/file_replace.h"
 #include "report/summary_table.h"
 
 namespace tarvesko::exports {
 namespace {
-
-// libxlsxwriter writes a workbook only to a file it opens by name. It gets an anonymous file in
-// memory, named through /proc, so that nothing is left on disk by a run that is killed; where
-// there is no such file, one in the temporary folder, removed again.
-class ScratchFile {
-  public:
-    ScratchFile() {
-#if defined(__linux__)
-        fd_ = ::memfd_create("tarvesko-workbook", MFD_CLOEXEC);
-        if (fd_ >= 0) {
-            path_ = "/proc/self/fd/";
-            path_.append(std::to_string(fd_));
-            if (::access(path_.c_str(), W_OK) == 0) return;
-            ::close(fd_);
-            fd_ = -1;
-        }
-#endif
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-        std::string pattern =
-            ((error ? std::filesystem::path("/tmp") : folder) / "tarvesko-workbook-XXXXXX")
-                .string();
-        fd_ = ::mkstemp(pattern.data());
-        if (fd_ < 0) return;
-        path_ = pattern;
-        named_ = true;
-    }
-    ~ScratchFile() {
-        if (named_) ::unlink(path_.c_str());
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    bool valid() const { return fd_ >= 0; }
-    const std::string& path() const { return path_; }
-
-    std::optional<std::string> contents() const {
-        struct stat status;
-        if (::fstat(fd_, &status) != 0) return std::nullopt;
-        std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got =
-                ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-            if (got <= 0) return std::nullopt;
-            done += static_cast<std::size_t>(got);
-        }
-        return bytes;
-    }
-
-  private:
-    int fd_ = -1;
-    std::string path_;
-    bool named_ = false;
-};
-
-// The most characters a cell holds; counted as Excel counts them, in UTF-16 units.
-constexpr std::size_t kCellTextLimit = 32767;
-
-// The number as the report prints it (15 significant digits), so that a cell holds what the
-// report says: 0.05217, not the 0.05217000000000001 the arithmetic left.
-double asPrinted(double value) { return numberOf(formatNumber(value, '.'), '.'); }
-
-std::string_view kindName(MaterialKind kind) {
-    switch (kind) {
-        case MaterialKind::Primer:
-            return "Грунтовка";
-        case MaterialKind::Enamel:
-            return "Эмаль";
-        case MaterialKind::Putty:
-            return "Шпатлевка";
-        case MaterialKind::Varnish:
-            return "Лак";
-        case MaterialKind::Thinner:
-            return "Растворитель";
-        case MaterialKind::NoKind:
-            break;
-    }
-    return {};
-}
-
-class SheetWriter {
-  public:
-    explicit SheetWriter(lxw_worksheet* sheet) : sheet_(sheet) {}
-
-    // A text in a cell; one too long for a cell goes on in the cells to its right.
-    void text(lxw_row_t row, lxw_col_t column, std::string_view text,
-              lxw_format* format = nullptr) {
-        const std::string safe = xmlSafeText(text);
-        std::string_view rest = safe;
-        do {
-            std::size_t units = 0, cut = 0;
-            while (cut < rest.size()) {
-                const auto lead = static_cast<unsigned char>(rest[cut]);
-                const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                const std::size_t size = length == 4 ? 2 : 1;
-                if (units + size > kCellTextLimit) break;
-                units += size;
-                cut += length;
-            }
-            check(worksheet_write_string(sheet_, row, column++,
-                                         std::string(rest.substr(0, cut)).c_str(), format));
-            rest.remove_prefix(cut);
-        } while (!rest.empty());
-    }
-    void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr) {
-        check(worksheet_write_number(sheet_, row, column, value, format));
-    }
-    void dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t, lxw_format* format) {
-        lxw_datetime value = {t.year, t.month, t.day, t.hour, t.minute, double(t.second)};
-        check(worksheet_write_datetime(sheet_, row, column, &value, format));
-    }
-    void width(lxw_col_t first, lxw_col_t last, double characters) {
-        check(worksheet_set_column(sheet_, first, last, characters, nullptr));
-    }
-    // A4, one page wide and as many long as it takes, the row of titles on every page.
-    void pageSetup(lxw_row_t titleRow) {
-        worksheet_set_paper(sheet_, 9);
-        worksheet_fit_to_pages(sheet_, 1, 0);
-        check(worksheet_repeat_rows(sheet_, titleRow, titleRow));
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    void check(lxw_error error) {
-        if (error != LXW_NO_ERROR) ok_ = false;
-    }
-
-    lxw_worksheet* sheet_;
-    bool ok_ = true;
-};
 
 bool writeInputSheet(lxw_workbook* book, const ReportData& data, lxw_format* bold) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());

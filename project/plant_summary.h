@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "project/project_run.h"
 
@@ -13,12 +14,25 @@ namespace tarvesko::project {
 // UTF-8, commas, points, header
 // source_number,code,substance,gross_t_per_year,max_g_per_s; one row per source and substance
 // (the aerosol and the 13, zero rows included), then one row per substance with source_number
-// "ИТОГО" and the plant's gross, max_g_per_s empty. Numbers with 17 significant digits.
+// "ИТОГО" and the plant's gross, max_g_per_s empty. Numbers with 17 significant digits, whatever
+// the locale. Lines end in LF; a field with a comma, a quote or a line break is quoted as in
+// RFC 4180. No byte order mark.
 std::string summaryCsv(const Project& project, const PlantOutcome& outcome);
 
-// An Excel workbook: a sheet of sources × substances (g/s and t/year, numbers as numbers), a
-// sheet of all uses with their inputs; each sheet prints one page wide. Nothing when it could not
-// be made.
+// An Excel workbook of two sheets, each printing one page wide, across an A4 page, its column
+// titles on every page:
+// - kSourcesSheetName: the plant's name, then a line per source and substance it emits (gross
+//   not 0, as in the source's report): number, name, workshop, code (text, leading zeros kept),
+//   substance, maximum one-time g/s and gross t/year (numbers as the report prints them), and on
+//   a source's first line whether its uses run at the same time and how many were left out for
+//   an input error; a source that emits nothing has one line saying so. Then the plant's gross
+//   per substance it emits.
+// - kUsesSheetName: a line per use: source, its place at the source, brand, kind, method, the
+//   numeric inputs as typed (texts), the split, the origin of the composition (the user's source
+//   with it), whether it is in the totals, and the run's messages.
+// Nothing when it could not be made.
+inline constexpr std::string_view kSourcesSheetName = "Выбросы по источникам";
+inline constexpr std::string_view kUsesSheetName = "Материалы источников";
 std::optional<std::string> summaryWorkbook(const Project& project, const PlantOutcome& outcome);
 
 // Each puts its file at `path` as the report is put in place; false, and `message` naming the

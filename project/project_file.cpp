@@ -67,15 +67,15 @@ bool syncFolderOf(const std::filesystem::path& file) {
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
-// Writes the schema of an empty project into the (empty) file at `path`.
-int writeEmptyProject(const std::string& path) {
+// Writes the schema of an empty project into the (empty) file at `path`; SQLite's result code,
+// and the system's error behind a failure in `systemError`.
+int writeEmptyProject(const std::string& path, int& systemError) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(literalPath(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     const sqlite::Database db(raw);
-    if (rc != SQLITE_OK) return rc;
-    sqlite3_extended_result_codes(raw, 1);
-    rc = sqlite::execute(raw, "PRAGMA synchronous = FULL");
+    if (rc == SQLITE_OK) rc = sqlite::execute(raw, "PRAGMA synchronous = FULL");
     if (rc == SQLITE_OK) rc = migrateSchema(raw, projectMigrations());
+    systemError = raw ? sqlite3_system_errno(raw) : 0;
     return rc;
 }
 
@@ -103,16 +103,24 @@ std::string createProjectFile(const std::string& path) {
         ::unlink(temporary.c_str());
         ::unlink((temporary + "-journal").c_str());
     };
-    if (const int rc = writeEmptyProject(temporary); rc != SQLITE_OK) {
-        const int error = errno;
+    int error = 0;
+    if (const int rc = writeEmptyProject(temporary, error); rc != SQLITE_OK) {
         removeTemporary();
         return messages::cannotCreate(path, messages::reasonOf(rc, error));
     }
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-        int error = errno;
+        error = errno;
         // A file system without that rename still has links, which never replace either.
         if (error == EINVAL || error == ENOSYS) {
             error = ::link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+        }
+        // Some have neither (exFAT through FUSE): there a plain rename, after a last look.
+        if (error == EPERM || error == EOPNOTSUPP) {
+            struct stat existing;
+            if (::lstat(path.c_str(), &existing) == 0)
+                error = EEXIST;
+            else
+                error = ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
         }
         removeTemporary();
         if (error == EEXIST) return {};
@@ -145,7 +153,8 @@ Verdict failureOf(const std::string& path, sqlite3* db, int rc) {
 }
 
 // Reads the version in a transaction of its own, which is also where SQLite rolls back a save
-// that a killed program left unfinished, then checks every page of the file.
+// that a killed program left unfinished, then checks the whole file: every page, and that the
+// index agrees with its table (a few milliseconds for a plant of 10 000 uses).
 Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
     int rc = sqlite::execute(db, "BEGIN");
     std::int64_t applicationId = 0, userVersion = 0;
@@ -163,7 +172,7 @@ Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
         }
     }
     if (rc == SQLITE_OK) {
-        const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA quick_check(1)");
+        const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA integrity_check(1)");
         rc = statement ? sqlite3_step(statement.get()) : sqlite3_errcode(db);
         if (rc == SQLITE_ROW) {
             sqlite::columnText(statement.get(), 0, checkResult);

@@ -90,8 +90,7 @@ std::string isFolder(std::string_view path) {
 std::string notRegularFile(std::string_view path) {
     return text({"Путь ", path,
                  " указывает не на обычный файл (на устройство, канал или сокет): проект в "
-                 "нем храниться не может. ",
-                 kLeftAsIs});
+                 "нем храниться не может."});
 }
 
 std::string cannotOpen(std::string_view path, std::string_view reason) {

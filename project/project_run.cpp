@@ -1,2 +1,160 @@
 // SPDX-License-Identifier: MIT
 #include "project/project_run.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tarvesko::project {
+namespace {
+
+// Keeps the run's modal messages; the texts the run puts in the window's fields are the
+// report's numbers again, and the report is captured by the writer.
+class MessageWindow final : public RunWindow {
+  public:
+    explicit MessageWindow(std::vector<std::string>& messages) : messages_(messages) {}
+    void showMessage(const std::string& text) override { messages_.push_back(text); }
+    void setText5(const std::string&) override {}
+    void setText6(const std::string&) override {}
+    void showReportFile(const std::string&) override {}
+
+  private:
+    std::vector<std::string>& messages_;
+};
+
+// The gross and maximum one-time emissions of a run, aerosol first, then kVolatileSubstances.
+Totals totalsOf(const CalculationResult& result) {
+    Totals totals{};
+    totals[0] = {Substance::PaintAerosol, result.aerosolGross, result.aerosolMaxOneTime};
+    for (std::size_t i = 0; i < kVolatileCount; ++i)
+        totals[i + 1] = {kVolatileSubstances[i], result.substances[i].grossTotal,
+                         result.substances[i].maxCombined};
+    return totals;
+}
+
+Totals emptyTotals() { return totalsOf(CalculationResult{}); }
+
+bool isLetterOrDigit(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The length of the UTF-8 character at the start of `text` when it is a Cyrillic letter
+// (U+0400 to U+04FF, lead bytes D0 to D3 followed by one continuation byte), else 0.
+std::size_t cyrillicLetterLength(std::string_view text) {
+    if (text.size() < 2) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const auto next = static_cast<unsigned char>(text[1]);
+    if (lead < 0xD0 || lead > 0xD3 || (next & 0xC0) != 0x80) return 0;
+    // U+0400 to U+04FF also holds signs and combining marks: only the letters stay.
+    const unsigned code = ((lead & 0x1Fu) << 6) | (next & 0x3Fu);
+    const bool letter = (code >= 0x400 && code <= 0x481) || (code >= 0x48A && code <= 0x4FF);
+    return letter ? 2 : 0;
+}
+
+// The length of the character at the start of `text` that stands for one '_': a whole UTF-8
+// sequence when it is one, otherwise a single byte.
+std::size_t characterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0xC2   ? 1
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 1;
+    if (length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+// A file name holds at most 255 bytes: "source-" and ".htm" take 11 of them.
+constexpr std::size_t kNumberBytesLimit = 244;
+
+}  // namespace
+
+UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator) {
+    UseOutcome outcome;
+    const PaintMaterial material = materialOf(use.material);
+    const CalculationInput input = runInputOf(source, use);
+    RunSetup setup;
+    setup.decimalSeparator = decimalSeparator;
+    setup.material = &material;
+    setup.writeReport = [&outcome, &input](const std::string&, const ReportValues& values) {
+        outcome.data = reportDataOf(values, input, std::chrono::system_clock::now());
+        return true;
+    };
+    MessageWindow window(outcome.messages);
+    outcome.flags = runCalculation(input, window, setup);
+    return outcome;
+}
+
+SourceOutcome computeSource(const Source& source, char decimalSeparator) {
+    SourceOutcome outcome;
+    outcome.uses.reserve(source.uses.size());
+    for (const MaterialUse& use : source.uses)
+        outcome.uses.push_back(computeUse(source, use, decimalSeparator));
+    outcome.totals = sourceTotals(outcome.uses, source.simultaneous);
+    outcome.erroneousUses =
+        static_cast<int>(std::count_if(outcome.uses.begin(), outcome.uses.end(),
+                                       [](const UseOutcome& use) { return !use.good(); }));
+    return outcome;
+}
+
+PlantOutcome computePlant(const Project& project, char decimalSeparator) {
+    PlantOutcome outcome;
+    outcome.gross = emptyTotals();
+    outcome.sources.reserve(project.sources.size());
+    for (const Source& source : project.sources) {
+        outcome.sources.push_back(computeSource(source, decimalSeparator));
+        const Totals& totals = outcome.sources.back().totals;
+        for (std::size_t i = 0; i < kTotalsCount; ++i) outcome.gross[i].gross += totals[i].gross;
+    }
+    return outcome;
+}
+
+Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {
+    Totals totals = emptyTotals();
+    bool first = true;
+    for (const UseOutcome& use : uses) {
+        if (!use.good()) continue;
+        const Totals own = totalsOf(use.data.result);
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            totals[i].gross += own[i].gross;
+            // The run takes a negative mass as typed: the largest of negative maxima is not 0.
+            totals[i].maxOneTime = simultaneous || first
+                                       ? totals[i].maxOneTime + own[i].maxOneTime
+                                       : std::max(totals[i].maxOneTime, own[i].maxOneTime);
+        }
+        first = false;
+    }
+    return totals;
+}
+
+std::string sourceReportFileName(std::string_view sourceNumber) {
+    std::string name = "source-";
+    const std::size_t start = name.size();
+    std::string_view rest = sourceNumber;
+    while (!rest.empty()) {
+        const auto c = static_cast<unsigned char>(rest[0]);
+        std::size_t length = 1;
+        std::string_view kept;
+        if (isLetterOrDigit(c) || c == '-' || c == '_' || c == '.') {
+            kept = rest.substr(0, 1);
+        } else if (const std::size_t letter = cyrillicLetterLength(rest)) {
+            length = letter;
+            kept = rest.substr(0, letter);
+        } else {
+            length = characterLength(rest);
+            kept = "_";
+        }
+        if (name.size() - start + kept.size() > kNumberBytesLimit) break;
+        name.append(kept);
+        rest.remove_prefix(length);
+    }
+    if (name.find_first_not_of('.', start) == std::string::npos) {
+        name.resize(start);
+        name.push_back('_');
+    }
+    name.append(".htm");
+    return name;
+}
+
+}  // namespace tarvesko::project

@@ -2,10 +2,12 @@
 #pragma once
 
 // A source's report: for each use the sections of the main window's report (heading, the
-// formulas with their numbers, the use's summary table), then the table "Итого по источнику"
-// over the good uses with the rule that made it, the uses left out with their messages, and the
-// footer once. Windows-1251, CR LF, like the main window's report. A source of one use gives
-// exactly the main window's report of that run.
+// formulas with their numbers, the use's summary table, there titled "Итого по материалу"), then
+// the table "Итого по источнику" over the good uses with the rule that made it and the uses left
+// out, and the footer once. A use with an input error shows its heading and its messages instead
+// of calculations, marked as left out of the totals. Windows-1251, CR LF, like the main window's
+// report. A source of one good use gives exactly the main window's report of that run; one whose
+// only use has an input error shows it left out, as above, so that it cannot pass for a good one.
 
 #include <string>
 

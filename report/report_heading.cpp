@@ -69,10 +69,14 @@ constexpr std::string_view kUserData =
 }  // namespace
 
 template <class Out>
-void writeHeading(Out& out, const ReportValues& v) {
+void writeDocumentStart(Out& out) {
     statements<text::kPrologue>(out);
     open<text::kTypewriter>(out);
     statements<text::kBodyStart>(out);
+}
+
+template <class Out>
+void writeRunHeading(Out& out, const ReportValues& v) {
     fill<text::kSource>(out, Typed{v.sourceNumber});
     fill<text::kTitle>(out, Typed{v.input.method});
     statements<text::kMethodology>(out);
@@ -95,6 +99,16 @@ void writeHeading(Out& out, const ReportValues& v) {
     if (!v.material.userSource.empty()) fill<text::kUserData>(out, Typed{v.material.userSource});
 }
 
+template <class Out>
+void writeHeading(Out& out, const ReportValues& v) {
+    writeDocumentStart(out);
+    writeRunHeading(out, v);
+}
+
+template void writeDocumentStart(Windows1251Html&);
+template void writeDocumentStart(ReportSink&);
+template void writeRunHeading(Windows1251Html&, const ReportValues&);
+template void writeRunHeading(ReportSink&, const ReportValues&);
 template void writeHeading(Windows1251Html&, const ReportValues&);
 template void writeHeading(ReportSink&, const ReportValues&);
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "calc/calculation_run.h"
 #include "report/report_sink.h"
 #include "report/report_writer.h"
+#include "report/summary_table.h"
 #include "report/windows1251_html.h"
 
 namespace tarvesko::report {
@@ -20,6 +22,18 @@ template <class Out>
 void writeSummary(Out& out, const ReportValues& v);
 template <class Out>
 void writeFooter(Out& out, const ReportFooter& footer);
+
+// The parts of those sections, for a report of several runs (a project's source): the heading is
+// the start of the document, then the run's own heading; the summary is its title, then its
+// table of the given rows.
+template <class Out>
+void writeDocumentStart(Out& out);
+template <class Out>
+void writeRunHeading(Out& out, const ReportValues& v);
+template <class Out>
+void writeSummaryTitle(Out& out, const EncodedText& title);
+template <class Out>
+void writeSummaryTable(Out& out, std::span<const SummaryRow> rows);
 
 // f_p as the report prints it: nothing at all when no material was found.
 inline std::optional<double> volatileShare(const ReportValues& v) {

@@ -53,17 +53,27 @@ constexpr std::string_view kDocumentEnd[] = {
 }  // namespace
 
 template <class Out>
-void writeSummary(Out& out, const ReportValues& v) {
+void writeSummaryTitle(Out& out, const EncodedText& title) {
+    fill<text::kSummaryTitle>(out, title);
+}
+
+template <class Out>
+void writeSummaryTable(Out& out, std::span<const SummaryRow> rows) {
     constexpr auto& columns = kEncodedList<kSummaryColumns, kNoSeparator>;
-    fill<text::kSummaryTitle>(out, kEncoded<kSummaryHeading>);
     statements<text::kSummaryStart>(out);
     for (std::size_t i = 0; i + 1 < kSummaryColumns.size(); ++i)
         fill<text::kSummaryColumn>(out, columns[i]);
     fill<text::kSummaryLastColumn>(out, columns[kSummaryColumns.size() - 1]);
-    for (const SummaryRow& row : summaryRows(v.result))
+    for (const SummaryRow& row : rows)
         fill<text::kSummaryRow>(out, codeText(row.substance), tableNameText(row.substance),
                                 row.maxOneTime, row.gross);
     fill<text::kSummaryEnd>(out);
+}
+
+template <class Out>
+void writeSummary(Out& out, const ReportValues& v) {
+    writeSummaryTitle(out, kEncoded<kSummaryHeading>);
+    writeSummaryTable(out, summaryRows(v.result));
 }
 
 template <class Out>
@@ -78,6 +88,10 @@ void writeFooter(Out& out, const ReportFooter& footer) {
     statements<text::kDocumentEnd>(out);
 }
 
+template void writeSummaryTitle(Windows1251Html&, const EncodedText&);
+template void writeSummaryTitle(ReportSink&, const EncodedText&);
+template void writeSummaryTable(Windows1251Html&, std::span<const SummaryRow>);
+template void writeSummaryTable(ReportSink&, std::span<const SummaryRow>);
 template void writeSummary(Windows1251Html&, const ReportValues&);
 template void writeSummary(ReportSink&, const ReportValues&);
 template void writeFooter(Windows1251Html&, const ReportFooter&);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <span>
 
 #include "project/project_schema.h"
 #include "tests/project/project_samples.h"
@@ -316,6 +317,63 @@ TEST(ProjectFile, ASecondProgramReadsWhileTheFirstChanges) {
     EXPECT_FALSE(third.file->readOnly());
     EXPECT_EQ(third.message, "");
     EXPECT_TRUE(second.file->readOnly()) << "a reader stays a reader";
+}
+
+std::int64_t pragmaOf(const std::string& path, const std::string& pragma) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, ("PRAGMA " + pragma).c_str(), -1, &statement, nullptr);
+    const std::int64_t value =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+std::string migrated(const std::string& path, std::span<const std::string_view> steps) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = migrateSchema(db, steps);
+    std::string rows;
+    sqlite3_exec(
+        db, "SELECT * FROM t",
+        [](void* text, int columns, char** values, char**) {
+            for (int i = 0; i < columns; ++i)
+                *static_cast<std::string*>(text) +=
+                    std::string(values[i] ? values[i] : "NULL") + " ";
+            return 0;
+        },
+        &rows, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? rows : "error " + std::to_string(rc);
+}
+
+TEST(ProjectSchema, StepsBringAFileUpToDateInOneTransactionOrNotAtAll) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "steps.db").string();
+    constexpr std::string_view kFirst = "CREATE TABLE t (a); INSERT INTO t VALUES (1)";
+    constexpr std::string_view kSecond = "ALTER TABLE t ADD COLUMN b DEFAULT 2";
+    constexpr std::string_view kBroken = "ALTER TABLE missing ADD COLUMN b";
+    const std::array<std::string_view, 2> two = {kFirst, kSecond};
+    const std::array<std::string_view, 2> broken = {kFirst, kBroken};
+
+    EXPECT_EQ(migrated(path, std::span(two).first(1)), "1 ");
+    EXPECT_EQ(pragmaOf(path, "user_version"), 1);
+    runSql(path, "INSERT INTO t VALUES (3)");
+    const std::string version1 = readFile(path);
+    EXPECT_EQ(migrated(path, broken).substr(0, 5), "error");
+    EXPECT_EQ(readFile(path), version1) << "a failed step undoes the ones before it";
+    EXPECT_EQ(migrated(path, two), "1 2 3 2 ") << "only the missing step runs";
+    EXPECT_EQ(pragmaOf(path, "user_version"), 2);
+    const std::string version2 = readFile(path);
+    EXPECT_EQ(migrated(path, std::span(two).first(1)).substr(0, 5), "error") << "a newer file";
+    EXPECT_EQ(readFile(path), version2);
+
+    const std::string project = (scratch.path() / "plant.tarvesko").string();
+    openForChanges(project).reset();
+    EXPECT_EQ(pragmaOf(project, "user_version"), kSchemaVersion);
+    EXPECT_EQ(pragmaOf(project, "application_id"), kApplicationId);
 }
 
 }  // namespace

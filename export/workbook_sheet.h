@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the workbooks share: the scratch file libxlsxwriter writes to, a sheet writer that keeps
+// the first error, and the texts and numbers as the report shows them.
+
+#include <xlsxwriter.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/paint_material.h"
+#include "export/export_facts.h"
+
+namespace tarvesko::exports {
+
+// libxlsxwriter writes a workbook only to a file it opens by name. It gets an anonymous file in
+// memory, named through /proc, so that nothing is left on disk by a run that is killed; where
+// there is no such file, one in the temporary folder, removed again.
+class ScratchFile {
+  public:
+    ScratchFile();
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+    std::optional<std::string> contents() const;
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+    bool named_ = false;
+};
+
+// The number as the report prints it (15 significant digits), so that a cell holds what the
+// report says: 0.05217, not the 0.05217000000000001 the arithmetic left.
+double asPrinted(double value);
+
+// "Грунтовка", "Эмаль", ...; empty for no kind.
+std::string_view kindName(MaterialKind kind);
+
+class SheetWriter {
+  public:
+    explicit SheetWriter(lxw_worksheet* sheet) : sheet_(sheet) {}
+
+    // A text in a cell; one too long for a cell goes on in the cells to its right.
+    void text(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format = nullptr);
+    void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr);
+    void dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t, lxw_format* format);
+    void width(lxw_col_t first, lxw_col_t last, double characters);
+    // A4, one page wide and as many long as it takes, the row of titles on every page.
+    void pageSetup(lxw_row_t titleRow);
+    // Printed across the page, for a sheet of many columns.
+    void landscape() { worksheet_set_landscape(sheet_); }
+    bool ok() const { return ok_; }
+
+  private:
+    void check(lxw_error error) {
+        if (error != LXW_NO_ERROR) ok_ = false;
+    }
+
+    lxw_worksheet* sheet_;
+    bool ok_ = true;
+};
+
+}  // namespace tarvesko::exports

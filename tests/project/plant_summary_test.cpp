@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: MIT
+// The plant's summary: the CSV read back field by field, the workbook read back sheet by sheet,
+// and the files put in place or a message naming the path.
+#include "project/plant_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "calc/numbers.h"
+#include "run_fixture.h"
+#include "tests/exports/package_reader.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+using project::PlantOutcome;
+using project::Project;
+using testsupport::sourceOf;
+using testsupport::useOf;
+using Row = std::vector<std::string>;
+using Kind = testsupport::SheetCell::Kind;
+
+// A plant of three sources: two uses at the same time, with a number that needs quoting; one of
+// a user's material and one with an input error; and one whose only use is erroneous.
+Project samplePlant() {
+    MaterialEntry entry;
+    entry.brand = "Грунт-Т";
+    entry.kind = MaterialKind::Primer;
+    entry.volatileShare = 33.3;
+    entry.content[static_cast<std::size_t>(Substance::Toluene)] = 100;
+    entry.source = "паспорт №5, 2023";
+    MaterialSet filled;
+    filled.put(entry);
+
+    Project plant;
+    plant.plant.name = "Завод \"Прибор\"";
+    project::MaterialUse primer = useOf("НЦ-0135", "Пневматический");
+    primer.input.annualMass = "123.456";
+    primer.input.paintingHours = "3";
+    plant.sources.push_back(
+        sourceOf("Цех 1, \"окраска\"", {primer, useOf("МС-17", "Безвоздушный")}, true));
+    plant.sources.back().name = "Камера";
+    plant.sources.back().workshop = "Сборочный";
+    project::MaterialUse broken = useOf("МС-17", "Пневматический");
+    broken.input.annualMass = "470,5";
+    project::MaterialUse own = useOf("Грунт-Т", "Окунание", filled);
+    own.input.workingDays = "251";
+    plant.sources.push_back(sourceOf("0002", {own, broken}));
+    plant.sources.push_back(sourceOf("3", {broken}));
+    return plant;
+}
+
+// RFC 4180 lines ended by LF; false for a quote left open.
+bool parseCsv(const std::string& text, std::vector<Row>& rows) {
+    Row row(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                row.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                row.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.emplace_back();
+        } else if (c == '\n') {
+            rows.push_back(row);
+            row.assign(1, "");
+        } else {
+            row.back() += c;
+        }
+    }
+    return !quoted && row == Row(1);
+}
+
+double exactly(const std::string& field) {
+    char* end = nullptr;
+    const double value = std::strtod(field.c_str(), &end);
+    EXPECT_EQ(*end, '\0') << field;
+    return value;
+}
+
+TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
+    const Project plant = samplePlant();
+    const PlantOutcome outcome = project::computePlant(plant, '.');
+    const std::string csv = project::summaryCsv(plant, outcome);
+    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s\n", 0), 0u);
+    std::vector<Row> rows;
+    ASSERT_TRUE(parseCsv(csv, rows));
+    ASSERT_EQ(rows.size(), 1 + plant.sources.size() * 14 + 14);
+    EXPECT_EQ(rows[1][0], "Цех 1, \"окраска\"");
+    EXPECT_NE(csv.find("\n\"Цех 1, \"\"окраска\"\"\",2902,Окрасочный аэрозоль,"),
+              std::string::npos);
+
+    for (std::size_t s = 0; s <= plant.sources.size(); ++s) {
+        const bool total = s == plant.sources.size();
+        const project::Totals& totals = total ? outcome.gross : outcome.sources[s].totals;
+        for (std::size_t i = 0; i < 14; ++i) {
+            const Row& row = rows[1 + s * 14 + i];
+            const SubstanceFacts& facts =
+                kSubstances[static_cast<std::size_t>(totals[i].substance)];
+            SCOPED_TRACE(testing::Message() << "source " << s << ", " << facts.tableName);
+            ASSERT_EQ(row.size(), 5u);
+            EXPECT_EQ(row[0], total ? "ИТОГО" : plant.sources[s].number);
+            EXPECT_EQ(row[1], facts.code);
+            EXPECT_EQ(row[2], facts.tableName);
+            // Read back to the very double, zeros included.
+            EXPECT_EQ(exactly(row[3]), totals[i].gross);
+            if (total) {
+                EXPECT_EQ(row[4], "");
+            } else {
+                EXPECT_EQ(exactly(row[4]), totals[i].maxOneTime);
+            }
+        }
+    }
+    EXPECT_EQ(rows[1][1], "2902");
+    EXPECT_EQ(rows[1 + 5][1], "0616");  // the code as text, its zero kept
+    // The erroneous source has only zeros; the plant's toluene includes the user's material.
+    EXPECT_EQ(rows[1 + 2 * 14][3], "0");
+    EXPECT_GT(outcome.gross[12].gross, outcome.sources[0].totals[12].gross);
+    // Enough digits for numbers the arithmetic left, such as sums.
+    bool longNumber = false;
+    for (const Row& row : rows)
+        if (row.size() == 5 && row[3].size() > 17) longNumber = true;
+    EXPECT_TRUE(longNumber);
+}
+
+TEST(SummaryCsv, EmptyPlantHasItsTotalsOnly) {
+    const Project plant;
+    std::vector<Row> rows;
+    ASSERT_TRUE(parseCsv(project::summaryCsv(plant, project::computePlant(plant, '.')), rows));
+    ASSERT_EQ(rows.size(), 15u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4], "ИТОГО|0|");
+}
+
+void expectText(const testsupport::Sheet& sheet, std::size_t row, std::size_t column,
+                const std::string& text) {
+    const testsupport::SheetCell& cell = sheet.cell(row, column);
+    EXPECT_EQ(cell.kind, Kind::Text) << sheet.name << " row " << row + 1 << " column " << column;
+    EXPECT_EQ(cell.text, text) << sheet.name << " row " << row + 1 << " column " << column;
+}
+
+void expectNumber(const testsupport::Sheet& sheet, std::size_t row, std::size_t column,
+                  double number) {
+    const testsupport::SheetCell& cell = sheet.cell(row, column);
+    EXPECT_EQ(cell.kind, Kind::Number) << sheet.name << " row " << row + 1 << " column " << column;
+    EXPECT_EQ(cell.number, number) << sheet.name << " row " << row + 1 << " column " << column;
+}
+
+// As the report prints it.
+double printed(double value) { return numberOf(formatNumber(value, '.'), '.'); }
+
+TEST(SummaryWorkbook, SourcesSheet) {
+    const Project plant = samplePlant();
+    const PlantOutcome outcome = project::computePlant(plant, '.');
+    const std::optional<std::string> bytes = project::summaryWorkbook(plant, outcome);
+    ASSERT_TRUE(bytes);
+    const testsupport::Workbook book = testsupport::readWorkbook(*bytes);
+    ASSERT_EQ(book.sheets.size(), 2u);
+    EXPECT_EQ(book.sheets[0].name, project::kSourcesSheetName);
+    EXPECT_EQ(book.title, "Сводка выбросов — Завод \"Прибор\"");
+    const testsupport::Sheet& sheet = book.sheets[0];
+    expectText(sheet, 0, 1, "Завод \"Прибор\"");
+    const char* titles[] = {"Номер источника",       "Наименование источника",
+                            "Цех (участок)",         "Код вещества",
+                            "Наименование вещества", "Максимально разовый выброс, г/сек",
+                            "Валовый выброс, т/год", "Примечание"};
+    for (std::size_t column = 0; column < std::size(titles); ++column)
+        expectText(sheet, 2, column, titles[column]);
+
+    // Each source's lines: the substances it emits, in the report's order.
+    std::size_t row = 3;
+    for (std::size_t s = 0; s < plant.sources.size(); ++s) {
+        SCOPED_TRACE(plant.sources[s].number);
+        bool first = true;
+        for (const project::SubstanceTotal& total : outcome.sources[s].totals) {
+            if (total.gross == 0) continue;
+            const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
+            expectText(sheet, row, 0, plant.sources[s].number);
+            expectText(sheet, row, 3, std::string(facts.code));
+            expectText(sheet, row, 4, std::string(facts.tableName));
+            expectNumber(sheet, row, 5, printed(total.maxOneTime));
+            expectNumber(sheet, row, 6, printed(total.gross));
+            if (!first) {
+                EXPECT_EQ(sheet.cell(row, 7).kind, Kind::Missing) << "the note once";
+            }
+            first = false;
+            ++row;
+        }
+        if (s == 0) {
+            expectText(sheet, 3, 1, "Камера");
+            expectText(sheet, 3, 2, "Сборочный");
+            expectText(sheet, 3, 7, "материалы используются одновременно");
+        }
+        if (s == 2) {
+            // Nothing counted: one line that says why.
+            expectText(sheet, row, 0, "3");
+            expectText(sheet, row, 7,
+                       "материалы используются не одновременно; не учтено материалов с ошибкой "
+                       "в исходных данных: 1; выбросов нет");
+            EXPECT_EQ(sheet.cell(row, 5).kind, Kind::Missing);
+            ++row;
+        }
+    }
+    ++row;
+    expectText(sheet, row++, 0, "Итого по предприятию (валовый выброс)");
+    for (const project::SubstanceTotal& total : outcome.gross) {
+        if (total.gross == 0) continue;
+        expectText(sheet, row, 3,
+                   std::string(kSubstances[static_cast<std::size_t>(total.substance)].code));
+        EXPECT_EQ(sheet.cell(row, 5).kind, Kind::Missing);
+        expectNumber(sheet, row, 6, printed(total.gross));
+        ++row;
+    }
+    EXPECT_EQ(sheet.rows.size(), row);
+}
+
+TEST(SummaryWorkbook, UsesSheetHoldsTheInputsAsTyped) {
+    const Project plant = samplePlant();
+    const PlantOutcome outcome = project::computePlant(plant, '.');
+    const testsupport::Workbook book =
+        testsupport::readWorkbook(project::summaryWorkbook(plant, outcome).value_or(""));
+    const testsupport::Sheet& sheet = book.sheet(project::kUsesSheetName);
+    ASSERT_EQ(sheet.rows.size(), 1u + 2 + 2 + 1);
+    expectText(sheet, 0, 3, "Марка краски");
+    expectText(sheet, 0, 15, "Сообщения расчета");
+    const Row first = {"Цех 1, \"окраска\"",
+                       "Камера",
+                       "",
+                       "НЦ-0135",
+                       "Грунтовка",
+                       "Пневматический",
+                       "123.456",
+                       "3",
+                       "00",
+                       "24",
+                       "00",
+                       "180",
+                       "нет",
+                       "по методике",
+                       "да"};
+    for (std::size_t column = 0; column < first.size(); ++column) {
+        if (column == 2) continue;
+        expectText(sheet, 1, column, first[column]);
+    }
+    expectNumber(sheet, 1, 2, 1);
+    expectNumber(sheet, 2, 2, 2);
+    EXPECT_EQ(sheet.cell(1, 15).kind, Kind::Missing);  // no messages
+
+    expectText(sheet, 3, 0, "0002");
+    expectText(sheet, 3, 11, "251");
+    expectText(sheet, 3, 13, "данные пользователя: паспорт №5, 2023");
+    expectText(sheet, 4, 6, "470,5");
+    expectText(sheet, 4, 14, "нет");
+    expectText(sheet, 4, 15,
+               "Дробная часть числа после запятой не учтена, вводите число через точку !!!");
+    expectText(sheet, 5, 0, "3");
+}
+
+TEST(SummaryWorkbook, EachSheetPrintsOnePageWide) {
+    const Project plant = samplePlant();
+    const testsupport::Workbook book = testsupport::readWorkbook(
+        project::summaryWorkbook(plant, project::computePlant(plant, '.')).value_or(""));
+    const std::pair<std::string_view, const char*> sheets[] = {
+        {project::kSourcesSheetName, "$3:$3"}, {project::kUsesSheetName, "$1:$1"}};
+    for (const auto& [name, titles] : sheets) {
+        const testsupport::Sheet& sheet = book.sheet(name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(sheet.fitToPage);
+        const auto attribute = [&sheet](const char* key, const char* otherwise) {
+            return sheet.pageSetup.count(key) ? sheet.pageSetup.at(key) : otherwise;
+        };
+        EXPECT_EQ(attribute("fitToWidth", "1"), "1");
+        EXPECT_EQ(attribute("fitToHeight", "1"), "0");
+        EXPECT_EQ(attribute("paperSize", ""), "9");
+        EXPECT_EQ(attribute("orientation", ""), "landscape");
+        EXPECT_EQ(sheet.printTitles, titles);
+    }
+}
+
+TEST(SummaryFiles, PutInPlaceOrAMessageNamingThePath) {
+    const Project plant = samplePlant();
+    const PlantOutcome outcome = project::computePlant(plant, '.');
+    testsupport::ScratchFolder folder;
+    std::string message;
+    const std::string csv = (folder.path() / "summary.csv").string();
+    const std::string book = (folder.path() / "summary.xlsx").string();
+    ASSERT_TRUE(project::writeSummaryCsv(csv, plant, outcome, message));
+    ASSERT_TRUE(project::writeSummaryWorkbook(book, plant, outcome, message));
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(testsupport::readFile(csv), project::summaryCsv(plant, outcome));
+    EXPECT_EQ(testsupport::readWorkbook(testsupport::readFile(book)).sheets.size(), 2u);
+
+    const auto before = testsupport::snapshotOf(folder.path());
+    const std::string missing = (folder.path() / "нет" / "summary").string();
+    EXPECT_FALSE(project::writeSummaryCsv(missing + ".csv", plant, outcome, message));
+    EXPECT_EQ(message, "Не удалось записать сводку в файл " + missing + ".csv !!!");
+    EXPECT_FALSE(project::writeSummaryWorkbook(missing + ".xlsx", plant, outcome, message));
+    EXPECT_EQ(message, "Не удалось записать сводку в файл " + missing + ".xlsx !!!");
+    EXPECT_EQ(testsupport::snapshotOf(folder.path()), before);
+}
+
+}  // namespace
+}  // namespace tarvesko

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// The project file on a disk that refuses to be written: read-only, or full halfway through a
+// save. Each on a small tmpfs in a mount namespace of the test's own.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "project/project_file.h"
+#include "tests/faults/private_mounts.h"
+#include "tests/project/project_samples.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko::project {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::differenceOf;
+using testing::sampleProject;
+using testsupport::readFile;
+using testsupport::ScratchFolder;
+
+class ProjectFileFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = faults::enterPrivateMounts(); !why.empty())
+            GTEST_SKIP() << "no private mount namespace here, so no tmpfs of our own: " << why;
+        disk_ = scratch_.path() / "disk";
+        fs::create_directory(disk_);
+        ASSERT_EQ(faults::mountTmpfs(disk_, "size=1m"), "");
+        path_ = (disk_ / "plant.tarvesko").string();
+    }
+
+    std::unique_ptr<ProjectFile> savedProject(Project& project) {
+        OpenOutcome opened = openProjectFile(path_, OpenIntent::CreateIfMissing);
+        std::string message;
+        EXPECT_TRUE(opened.file && opened.file->save(project, message))
+            << opened.message << message;
+        return std::move(opened.file);
+    }
+
+    ScratchFolder scratch_;
+    fs::path disk_;
+    std::string path_;
+};
+
+TEST_F(ProjectFileFaults, AWriteProtectedFileIsReadAndNeverWritten) {
+    Project project = sampleProject(5, 3, 1);
+    savedProject(project).reset();
+    ASSERT_EQ(faults::remountReadOnly(disk_), "");
+    const std::string bytes = readFile(path_);
+
+    const OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
+    ASSERT_TRUE(opened.file) << opened.message;
+    EXPECT_TRUE(opened.file->readOnly());
+    EXPECT_NE(opened.message.find(path_), std::string::npos);
+    EXPECT_NE(opened.message.find("защищен от записи"), std::string::npos) << opened.message;
+    std::string message;
+    const std::optional<Project> read = opened.file->load(message);
+    ASSERT_TRUE(read) << message;
+    EXPECT_EQ(differenceOf(project, *read, true), "");
+
+    Project other = sampleProject(2, 2, 2);
+    EXPECT_FALSE(opened.file->save(other, message));
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_EQ(other.sources[0].id, 0);
+    EXPECT_EQ(readFile(path_), bytes);
+}
+
+TEST_F(ProjectFileFaults, ASaveThatFillsTheDiskLeavesTheFileAsItWas) {
+    Project small = sampleProject(2, 2, 1);
+    const auto file = savedProject(small);
+    const std::string bytes = readFile(path_);
+    const fs::path filler = disk_ / "filler";
+    faults::fillUp(filler);
+
+    Project large = sampleProject(200, 10, 2);
+    const Project typed = large;
+    std::string message;
+    EXPECT_FALSE(file->save(large, message));
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_NE(message.find("диск полон"), std::string::npos) << message;
+    EXPECT_EQ(differenceOf(typed, large, true), "") << "a failed save gives no ids";
+    EXPECT_EQ(readFile(path_), bytes);
+    EXPECT_EQ(fs::exists(path_ + "-journal"), false);
+    const std::optional<Project> read = file->load(message);
+    ASSERT_TRUE(read) << message;
+    EXPECT_EQ(differenceOf(small, *read, true), "");
+
+    // With room again the same file takes the save.
+    fs::remove(filler);
+    Project smaller = sampleProject(20, 10, 3);
+    EXPECT_TRUE(file->save(smaller, message)) << message;
+    EXPECT_EQ(differenceOf(smaller, file->load(message).value_or(Project{}), true), "");
+}
+
+TEST_F(ProjectFileFaults, ANewProjectThatCannotBeWrittenLeavesNothingBehind) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"read-only disk", [this] { ASSERT_EQ(faults::remountReadOnly(disk_), ""); },
+         "защищен от записи"},
+        {"full disk", [this] { faults::fillUp(disk_ / "filler"); }, "диск полон"},
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.what);
+        fault.make();
+        const testsupport::FolderSnapshot before = testsupport::entriesOf(disk_);
+        const OpenOutcome opened = openProjectFile(path_, OpenIntent::CreateIfMissing);
+        EXPECT_FALSE(opened.file);
+        EXPECT_NE(opened.message.find("Не удалось создать файл проекта " + path_),
+                  std::string::npos)
+            << opened.message;
+        EXPECT_NE(opened.message.find(fault.says), std::string::npos) << opened.message;
+        EXPECT_EQ(testsupport::entriesOf(disk_), before);
+        ::umount2(disk_.c_str(), MNT_DETACH);
+        ASSERT_EQ(faults::mountTmpfs(disk_, "size=1m"), "");
+    }
+}
+
+}  // namespace
+}  // namespace tarvesko::project

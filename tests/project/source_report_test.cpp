@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+// A source's report: the main window's report for one use, the uses and their totals for several,
+// the uses left out visibly.
+#include "project/source_report.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "report/windows1251.h"
+#include "run_fixture.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+using project::computeSource;
+using project::renderSourceReport;
+using testsupport::kFooter;
+using testsupport::sourceOf;
+using testsupport::useOf;
+
+std::string reportOf(const project::Source& source) {
+    return renderSourceReport(source, computeSource(source, '.'), kFooter);
+}
+
+// Kept as UTF-8 with LF line ends so that a reviewer can read it; the report is Windows-1251
+// with CR LF.
+std::string goldenBytes(const std::string& name) {
+    std::ifstream in(std::string(TARVESKO_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string crlf;
+    for (char c : text.str()) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return utf8ToWindows1251(crlf);
+}
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(windows1251ToUtf8(bytes.substr(start, end - start)));
+    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+void expectSameLines(const std::string& expected, const std::string& actual) {
+    if (actual == expected) return;
+    const auto want = linesOf(expected), got = linesOf(actual);
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string w = i < want.size() ? want[i] : "(none)";
+        const std::string g = i < got.size() ? got[i] : "(none)";
+        if (w != g) {
+            ADD_FAILURE() << "line " << i + 1 << "\nwant: " << w << "\n got: " << g;
+            return;
+        }
+    }
+    ADD_FAILURE() << "the same lines, other bytes";
+}
+
+std::size_t countOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+TEST(SourceReport, OneUseIsTheMainWindowsReport) {
+    const MaterialSet filled = testsupport::filledTestMaterials();
+    project::MaterialUse split = useOf("МС-17", "Безвоздушный");
+    split.input.splitPaintingAndDrying = true;
+    project::MaterialUse typed = useOf("НЦ-0135", "Пневматический");
+    typed.input.annualMass = " 4 7 0.5кг";
+    typed.input.paintingMinutes = "";
+    const project::MaterialUse uses[] = {useOf("НЦ-0135", "Пневматический"), split, typed,
+                                         useOf("ПФ-115", "Пневматический", filled)};
+    for (const project::MaterialUse& use : uses) {
+        SCOPED_TRACE(use.input.brand);
+        project::Source source = sourceOf("Цех <1> & \"2\"", {use});
+        source.name = "Камера";  // not in the main window's report
+        source.simultaneous = true;
+        expectSameLines(testsupport::reportOf(project::runInputOf(source, use), '.', &filled),
+                        reportOf(source));
+    }
+}
+
+// A primer and an enamel at one source, one after the other: each use's report, then the
+// totals with the largest maximum one-time emission of each substance.
+project::Source primerAndEnamel() {
+    project::MaterialUse primer = useOf("НЦ-0135", "Пневматический");
+    primer.input.annualMass = "120";
+    primer.input.paintingHours = "2";
+    primer.input.dryingHours = "3";
+    primer.input.dryingMinutes = "30";
+    project::MaterialUse enamel = useOf("МС-17", "Безвоздушный");
+    enamel.input.annualMass = "350.5";
+    project::Source source = sourceOf("0012", {primer, enamel});
+    source.name = "Окрасочная камера <№2>";
+    source.workshop = "Сборочный цех & склад";
+    return source;
+}
+
+TEST(SourceReport, PrimerAndEnamelMatchGoldenFile) {
+    const std::string expected = goldenBytes("source-primer-enamel.htm");
+    ASSERT_FALSE(expected.empty());
+    expectSameLines(expected, reportOf(primerAndEnamel()));
+}
+
+TEST(SourceReport, EachUseAsTheMainWindowReportsIt) {
+    // Between the start of the document and its footer, each use's own report: the same lines
+    // but for its summary table's title.
+    const project::Source source = primerAndEnamel();
+    const auto lines = linesOf(reportOf(source));
+    for (const project::MaterialUse& use : source.uses) {
+        SCOPED_TRACE(use.input.brand);
+        auto own = linesOf(testsupport::reportOf(project::runInputOf(source, use)));
+        const auto body =
+            std::find(own.begin(), own.end(), "<P align=center><b>Источник выброса - 0012</b></P>");
+        const auto footer = std::find(own.begin(), own.end(), "<TR><TD bgcolor=\"#FFFF00\">");
+        ASSERT_NE(body, own.end());
+        ASSERT_NE(footer, own.end());
+        std::vector<std::string> part(body, footer);
+        std::replace(part.begin(), part.end(),
+                     std::string("<P align=center><font face=\"Times New Roman\" "
+                                 "size=\"4\"><b>Итого по источнику</b></P>"),
+                     std::string("<P align=center><font face=\"Times New Roman\" "
+                                 "size=\"4\"><b>Итого по материалу</b></P>"));
+        EXPECT_NE(std::search(lines.begin(), lines.end(), part.begin(), part.end()), lines.end());
+    }
+}
+
+TEST(SourceReport, UsesWithInputErrorsAreShownAndLeftOut) {
+    project::MaterialUse noDays = useOf("МС-17", "Пневматический");
+    noDays.input.workingDays = "0";
+    noDays.input.paintingHours = "0";
+    const project::MaterialUse noBrand = useOf("", "Пневматический");
+    const project::MaterialUse good = useOf("МС-17", "Пневматический");
+    const project::Source source = sourceOf("7", {noDays, good, noBrand}, true);
+    const auto lines = linesOf(reportOf(source));
+
+    const std::string leftOut =
+        "<P align=LEFT><b>Расчет по материалу не выполнен: ошибка в исходных данных.<br>Материал "
+        "не учтен в итогах по источнику.</b></P>";
+    EXPECT_EQ(countOf(lines, leftOut), 2u);
+    for (const char* message :
+         {"<li>Рабочих дней в году не может быть 0 !!!", "<li>Время окраски не может быть 0 !!!",
+          "<li>Марка краски не выбрана !!!"})
+        EXPECT_EQ(countOf(lines, message), 1u) << message;
+    EXPECT_EQ(countOf(lines, "<P align=center><b><u>Материал 2 из 3</u></b></P>"), 1u);
+    EXPECT_EQ(countOf(lines, "<P align=LEFT>Материалов на источнике - 3, учтено в итогах - 1.<br>"),
+              1u);
+    EXPECT_EQ(countOf(lines, "<li>материал 1 из 3, марка МС-17"), 1u);
+    EXPECT_EQ(countOf(lines, "<li>материал 3 из 3, марка не выбрана"), 1u);
+    // The erroneous uses have no calculations; the totals are those of the good use alone.
+    EXPECT_EQ(countOf(lines, "<P align=LEFT>Ксилол:<br>"), 2u);
+    const std::string xylene = "<TR><TD>0616<TD>Ксилол<TD>0.03875868<TD>0.2679";
+    EXPECT_EQ(countOf(lines, xylene), 2u);  // the good use's table and the source's
+    EXPECT_EQ(lines.back(), "</TT></PRE></FONT></HTML>");
+    EXPECT_EQ(countOf(lines, "<HTML>"), 1u);
+    EXPECT_EQ(countOf(lines, "<TR><TD bgcolor=\"#FFFF00\">"), 1u);
+
+    // One use with an error: no report that could pass for a good one.
+    const auto alone = linesOf(reportOf(sourceOf("7", {noDays})));
+    EXPECT_EQ(countOf(alone, leftOut), 1u);
+    EXPECT_EQ(countOf(alone, "<P align=LEFT>Материалов на источнике - 1, учтено в итогах - 0.<br>"),
+              1u);
+}
+
+TEST(SourceReport, SourceWithoutUses) {
+    const auto lines = linesOf(reportOf(sourceOf("8", {})));
+    EXPECT_EQ(lines.front(), "<HTML>");
+    EXPECT_EQ(countOf(lines, "<P align=LEFT>Материалов на источнике - 0, учтено в итогах - 0.<br>"),
+              1u);
+    EXPECT_EQ(countOf(lines, "<TD>Валовый выброс, т/год</tr>"), 1u);
+    EXPECT_EQ(lines.back(), "</TT></PRE></FONT></HTML>");
+}
+
+TEST(SourceReport, WrittenInPlaceOrNotAtAll) {
+    testsupport::ScratchFolder folder;
+    const project::Source source = primerAndEnamel();
+    const project::SourceOutcome outcome = computeSource(source, '.');
+    const std::string path = (folder.path() / "source-0012.htm").string();
+    ASSERT_TRUE(project::writeSourceReport(path, source, outcome, kFooter));
+    EXPECT_EQ(testsupport::readFile(path), renderSourceReport(source, outcome, kFooter));
+    const auto before = testsupport::snapshotOf(folder.path());
+    EXPECT_FALSE(project::writeSourceReport((folder.path() / "missing" / "x.htm").string(), source,
+                                            outcome, kFooter));
+    EXPECT_EQ(testsupport::snapshotOf(folder.path()), before);
+}
+
+}  // namespace
+}  // namespace tarvesko
