@@ -9,32 +9,18 @@ namespace tarvesko::project {
 namespace {
 
 constexpr std::string_view kExtension = ".htm";
+// What a file name may have on the file systems the reports go to.
+constexpr std::size_t kNameBytesLimit = 255;
 
-// Latin and Russian capitals as small letters (Ё as ё), in UTF-8; every other byte as it is.
-std::string folded(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0u;
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c - 'A' + 'a');
-        } else if (c == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А to П
-            out += static_cast<char>(0xD0);
-            out += static_cast<char>(next + 0x20);
-            ++i;
-        } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р to Я
-            out += static_cast<char>(0xD1);
-            out += static_cast<char>(next - 0x20);
-            ++i;
-        } else if (c == 0xD0 && next == 0x81) {  // Ё
-            out += "\xD1\x91";
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
+// `stem` + `suffix` + ".htm" within the limit: the stem cut as needed, never inside a letter.
+std::string withSuffix(std::string_view stem, const std::string& suffix) {
+    const std::size_t room = kNameBytesLimit - suffix.size() - kExtension.size();
+    if (stem.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem = stem.substr(0, cut);
     }
-    return out;
+    return std::string(stem) + suffix + std::string(kExtension);
 }
 
 }  // namespace
@@ -42,22 +28,16 @@ std::string folded(std::string_view name) {
 std::vector<std::string> sourceReportFileNames(const Project& project) {
     std::vector<std::string> names;
     names.reserve(project.sources.size());
-    std::set<std::string, std::less<>> own, taken;
+    std::set<std::string, std::less<>> taken;
     for (const Source& source : project.sources) {
-        names.push_back(sourceReportFileName(source.number));
-        own.insert(folded(names.back()));
-    }
-    for (std::string& name : names) {
-        if (taken.insert(folded(name)).second) continue;
-        const std::string stem =
-            name.ends_with(kExtension) ? name.substr(0, name.size() - kExtension.size()) : name;
-        for (int n = 2;; ++n) {
-            std::string candidate = stem + "-" + std::to_string(n) + std::string(kExtension);
-            const std::string key = folded(candidate);
-            if (own.count(key) != 0 || !taken.insert(key).second) continue;
-            name = std::move(candidate);
-            break;
+        std::string name = sourceReportFileName(source.number);
+        if (taken.count(name) != 0) {
+            const std::string stem = name.substr(0, name.size() - kExtension.size());
+            for (int n = 2; taken.count(name) != 0; ++n)
+                name = withSuffix(stem, "-" + std::to_string(n));
         }
+        taken.insert(name);
+        names.push_back(std::move(name));
     }
     return names;
 }

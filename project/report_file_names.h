@@ -15,12 +15,11 @@ namespace tarvesko::project {
 inline constexpr std::string_view kSummaryCsvName = "summary.csv";
 inline constexpr std::string_view kSummaryWorkbookName = "summary.xlsx";
 
-// The file names of the sources' reports, in the project's order. Each is the source's
-// sourceReportFileName unless an earlier source has that name already (two numbers that differ
-// only in unsafe characters, or in the case of their letters, which the file systems of Windows
-// and of memory cards do not tell apart): the later one then gets "-2", "-3", ... before ".htm",
-// the first that is no other source's name. So no report overwrites another, and a source whose
-// name is its own keeps it.
+// The file names of the sources' reports, in the project's order: each source's
+// sourceReportFileName, or, where an earlier source has that name already (two sources of one
+// number, or of numbers that differ only in characters a file name cannot hold), the first of
+// "-2", "-3", ... before ".htm" that no earlier source has, cut to fit a file name. So no report
+// overwrites another.
 std::vector<std::string> sourceReportFileNames(const Project& project);
 
 }  // namespace tarvesko::project

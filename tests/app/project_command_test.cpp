@@ -270,8 +270,8 @@ TEST_F(ProjectCommand, ImportsAnOfficeSuitesTable) {
     EXPECT_EQ(project.sources[1].uses[0].input.annualMass, "120.5");
 }
 
-// Numbers whose report names are one, on Linux or on a file system that ignores case: each
-// report keeps a file of its own, and the output says which.
+// Numbers whose report names are one: each report keeps a file of its own, and the output says
+// which.
 TEST_F(ProjectCommand, ReportNamesThatCollideGetASuffix) {
     Project project;
     for (const char* number : {"1/2", "1_2", "A", "a", "1_2"}) {
@@ -288,7 +288,7 @@ TEST_F(ProjectCommand, ReportNamesThatCollideGetASuffix) {
         if (line.rfind("report: ", 0) == 0) reports.push_back(line.substr(8));
     EXPECT_EQ(reports,
               (Lines{dir + "source-1_2.htm", dir + "source-1_2-2.htm", dir + "source-A.htm",
-                     dir + "source-a-2.htm", dir + "source-1_2-3.htm"}));
+                     dir + "source-a.htm", dir + "source-1_2-3.htm"}));
     const Project saved = load();
     const project::PlantOutcome outcome = project::computePlant(saved, ',');
     for (std::size_t s = 0; s < reports.size(); ++s)

@@ -34,16 +34,23 @@ TEST(ReportFileNames, LaterSourcesWhoseNameIsTakenGetASuffix) {
     const std::pair<Names, Names> cases[] = {
         {{"1", "2", "12а"}, {"source-1.htm", "source-2.htm", sourceReportFileName("12а")}},
         {{"1/2", "1_2", "1:2"}, {"source-1_2.htm", "source-1_2-2.htm", "source-1_2-3.htm"}},
-        {{"5", "5"}, {"source-5.htm", "source-5-2.htm"}},
-        // Letters that differ in case only are one name where the case is not told apart.
-        {{"A", "a", "Б-1"}, {"source-A.htm", "source-a-2.htm", sourceReportFileName("Б-1")}},
-        {{"Цех", "ЦЕХ", "цЕх"},
-         {sourceReportFileName("Цех"), suffixed("ЦЕХ", 2), suffixed("цЕх", 3)}},
-        // A suffix never takes a name that is another source's own, wherever it comes.
-        {{"x", "x", "x-2"}, {"source-x.htm", "source-x-3.htm", "source-x-2.htm"}},
+        {{"5", "5", "Б", "Б"},
+         {"source-5.htm", "source-5-2.htm", sourceReportFileName("Б"), suffixed("Б", 2)}},
+        // Names are bytes: letters that differ in case are different names.
+        {{"A", "a"}, {"source-A.htm", "source-a.htm"}},
+        // A suffix is never an earlier source's name; a later one's own is then suffixed.
+        {{"x-2", "x", "x", "x-2"},
+         {"source-x-2.htm", "source-x.htm", "source-x-3.htm", "source-x-2-2.htm"}},
         {{"", "..", "."}, {"source-_.htm", "source-_-2.htm", "source-_-3.htm"}},
     };
     for (const auto& [numbers, names] : cases) EXPECT_EQ(namesOf(numbers), names) << numbers[0];
+    // A name as long as a file name may be makes room for its suffix, never inside a letter.
+    std::string longest = "x";
+    for (int i = 0; i < 200; ++i) longest += "ж";
+    const Names cut = namesOf({longest, longest});
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1], cut[0].substr(0, 248) + "-2.htm");
+    EXPECT_LE(cut[1].size(), 255u);
     EXPECT_EQ(namesOf({}), Names{});
 }
 
