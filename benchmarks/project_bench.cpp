@@ -197,6 +197,18 @@ bool run(const fs::path& scratch, const char* calc) {
     int erroneous = 0;
     for (const project::SourceOutcome& s : outcome.sources) erroneous += s.erroneousUses;
     if (erroneous != 0) return fail(std::to_string(erroneous) + " uses with an input error");
+    std::size_t bytes = 0;
+    print(
+        "render every source's report and the summary to memory", timed(kRounds, [&] {
+            bytes = 0;
+            for (std::size_t s = 0; s < p->sources.size(); ++s)
+                bytes +=
+                    project::renderSourceReport(p->sources[s], outcome.sources[s], kFooter).size();
+            bytes += project::summaryCsv(*p, outcome).size();
+            bytes += project::summaryWorkbook(*p, outcome).value_or("").size();
+        }));
+    std::printf("  (%.1f MB; writing adds each file's replacement, synced to the disk)\n",
+                static_cast<double>(bytes) / 1e6);
     int round = 0;
     print("write every source's report and the summary", timed(kRounds, [&] {
               const fs::path folder = scratch / ("written-" + std::to_string(round++));
