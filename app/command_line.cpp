@@ -8,18 +8,25 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/project_command.h"
 #include "app/user_materials.h"
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
+#include "project/use_import.h"
 #include "report/report_data.h"
 
 namespace tarvesko {
 namespace {
 
-constexpr std::string_view kProgram = "tarvesko-calc";
+std::string tableHeader() {
+    std::string header;
+    for (std::string_view column : project::kUseColumns)
+        header.append(header.empty() ? "" : ",").append(column);
+    return header;
+}
 
 std::string helpText(const std::string& materialsPath) {
     std::string help =
@@ -71,6 +78,30 @@ std::string helpText(const std::string& materialsPath) {
         "Файлы --odt и --xlsx пишутся при каждом расчете вместе с отчетом, из тех же значений, как\n"
         "экспорт из окна отчета. Если файл записать нельзя - сообщение \"Не удалось записать файл\n"
         "ПУТЬ !!!\", outcome: error и код возврата 1; другие файлы все равно записываются.\n";
+    help +=
+        "Проект предприятия (файл .tarvesko, источники и расход материалов на них):\n"
+        "  --project=ПУТЬ             файл проекта; каждый расход считается по данным материала,\n"
+        "                             сохраненным в проекте\n"
+        "  --output-dir=ПАПКА         записать в папку (она создается) отчеты source-НОМЕР.htm по\n"
+        "                             источникам и сводку summary.xlsx и summary.csv; нужен, если\n"
+        "                             нет --import-uses\n"
+        "  --import-uses=ПУТЬ.csv     добавить в проект расходы из таблицы CSV (нет проекта - он\n"
+        "                             создается); с --output-dir затем и расчет\n"
+        "  --skip-bad-lines           добавить верные строки таблицы, даже если в других ошибки\n"
+        "С --project действуют еще --decimal-separator и --materials (данные марок при импорте).\n"
+        "Заголовок таблицы: " +
+        tableHeader() +
+        "\n"
+        "(запятая или точка с запятой, UTF-8 или Windows-1251, числа - как в полях окна,\n"
+        "simultaneous и split - 0 или 1, марка и способ - из списков). Каждая ошибочная строка\n"
+        "выводится как \"refused: ФАЙЛ:СТРОКА: причина\"; без --skip-bad-lines при любой ошибке в\n"
+        "проект ничего не добавляется. Символы номера источника, недопустимые в имени файла,\n"
+        "заменяются на _; если имена отчетов двух источников совпадают, следующий по порядку\n"
+        "получает -2, -3 и т. д. Вывод: source: НОМЕР, use N: message: ТЕКСТ, report: ПУТЬ,\n"
+        "summary: ПУТЬ, imported: ЧИСЛО, outcome: report, imported или error. Файл проекта, который\n"
+        "не найден или поврежден, - ошибка вызова (код 2), он не изменяется. Код возврата 4 -\n"
+        "проект открыт только для чтения (его изменяет другая программа или он защищен от\n"
+        "записи): импорт не выполнен; расчет без импорта идет и по такому проекту.\n";
     return help;
 }
 
@@ -107,6 +138,10 @@ struct Options {
     bool listBrands = false;
     bool listMethods = false;
     bool help = false;
+    std::optional<ProjectOptions> project = std::nullopt;
+    // The options of one run given, which a project's run does not take.
+    std::vector<std::string> singleRunOptions = {};
+    std::vector<std::string> projectOnlyOptions = {};
 };
 
 std::map<std::string_view, std::string CalculationInput::*> textOptions() {
@@ -119,6 +154,21 @@ std::map<std::string_view, std::string CalculationInput::*> textOptions() {
             {"--drying-minutes", &CalculationInput::dryingMinutes},
             {"--working-days", &CalculationInput::workingDays},
             {"--source", &CalculationInput::sourceNumber}};
+}
+
+// What is wrong with the options of a project's run, or nothing.
+std::string projectUsageProblem(const Options& options) {
+    const ProjectOptions& project = *options.project;
+    if (project.projectPath.empty())
+        return "параметр " + options.projectOnlyOptions.front() + " действует только с --project";
+    if (!options.singleRunOptions.empty())
+        return "параметр " + options.singleRunOptions.front() +
+               " относится к одному расчету и с --project не действует";
+    if (project.skipBadLines && !project.importPath)
+        return "параметр --skip-bad-lines действует только с --import-uses";
+    if (!project.outputDir && !project.importPath)
+        return "с --project укажите --output-dir (папку для отчетов и сводки) или --import-uses";
+    return {};
 }
 
 // Fills `options`; on a usage error returns its one-line explanation.
@@ -139,9 +189,28 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             return true;
         };
         const bool isFlag = name == "--split" || name == "--list-brands" ||
-                            name == "--list-methods" || name == "--help";
+                            name == "--list-methods" || name == "--help" ||
+                            name == "--skip-bad-lines";
         if (isFlag && inlineValue) return "параметр " + name + " не принимает значения";
-        if (name == "--split") {
+        const bool projectOption = name == "--project" || name == "--output-dir" ||
+                                   name == "--import-uses" || name == "--skip-bad-lines";
+        if (projectOption && !options.project) options.project.emplace();
+        if (projectOption && name != "--project") options.projectOnlyOptions.push_back(name);
+        const bool sharedOption = projectOption || name == "--help" || name == "--materials" ||
+                                  name == "--decimal-separator";
+        if (!sharedOption) options.singleRunOptions.push_back(name);
+        if (name == "--project" || name == "--output-dir" || name == "--import-uses") {
+            std::string value;
+            if (!takeValue(value)) return "для параметра " + name + " не указано значение";
+            if (value.empty()) return "для параметра " + name + " указан пустой путь";
+            if (name == "--project")
+                options.project->projectPath = std::move(value);
+            else
+                (name == "--output-dir" ? options.project->outputDir
+                                        : options.project->importPath) = std::move(value);
+        } else if (name == "--skip-bad-lines") {
+            options.project->skipBadLines = true;
+        } else if (name == "--split") {
             options.input.splitPaintingAndDrying = true;
         } else if (name == "--list-brands") {
             options.listBrands = true;
@@ -172,7 +241,7 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             return "неизвестный параметр " + arg;
         }
     }
-    return {};
+    return options.project && !options.help ? projectUsageProblem(options) : std::string();
 }
 
 // Every status goes out through here: output that did not arrive overrides it.
@@ -293,7 +362,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     options.reportPath = defaults.reportPath;
     options.materialsPath = defaults.materialsPath;
     if (const std::string problem = parse(args, options); !problem.empty()) {
-        err << kProgram << ": " << escapeForLine(problem) << " (справка: " << kProgram
+        err << kProgramName << ": " << escapeForLine(problem) << " (справка: " << kProgramName
             << " --help)\n";
         return finished(kExitUsage, out, err);
     }
@@ -302,15 +371,22 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return finished(kExitReport, out, err);
     }
     // Read afresh for every run, as the window does: another copy of the program may have saved.
+    // A project's uses are computed from their own snapshots: only an import needs the file.
     MaterialsFileState materials;
-    if (options.listBrands || !options.listMethods) {
+    const bool needsMaterials = options.project ? options.project->importPath.has_value()
+                                                : options.listBrands || !options.listMethods;
+    if (needsMaterials) {
         materials = readMaterialsFile(options.materialsPath);
         const std::vector<std::string> problems = materialsProblems(options, materials);
         for (const std::string& line : problems)
-            err << kProgram << ": " << escapeForLine(line) << '\n';
+            err << kProgramName << ": " << escapeForLine(line) << '\n';
         if (!problems.empty()) return finished(kExitUsage, out, err);
     }
     const MaterialSet& set = materials.loaded.materials;
+    if (options.project)
+        return finished(runProjectCommand(*options.project, set, options.decimalSeparator,
+                                          defaults.footer, out, err),
+                        out, err);
     if (options.listBrands || options.listMethods) {
         if (options.listBrands) {
             std::vector<std::string_view> listed;

@@ -18,6 +18,8 @@ struct CommandLineDefaults {
     std::string materialsPath = {};
 };
 
+inline constexpr std::string_view kProgramName = "tarvesko-calc";
+
 // Exit statuses of tarvesko-calc.
 inline constexpr int kExitReport = 0;
 inline constexpr int kExitInputError = 1;
@@ -25,6 +27,9 @@ inline constexpr int kExitUsage = 2;
 // The output could not be written (standard output closed, disk full), so that whoever reads it
 // would take a part for the whole. A run's report is written all the same.
 inline constexpr int kExitOutputFailed = 3;
+// --import-uses found the project held for changes by another program: nothing was changed, and
+// the same command may be given again once that program has let it go.
+inline constexpr int kExitProjectBusy = 4;
 
 // The line on stderr that goes with kExitOutputFailed.
 inline constexpr std::string_view kOutputFailedLine =
@@ -36,8 +41,9 @@ inline constexpr std::string_view kOutputFailedLine =
 std::string escapeForLine(std::string_view text);
 
 // Runs tarvesko-calc with its arguments (program name excluded): one calculation run, exactly as
-// the main window would make it, its events printed to `out` as UTF-8 lines, one line an event.
-// Returns kExitOutputFailed, after saying so on `err`, when `out` failed.
+// the main window would make it, or, with --project, a plant's project (app/project_command.h);
+// its events printed to `out` as UTF-8 lines, one line an event. Returns kExitOutputFailed, after
+// saying so on `err`, when `out` failed.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineDefaults& defaults);
 

@@ -240,6 +240,24 @@ MaterialsSave changeMaterialsFile(const std::string& path, const MaterialsChange
     return save;
 }
 
+TableFile readTableFile(const std::string& path) {
+    TableFile table;
+    std::string bytes, reason;
+    switch (readWhole(path, bytes, reason)) {
+        case ReadResult::Missing:
+            table.problem = "файл " + path + " не найден";
+            break;
+        case ReadResult::Failed:
+            table.problem = "не удалось прочитать файл " + path + " (" + reason + ")";
+            break;
+        case ReadResult::Read:
+            table.read = true;
+            table.text = decodeTableBytes(bytes);
+            break;
+    }
+    return table;
+}
+
 MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current) {
     MaterialFileContents contents =
         readMaterialFile(decodeTableBytes(bytes), MaterialFileKind::UserFile);

@@ -65,6 +65,15 @@ struct MaterialsImport {
 // user already has is taken and will replace that entry.
 MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current);
 
+// A table to import as UTF-8 text: `problem`, in Russian naming the path, when it is missing or
+// cannot be read. Its bytes are decoded as readMaterialsImport decodes them.
+struct TableFile {
+    bool read = false;
+    std::string text;
+    std::string problem;
+};
+TableFile readTableFile(const std::string& path);
+
 // The user's entries as a table to export: the user's file with a byte-order mark, by which
 // office suites recognise UTF-8.
 std::string materialsExportBytes(const MaterialSet& materials);

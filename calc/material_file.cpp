@@ -5,10 +5,11 @@
 #include <map>
 #include <system_error>
 
+#include "calc/csv_table.h"
+
 namespace tarvesko {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kKindChoice = "грунтовка, эмаль, шпатлевка, лак или растворитель";
 
 // Calls `visit` with each code point of UTF-8 text; false, part way, when it is not UTF-8
@@ -56,13 +57,6 @@ bool forEachCodePoint(std::string_view text, Visit visit) {
 }
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Lower case for the Latin and Russian letters, ё as е: what a kind word is compared by.
 char32_t folded(char32_t c) {
@@ -113,56 +107,8 @@ std::optional<double> plainDecimal(std::string_view text, DecimalSeparators sepa
     return value;
 }
 
-std::string quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
-
 std::string notANumber(std::string_view text) {
-    return quoted(text) + " не число: пишите цифры с точкой или запятой, например 12.5";
-}
-
-// RFC 4180 fields of one line: `separator` separates, double quotes wrap, "" inside quotes is a
-// quote. False for a quote left open.
-bool splitLine(std::string_view line, char separator, std::vector<std::string>& fields) {
-    fields.assign(1, "");
-    const char stops[] = {separator, '"', '\0'};
-    bool quoted = false;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (quoted) {
-            const std::size_t quote = line.find('"', i);
-            if (quote == std::string_view::npos) {
-                fields.back().append(line.substr(i));
-                return false;
-            }
-            fields.back().append(line.substr(i, quote - i));
-            if (quote + 1 < line.size() && line[quote + 1] == '"') {
-                fields.back() += '"';
-                i = quote + 2;
-            } else {
-                quoted = false;
-                i = quote + 1;
-            }
-            continue;
-        }
-        const std::size_t stop = line.find_first_of(std::string_view(stops, 2), i);
-        fields.back().append(line.substr(i, stop == std::string_view::npos ? stop : stop - i));
-        if (stop == std::string_view::npos) break;
-        if (line[stop] == separator) {
-            fields.emplace_back();
-        } else if (trimmed(fields.back()).empty()) {
-            quoted = true;
-            fields.back().clear();
-        } else {
-            fields.back() += '"';
-        }
-        i = stop + 1;
-    }
-    return !quoted;
-}
-
-bool allEmpty(const std::vector<std::string>& fields) {
-    for (const std::string& f : fields)
-        if (!trimmed(f).empty()) return false;
-    return true;
+    return quotedText(text) + " не число: пишите цифры с точкой или запятой, например 12.5";
 }
 
 MaterialFields fieldsOf(const std::vector<std::string>& f, MaterialFileKind kind) {
@@ -177,17 +123,9 @@ MaterialFields fieldsOf(const std::vector<std::string>& f, MaterialFileKind kind
     return fields;
 }
 
-// The header's separator: the one of the two by which the header has the right fields.
-char separatorOf(std::string_view header, std::size_t columns) {
-    std::vector<std::string> fields;
-    for (char separator : {',', ';'})
-        if (splitLine(header, separator, fields) && fields.size() == columns) return separator;
-    return ',';
-}
-
 std::string csvField(std::string_view text) {
-    const bool plain =
-        text.find_first_of(",;\"") == std::string_view::npos && trimmed(text).size() == text.size();
+    const bool plain = text.find_first_of(",;\"") == std::string_view::npos &&
+                       trimmedField(text).size() == text.size();
     if (plain) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
@@ -200,7 +138,7 @@ std::string csvField(std::string_view text) {
 }  // namespace
 
 std::optional<double> percentOf(std::string_view text, DecimalSeparators separators) {
-    return plainDecimal(trimmed(text), separators);
+    return plainDecimal(trimmedField(text), separators);
 }
 
 std::vector<std::string_view> materialColumns(MaterialFileKind kind) {
@@ -221,7 +159,7 @@ std::optional<MaterialKind> kindOfWord(std::string_view word) {
         {U"лак", MaterialKind::Varnish},         {U"thinner", MaterialKind::Thinner},
         {U"растворитель", MaterialKind::Thinner}};
     std::u32string points;
-    if (!forEachCodePoint(trimmed(word), [&points](char32_t c) { points += folded(c); }))
+    if (!forEachCodePoint(trimmedField(word), [&points](char32_t c) { points += folded(c); }))
         return std::nullopt;
     const auto found = kWords.find(points);
     if (found == kWords.end()) return std::nullopt;
@@ -267,29 +205,29 @@ std::vector<FieldFault> checkMaterialFields(const MaterialFields& fields, Materi
     };
     MaterialEntry read;
 
-    read.brand = trimmed(fields.brand);
+    read.brand = trimmedField(fields.brand);
     if (auto problem = textFault(read.brand, kMaxBrandLength, "марка не указана", "марка"))
         fault(kBrandColumn, *problem);
 
-    const std::string_view kindTyped = trimmed(fields.kind);
+    const std::string_view kindTyped = trimmedField(fields.kind);
     if (const std::optional<MaterialKind> kindRead = kindOfWord(kindTyped)) {
         read.kind = *kindRead;
     } else if (kindTyped.empty()) {
         fault(kKindColumn, "вид материала не указан: " + std::string(kKindChoice));
     } else {
-        fault(kKindColumn,
-              "вид материала " + quoted(kindTyped) + " неизвестен: " + std::string(kKindChoice));
+        fault(kKindColumn, "вид материала " + quotedText(kindTyped) +
+                               " неизвестен: " + std::string(kKindChoice));
     }
 
     if (catalogue) {
-        const std::string_view twice = trimmed(fields.listedTwice);
+        const std::string_view twice = trimmedField(fields.listedTwice);
         if (twice != "0" && twice != "1") fault(kListedTwiceColumn, "должно быть 0 или 1");
         read.listedTwice = twice == "1";
     }
 
     bool anyContent = false;
     for (std::size_t i = 0; i < kVolatileCount; ++i) {
-        const std::string_view text = trimmed(fields.content[i]);
+        const std::string_view text = trimmedField(fields.content[i]);
         const std::string_view column = kSubstances[i].csvColumn;
         if (text.empty()) continue;
         anyContent = true;
@@ -304,7 +242,7 @@ std::vector<FieldFault> checkMaterialFields(const MaterialFields& fields, Materi
         }
     }
 
-    const std::string_view share = trimmed(fields.volatileShare);
+    const std::string_view share = trimmedField(fields.volatileShare);
     read.hasData = !share.empty() || !catalogue;
     if (share.empty()) {
         if (!catalogue)
@@ -330,7 +268,7 @@ std::vector<FieldFault> checkMaterialFields(const MaterialFields& fields, Materi
         fault("", "содержание веществ в сумме " + percentText(sum) +
                       " %, а больше 100 % быть не может");
 
-    read.source = trimmed(fields.source);
+    read.source = trimmedField(fields.source);
     if (!catalogue) {
         if (auto problem = textFault(
                 read.source, kMaxSourceLength,
@@ -347,83 +285,46 @@ MaterialFileContents readMaterialFile(std::string_view text, MaterialFileKind ki
     const bool catalogue = kind == MaterialFileKind::Catalogue;
     const DecimalSeparators separators =
         catalogue ? DecimalSeparators::PointOnly : DecimalSeparators::PointOrComma;
-    const std::vector<std::string_view> columns = materialColumns(kind);
+    const CsvTable table =
+        readCsvTable(text, materialColumns(kind),
+                     catalogue ? FieldSeparators::CommaOnly : FieldSeparators::CommaOrSemicolon);
     MaterialFileContents contents;
     const auto fault = [&contents](int line, std::string column, std::string text) {
         contents.faults.push_back({line, std::move(column), std::move(text)});
     };
-
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        text.remove_prefix(kByteOrderMark.size());
-    char separator = ',';
-    bool headerSeen = false;
+    if (!table.headerSeen) {
+        if (catalogue) fault(0, "", "файл пуст: нет строки заголовка");
+        return contents;
+    }
+    if (!table.headerFault.empty()) {
+        fault(table.headerLine, "", table.headerFault);
+        return contents;
+    }
     std::map<std::string, int, std::less<>> brandLines;
-    std::vector<std::string> fields;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!isUtf8(line)) {
-            fault(lineNumber, "", "строка не в кодировке UTF-8");
-            if (!headerSeen) return contents;
-            continue;
-        }
-        if (!headerSeen) {
-            if (trimmed(line).empty()) continue;
-            headerSeen = true;
-            if (!catalogue) separator = separatorOf(line, columns.size());
-            if (!splitLine(line, separator, fields) || fields.size() != columns.size()) {
-                std::string names;
-                for (std::string_view column : columns)
-                    names += (names.empty() ? "" : ",") + std::string(column);
-                fault(lineNumber, "", "первая строка должна быть заголовком: " + names);
-                return contents;
-            }
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (trimmed(fields[i]) != columns[i]) {
-                    fault(lineNumber, "",
-                          "заголовок: поле " + std::to_string(i + 1) + " должно называться " +
-                              quoted(columns[i]) + ", а не " + quoted(trimmed(fields[i])));
-                    return contents;
-                }
-            }
-            continue;
-        }
-        if (!splitLine(line, separator, fields)) {
-            fault(lineNumber, "", "кавычка не закрыта");
-            continue;
-        }
-        if (allEmpty(fields)) continue;
-        if (fields.size() != columns.size()) {
-            fault(lineNumber, "",
-                  "ожидалось полей: " + std::to_string(columns.size()) +
-                      ", найдено: " + std::to_string(fields.size()) + " (разделитель полей " +
-                      quoted(std::string(1, separator)) + ")");
+    for (const CsvRecord& record : table.records) {
+        if (!record.fault.empty()) {
+            fault(record.line, "", record.fault);
             continue;
         }
         MaterialEntry entry;
         const std::vector<FieldFault> faults =
-            checkMaterialFields(fieldsOf(fields, kind), kind, separators, entry);
-        const std::string brand(trimmed(fields[0]));
-        for (const FieldFault& f : faults) fault(lineNumber, f.column, f.text);
+            checkMaterialFields(fieldsOf(record.fields, kind), kind, separators, entry);
+        const std::string brand(trimmedField(record.fields[0]));
+        for (const FieldFault& f : faults) fault(record.line, f.column, f.text);
         for (std::size_t i = contents.faults.size() - faults.size(); i < contents.faults.size();
              ++i)
             contents.faults[i].brand = brand;
         if (!faults.empty()) continue;
-        const auto [earlier, first] = brandLines.emplace(entry.brand, lineNumber);
+        const auto [earlier, first] = brandLines.emplace(entry.brand, record.line);
         if (!first) {
-            fault(lineNumber, std::string(kBrandColumn),
-                  "марка " + quoted(entry.brand) + " уже есть в строке " +
+            fault(record.line, std::string(kBrandColumn),
+                  "марка " + quotedText(entry.brand) + " уже есть в строке " +
                       std::to_string(earlier->second));
             contents.faults.back().brand = brand;
             continue;
         }
-        contents.entries.push_back({lineNumber, std::move(entry)});
+        contents.entries.push_back({record.line, std::move(entry)});
     }
-    if (!headerSeen && catalogue) fault(0, "", "файл пуст: нет строки заголовка");
     return contents;
 }
 

@@ -5,7 +5,11 @@
 // source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,
 // painting_minutes,drying_hours,drying_minutes,working_days,split
 // in the dialects the user's materials file is read in (BOM, CR LF, commas or semicolons).
+// The six numbers stay texts exactly as typed: the run reads them as the window's boxes and
+// tells their problems. The other fields are taken without the blanks around them; brand and
+// method must be ones the program knows, simultaneous and split 0 or 1.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +17,11 @@
 #include "project/project.h"
 
 namespace tarvesko::project {
+
+inline constexpr std::array<std::string_view, 12> kUseColumns = {
+    "source_number", "source_name",    "simultaneous",   "brand",
+    "method",        "annual_mass",    "painting_hours", "painting_minutes",
+    "drying_hours",  "drying_minutes", "working_days",   "split"};
 
 struct ImportedUse {
     int line = 0;  // of the file, 1 being the header
@@ -23,8 +32,8 @@ struct ImportedUse {
 };
 
 struct ImportFault {
-    int line = 0;      // 0: the file as a whole (its header)
-    std::string text;  // Russian
+    int line = 0;      // 0: the file as a whole (it has no header)
+    std::string text;  // Russian, naming the field ("поле brand: ...") where it is one
 };
 
 struct UseTable {
@@ -32,6 +41,9 @@ struct UseTable {
     std::vector<ImportFault> faults;
 };
 
+// Reads UTF-8 text. A line with any fault gives no use; every fault of it is told. A source
+// number already seen on an earlier line with another source_name or simultaneous makes a fault
+// of the later line. A header that is not the expected one is the one fault, and nothing is read.
 UseTable readUseTable(std::string_view text, const MaterialSet& materials);
 
 // Adds the uses to `project`: to the source of the same number, or to a new one at the end

@@ -122,13 +122,27 @@ void Windows1251Html::append(std::string_view utf8, bool escaped) {
             utf8.remove_prefix(1);
             continue;
         }
-        // А to я take two bytes, D0 90 to D1 8F.
+        // А to я take two bytes, D0 90 to D1 8F. Russian text is mostly such letters and blanks:
+        // a run of them is converted here, without going round the whole loop for each.
         if ((b == 0xD0 || b == 0xD1) && utf8.size() > 1) {
-            const auto b1 = static_cast<unsigned char>(utf8[1]);
-            const unsigned cp = ((b & 0x1Fu) << 6) | (b1 & 0x3Fu);
-            if ((b1 & 0xC0) == 0x80 && cp >= 0x410 && cp <= 0x44F) {
+            const char* at = utf8.data();
+            const char* const end = at + utf8.size();
+            while (w < wLimit && end - at >= 2) {
+                const auto b0 = static_cast<unsigned char>(at[0]);
+                if (b0 == ' ') {
+                    *w++ = ' ';
+                    ++at;
+                    continue;
+                }
+                const auto b1 = static_cast<unsigned char>(at[1]);
+                const unsigned cp = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+                if ((b0 != 0xD0 && b0 != 0xD1) || (b1 & 0xC0) != 0x80 || cp < 0x410 || cp > 0x44F)
+                    break;
                 *w++ = static_cast<char>(cp - 0x410 + 0xC0);
-                utf8.remove_prefix(2);
+                at += 2;
+            }
+            if (at != utf8.data()) {
+                utf8.remove_prefix(static_cast<std::size_t>(at - utf8.data()));
                 continue;
             }
         }

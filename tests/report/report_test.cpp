@@ -209,6 +209,27 @@ TEST(Report, LongTypedTextsAreEscapedAndConvertedThroughout) {
         }
 }
 
+TEST(Report, LongCyrillicTextsAreConvertedThroughout) {
+    // Runs of the letters А to я and blanks are converted in a loop of their own, which stops
+    // where its stage of the buffer is full: other characters right after runs of those lengths.
+    const std::string others[] = {"Ё", "ё", "Ѐ", "\xD0", "\xD1\x90", "<", "a", " ", "Ж"};
+    const std::size_t lengths[] = {1, 2, 4000, 4063, 4064, 4065, 4095, 4096, 9000};
+    const std::string start = utf8ToWindows1251("\r\n<P align=center><b>Источник выброса - ");
+    for (const std::string& other : others)
+        for (const std::size_t length : lengths) {
+            CalculationInput input = inputFor("МС-17", "Пневматический");
+            std::string run;
+            for (std::size_t i = 0; i < length; ++i) run += i % 5 == 4 ? " " : "Жя";
+            input.sourceNumber = run + other + run + other + other;
+            const std::string bytes = reportOf(input);
+            const std::string expected =
+                utf8ToWindows1251(escapedUtf8(input.sourceNumber) + "</b></P>\r\n");
+            const std::size_t at = bytes.find(start) + start.size();
+            ASSERT_EQ(bytes.substr(at, expected.size()), expected)
+                << "length " << length << " with " << other;
+        }
+}
+
 TEST(Report, TypedTextsAreNotReadAsPlacesForValues) {
     CalculationInput input = inputFor("{}", "Пневматический");
     input.sourceNumber = "{}{}";

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "app/project_command.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "app/command_line.h"
+#include "app/user_materials.h"
+#include "calc/messages.h"
+#include "project/plant_summary.h"
+#include "project/project_file.h"
+#include "project/project_run.h"
+#include "project/report_file_names.h"
+#include "project/source_report.h"
+#include "project/use_import.h"
+
+namespace tarvesko {
+namespace {
+
+using project::OpenIntent;
+using project::Project;
+using project::ProjectFile;
+
+void line(std::ostream& out, std::string_view label, std::string_view text) {
+    out << label << escapeForLine(text) << '\n';
+}
+
+void stopLine(std::ostream& err, std::string_view text) {
+    err << kProgramName << ": " << escapeForLine(text) << '\n';
+}
+
+std::string refusedLine(const std::string& path, const project::ImportFault& fault) {
+    return path + (fault.line > 0 ? ":" + std::to_string(fault.line) : std::string()) + ": " +
+           fault.text;
+}
+
+// Every source's report and the summary into the folder; false when any could not be written,
+// which its own line tells, naming the path.
+bool writeOutputs(const std::string& folder, const Project& project, char decimalSeparator,
+                  const ReportFooter& footer, std::ostream& out, bool& inputErrors) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(fs::path(folder), error);
+    if (!fs::is_directory(fs::path(folder), error)) {
+        line(out, "message: ", "Не удалось создать папку " + folder + " !!!");
+        return false;
+    }
+    const project::PlantOutcome outcome = project::computePlant(project, decimalSeparator);
+    const std::vector<std::string> names = project::sourceReportFileNames(project);
+    bool written = true;
+    for (std::size_t s = 0; s < project.sources.size(); ++s) {
+        const project::Source& source = project.sources[s];
+        const project::SourceOutcome& computed = outcome.sources[s];
+        line(out, "source: ", source.number);
+        for (std::size_t u = 0; u < computed.uses.size(); ++u) {
+            const std::string label = "use " + std::to_string(u + 1) + ": message: ";
+            for (const std::string& message : computed.uses[u].messages) line(out, label, message);
+        }
+        inputErrors = inputErrors || computed.erroneousUses > 0;
+        const std::string path = (fs::path(folder) / names[s]).string();
+        if (project::writeSourceReport(path, source, computed, footer)) {
+            line(out, "report: ", path);
+        } else {
+            line(out, "message: ", messages::reportNotWritten(path));
+            written = false;
+        }
+    }
+    const auto summary = [&](std::string_view name, auto write) {
+        const std::string path = (fs::path(folder) / name).string();
+        std::string message;
+        if (write(path, message)) {
+            line(out, "summary: ", path);
+        } else {
+            line(out, "message: ", message);
+            written = false;
+        }
+    };
+    summary(project::kSummaryCsvName, [&](const std::string& path, std::string& message) {
+        return project::writeSummaryCsv(path, project, outcome, message);
+    });
+    summary(project::kSummaryWorkbookName, [&](const std::string& path, std::string& message) {
+        return project::writeSummaryWorkbook(path, project, outcome, message);
+    });
+    return written;
+}
+
+}  // namespace
+
+int runProjectCommand(const ProjectOptions& options, const MaterialSet& materials,
+                      char decimalSeparator, const ReportFooter& footer, std::ostream& out,
+                      std::ostream& err) {
+    const bool importing = options.importPath.has_value();
+    project::UseTable table;
+    if (importing) {
+        const TableFile file = readTableFile(*options.importPath);
+        if (!file.read) {
+            stopLine(err, file.problem);
+            return kExitUsage;
+        }
+        table = project::readUseTable(file.text, materials);
+        // Nothing is added then, so the project is left unopened, and a missing one uncreated.
+        if (!table.faults.empty() && !options.skipBadLines) {
+            for (const project::ImportFault& fault : table.faults)
+                line(out, "refused: ", refusedLine(*options.importPath, fault));
+            out << "imported: 0\noutcome: error\n";
+            return kExitInputError;
+        }
+    }
+
+    project::OpenOutcome opened = project::openProjectFile(
+        options.projectPath, importing ? OpenIntent::CreateIfMissing : OpenIntent::OpenExisting);
+    if (!opened.file) {
+        stopLine(err, opened.message);
+        return kExitUsage;
+    }
+    ProjectFile& file = *opened.file;
+    if (file.readOnly() && importing) {
+        stopLine(err, opened.message);
+        return kExitProjectBusy;
+    }
+    if (!opened.message.empty()) line(out, "message: ", opened.message);
+    std::string problem;
+    std::optional<Project> loaded = file.load(problem);
+    if (!loaded) {
+        stopLine(err, problem);
+        return kExitUsage;
+    }
+    Project& project = *loaded;
+
+    bool success = true;
+    if (importing) {
+        for (const project::ImportFault& fault : table.faults)
+            line(out, "refused: ", refusedLine(*options.importPath, fault));
+        success = table.faults.empty();
+        project::addUses(project, table.uses);
+        if (!file.save(project, problem)) {
+            line(out, "message: ", problem);
+            out << "imported: 0\noutcome: error\n";
+            return kExitInputError;
+        }
+        out << "imported: " << table.uses.size() << '\n';
+    }
+    if (options.outputDir) {
+        bool inputErrors = false;
+        const bool written =
+            writeOutputs(*options.outputDir, project, decimalSeparator, footer, out, inputErrors);
+        success = success && written && !inputErrors;
+    }
+    out << "outcome: " << (!success ? "error" : options.outputDir ? "report" : "imported") << '\n';
+    return success ? kExitReport : kExitInputError;
+}
+
+}  // namespace tarvesko

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+// A plant of 1 000 sources with 10 uses each, in a project file in a scratch folder: how long
+// opening and loading it takes (target under 0.5 s), and computing every use with every source's
+// report and the summary written (target under 5 s), all on one core. Prints the machine it ran
+// on. Usage: tarvesko-project-bench [PATH-TO-tarvesko-calc] (then also the whole process of
+// tarvesko-calc --project --output-dir).
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/command_line.h"
+#include "calc/material_set.h"
+#include "calc/method_table.h"
+#include "project/plant_summary.h"
+#include "project/project_file.h"
+#include "project/project_run.h"
+#include "project/report_file_names.h"
+#include "project/source_report.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvesko;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSources = 1000;
+constexpr int kUsesPerSource = 10;
+constexpr int kRounds = 5;
+
+const ReportFooter kFooter{"version", "http://example.org/", "a@example.org"};
+
+std::string machine() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, model = "unknown processor";
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores";
+}
+
+// The core the program runs on from now on, it and every process it starts; -1 if it cannot.
+int pinToOneCore() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return -1;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
+}
+
+// A plant whose uses go through the catalogue's brands with data and all methods, with numbers
+// of their own, some split, half the sources simultaneous.
+project::Project plant(const MaterialSet& materials) {
+    std::vector<std::string_view> brands;
+    for (std::string_view brand : materials.brandList())
+        if (materials.originOf(brand) == MaterialOrigin::Methodology) brands.push_back(brand);
+    const auto methods = MethodTable::rows();
+    project::Project p;
+    p.plant.name = "Завод для замера";
+    std::size_t k = 0;
+    for (int s = 1; s <= kSources; ++s) {
+        project::Source source;
+        source.number = std::to_string(s);
+        source.name = "Окрасочная камера " + std::to_string(s);
+        source.workshop = "Цех " + std::to_string(s % 12 + 1);
+        source.simultaneous = s % 2 == 0;
+        for (int u = 0; u < kUsesPerSource; ++u, ++k) {
+            project::MaterialUse use;
+            use.input.brand = brands[k % brands.size()];
+            use.input.method = methods[k % methods.size()].name;
+            use.input.annualMass = std::to_string(100 + k % 900) + ".5";
+            use.input.paintingHours = std::to_string(1 + k % 8);
+            use.input.dryingHours = std::to_string(2 + k % 22);
+            use.input.workingDays = std::to_string(200 + k % 60);
+            use.input.splitPaintingAndDrying = k % 7 == 0;
+            use.material = project::snapshotOf(materials, use.input.brand);
+            source.uses.push_back(std::move(use));
+        }
+        p.sources.push_back(std::move(source));
+    }
+    return p;
+}
+
+struct Figures {
+    double median = 0, worst = 0;
+};
+
+Figures timed(int rounds, const std::function<void()>& work) {
+    std::vector<double> seconds;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        work();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return {seconds[seconds.size() / 2], seconds.back()};
+}
+
+void print(const char* what, Figures f, const char* target = nullptr) {
+    std::printf("%-62s median %7.3f s, worst %7.3f s%s%s\n", what, f.median, f.worst,
+                target ? "   target " : "", target ? target : "");
+}
+
+bool fail(const std::string& text) {
+    std::fprintf(stderr, "tarvesko-project-bench: %s\n", text.c_str());
+    return false;
+}
+
+std::optional<project::Project> openAndLoad(const std::string& path) {
+    project::OpenOutcome opened = project::openProjectFile(path, project::OpenIntent::OpenExisting);
+    if (!opened.file) {
+        fail(opened.message);
+        return std::nullopt;
+    }
+    std::string message;
+    std::optional<project::Project> loaded = opened.file->load(message);
+    if (!loaded) fail(message);
+    return loaded;
+}
+
+// Every source's report and the summary into `folder`, as the command writes them.
+bool writeAll(const fs::path& folder, const project::Project& p,
+              const project::PlantOutcome& outcome) {
+    const std::vector<std::string> names = project::sourceReportFileNames(p);
+    for (std::size_t s = 0; s < p.sources.size(); ++s)
+        if (!project::writeSourceReport((folder / names[s]).string(), p.sources[s],
+                                        outcome.sources[s], kFooter))
+            return fail("report " + names[s] + " not written");
+    std::string message;
+    if (!project::writeSummaryCsv((folder / project::kSummaryCsvName).string(), p, outcome,
+                                  message) ||
+        !project::writeSummaryWorkbook((folder / project::kSummaryWorkbookName).string(), p,
+                                       outcome, message))
+        return fail(message);
+    return true;
+}
+
+// Runs the command to its end; false when it did not end well.
+bool runProcess(const std::string& command, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    args.insert(args.begin(), command);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return status == 0 || fail(command + " ended with status " + std::to_string(status));
+}
+
+bool run(const fs::path& scratch, const char* calc) {
+    const std::string path = (scratch / "plant.tarvesko").string();
+    const MaterialSet materials;
+    project::Project built = plant(materials);
+    {
+        project::OpenOutcome opened =
+            project::openProjectFile(path, project::OpenIntent::CreateIfMissing);
+        if (!opened.file) return fail(opened.message);
+        std::string message;
+        const auto start = Clock::now();
+        if (!opened.file->save(built, message)) return fail(message);
+        std::printf("project of %d sources x %d uses saved in %.3f s, %.1f MB\n", kSources,
+                    kUsesPerSource, std::chrono::duration<double>(Clock::now() - start).count(),
+                    static_cast<double>(fs::file_size(path)) / 1e6);
+    }
+
+    bool good = true;
+    print("open and load", timed(kRounds, [&] { good = openAndLoad(path) && good; }), "< 0.5 s");
+    const std::optional<project::Project> p = openAndLoad(path);
+    if (!good || !p) return false;
+
+    project::PlantOutcome outcome;
+    print("compute every use and the totals",
+          timed(kRounds, [&] { outcome = project::computePlant(*p, '.'); }));
+    int erroneous = 0;
+    for (const project::SourceOutcome& s : outcome.sources) erroneous += s.erroneousUses;
+    if (erroneous != 0) return fail(std::to_string(erroneous) + " uses with an input error");
+    std::size_t bytes = 0;
+    print(
+        "render every source's report and the summary to memory", timed(kRounds, [&] {
+            bytes = 0;
+            for (std::size_t s = 0; s < p->sources.size(); ++s)
+                bytes +=
+                    project::renderSourceReport(p->sources[s], outcome.sources[s], kFooter).size();
+            bytes += project::summaryCsv(*p, outcome).size();
+            bytes += project::summaryWorkbook(*p, outcome).value_or("").size();
+        }));
+    std::printf("  (%.1f MB; writing adds each file's replacement, synced to the disk)\n",
+                static_cast<double>(bytes) / 1e6);
+    int round = 0;
+    print("write every source's report and the summary", timed(kRounds, [&] {
+              const fs::path folder = scratch / ("written-" + std::to_string(round++));
+              fs::create_directory(folder);
+              good = writeAll(folder, *p, outcome) && good;
+          }));
+    print("open, load, compute, write all (as tarvesko-calc --project)",
+          timed(kRounds,
+                [&] {
+                    const fs::path folder = scratch / ("command-" + std::to_string(round++));
+                    std::ostringstream out, err;
+                    const CommandLineDefaults defaults{'.', "", kFooter};
+                    good = runCommandLine({"--project", path, "--output-dir", folder.string()}, out,
+                                          err, defaults) == kExitReport &&
+                           good;
+                }),
+          "< 5 s");
+    if (calc)
+        print("the same, whole tarvesko-calc process",
+              timed(kRounds,
+                    [&] {
+                        const fs::path folder = scratch / ("process-" + std::to_string(round++));
+                        good = runProcess(calc,
+                                          {"--project", path, "--output-dir", folder.string()}) &&
+                               good;
+                    }),
+              "< 5 s");
+    return good;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int core = pinToOneCore();
+    std::printf("machine: %s; pinned to %s\n", machine().c_str(),
+                core < 0 ? "no core (not supported)" : ("core " + std::to_string(core)).c_str());
+    std::string pattern = (fs::temp_directory_path() / "tarvesko-project-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        fail("no scratch folder in " + fs::temp_directory_path().string());
+        return 1;
+    }
+    const fs::path scratch = pattern;
+    std::printf("scratch folder: %s\n", scratch.c_str());
+    const bool good = run(scratch, argc > 1 ? argv[1] : nullptr);
+    std::error_code error;
+    fs::remove_all(scratch, error);
+    return good ? 0 : 1;
+}

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "calc/csv_table.h"
+
+#include "calc/material_file.h"
+
+namespace tarvesko {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// RFC 4180 fields of one line: `separator` separates, double quotes wrap, "" inside quotes is a
+// quote. A quote opens a quoted field only where the field has nothing but blanks before it;
+// elsewhere it is an ordinary character. False for a quote left open.
+bool splitLine(std::string_view line, char separator, std::vector<std::string>& fields) {
+    fields.assign(1, "");
+    const char stops[] = {separator, '"', '\0'};
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (quoted) {
+            const std::size_t quote = line.find('"', i);
+            if (quote == std::string_view::npos) {
+                fields.back().append(line.substr(i));
+                return false;
+            }
+            fields.back().append(line.substr(i, quote - i));
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                fields.back() += '"';
+                i = quote + 2;
+            } else {
+                quoted = false;
+                i = quote + 1;
+            }
+            continue;
+        }
+        const std::size_t stop = line.find_first_of(std::string_view(stops, 2), i);
+        fields.back().append(line.substr(i, stop == std::string_view::npos ? stop : stop - i));
+        if (stop == std::string_view::npos) break;
+        if (line[stop] == separator) {
+            fields.emplace_back();
+        } else if (trimmedField(fields.back()).empty()) {
+            quoted = true;
+            fields.back().clear();
+        } else {
+            fields.back() += '"';
+        }
+        i = stop + 1;
+    }
+    return !quoted;
+}
+
+bool allEmpty(const std::vector<std::string>& fields) {
+    for (const std::string& f : fields)
+        if (!trimmedField(f).empty()) return false;
+    return true;
+}
+
+char separatorOf(std::string_view header, std::size_t columns, FieldSeparators separators) {
+    if (separators == FieldSeparators::CommaOnly) return ',';
+    std::vector<std::string> fields;
+    for (char separator : {',', ';'})
+        if (splitLine(header, separator, fields) && fields.size() == columns) return separator;
+    return ',';
+}
+
+// Why the header line is not the expected one; empty when it is.
+std::string headerFault(std::string_view line, char separator,
+                        const std::vector<std::string_view>& columns) {
+    std::vector<std::string> fields;
+    if (!splitLine(line, separator, fields) || fields.size() != columns.size()) {
+        std::string names;
+        for (std::string_view column : columns)
+            names += (names.empty() ? "" : ",") + std::string(column);
+        return "первая строка должна быть заголовком: " + names;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (trimmedField(fields[i]) != columns[i])
+            return "заголовок: поле " + std::to_string(i + 1) + " должно называться " +
+                   quotedText(columns[i]) + ", а не " + quotedText(trimmedField(fields[i]));
+    return {};
+}
+
+}  // namespace
+
+std::string_view trimmedField(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string quotedText(std::string_view text) { return "«" + std::string(text) + "»"; }
+
+CsvTable readCsvTable(std::string_view text, const std::vector<std::string_view>& columns,
+                      FieldSeparators separators) {
+    CsvTable table;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string> fields;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const bool utf8 = isUtf8(line);
+        if (!table.headerSeen) {
+            if (utf8 && trimmedField(line).empty()) continue;
+            table.headerSeen = true;
+            table.headerLine = lineNumber;
+            table.separator = separatorOf(line, columns.size(), separators);
+            table.headerFault =
+                utf8 ? headerFault(line, table.separator, columns) : "строка не в кодировке UTF-8";
+            if (!table.headerFault.empty()) return table;
+            continue;
+        }
+        CsvRecord record;
+        record.line = lineNumber;
+        if (!utf8) {
+            record.fault = "строка не в кодировке UTF-8";
+        } else if (!splitLine(line, table.separator, fields)) {
+            record.fault = "кавычка не закрыта";
+        } else if (allEmpty(fields)) {
+            continue;
+        } else if (fields.size() != columns.size()) {
+            record.fault = "ожидалось полей: " + std::to_string(columns.size()) +
+                           ", найдено: " + std::to_string(fields.size()) + " (разделитель полей " +
+                           quotedText(std::string(1, table.separator)) + ")";
+        } else {
+            record.fields = std::move(fields);
+            fields.clear();
+        }
+        table.records.push_back(std::move(record));
+    }
+    return table;
+}
+
+}  // namespace tarvesko

@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: MIT
+// tarvesko-calc --project: the files it writes are those of the library's functions, uses
+// imported from CSV all or nothing, report names that collide, a project another program holds,
+// a project file that is missing or damaged.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "project/plant_summary.h"
+#include "project/project_file.h"
+#include "project/project_run.h"
+#include "project/source_report.h"
+#include "report/windows1251.h"
+#include "tests/exports/package_reader.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+namespace fs = std::filesystem;
+using project::Project;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+constexpr const char* kHeader =
+    "source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,"
+    "painting_minutes,drying_hours,drying_minutes,working_days,split\n";
+
+// Three uses at two sources; the second source's uses run at the same time.
+constexpr const char* kUses =
+    "1,Окрасочная камера,0,НЦ-0135,Пневматический,470,4,00,24,00,180,0\n"
+    "2,Участок сушки,1,МС-17,Окунание,120.5,2,30,8,00,250,1\n"
+    "2,Участок сушки,1,НЦ-0135,Безвоздушный,35,1,00,24,00,250,0\n";
+
+class ProjectCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        defaults_.decimalSeparator = ',';
+        defaults_.reportPath = (folder_ / "tarvesko.htm").string();
+        defaults_.footer = {"version", "http://example.org/", "a@example.org"};
+        defaults_.materialsPath = (folder_ / "materials.csv").string();
+    }
+
+    int run(const std::vector<std::string>& args) {
+        out_.str("");
+        err_.str("");
+        return runCommandLine(args, out_, err_, defaults_);
+    }
+
+    // A project of the uses in `csv`, through the command itself.
+    void importUses(const std::string& csv) {
+        writeFile(csvPath_, kHeader + csv);
+        ASSERT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitReport)
+            << out_.str() << err_.str();
+    }
+
+    Project load() const {
+        project::OpenOutcome opened =
+            project::openProjectFile(projectPath_, project::OpenIntent::OpenExisting);
+        EXPECT_TRUE(opened.file) << opened.message;
+        if (!opened.file) return {};
+        std::string message;
+        std::optional<Project> loaded = opened.file->load(message);
+        EXPECT_TRUE(loaded) << message;
+        return loaded.value_or(Project{});
+    }
+
+    void save(Project project) const {
+        project::OpenOutcome opened =
+            project::openProjectFile(projectPath_, project::OpenIntent::CreateIfMissing);
+        ASSERT_TRUE(opened.file) << opened.message;
+        std::string message;
+        ASSERT_TRUE(opened.file->save(project, message)) << message;
+    }
+
+    std::ptrdiff_t errLines() const {
+        const std::string err = err_.str();
+        return std::count(err.begin(), err.end(), '\n');
+    }
+
+    std::vector<std::string> outLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out_.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    testsupport::ScratchFolder scratch_;
+    const fs::path& folder_ = scratch_.path();
+    const std::string projectPath_ = (folder_ / "завод.tarvesko").string();
+    const std::string csvPath_ = (folder_ / "расход.csv").string();
+    const fs::path outputDir_ = folder_ / "отчеты";
+    CommandLineDefaults defaults_;
+    std::ostringstream out_, err_;
+};
+
+using Lines = std::vector<std::string>;
+
+// Another program with the project open for changes, until released or gone.
+class HoldingProcess {
+  public:
+    explicit HoldingProcess(const std::string& path) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            project::OpenOutcome opened =
+                project::openProjectFile(path, project::OpenIntent::OpenExisting);
+            const char held = opened.file && !opened.file->readOnly() ? '1' : '0';
+            char any;
+            if (::write(ready[1], &held, 1) == 1) (void)!::read(release[0], &any, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char held = '0';
+        holds_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+        ::close(ready[0]);
+    }
+    ~HoldingProcess() { release(); }
+    HoldingProcess(const HoldingProcess&) = delete;
+    HoldingProcess& operator=(const HoldingProcess&) = delete;
+
+    bool holds() const { return holds_; }
+    // Closing the pipe lets the holder end, and its hold goes with it.
+    void release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holds_ = false;
+};
+
+// Every cell of a sheet as a line: row, column, what it holds.
+Lines cellsOf(const testsupport::Sheet& sheet) {
+    Lines cells;
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r)
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            const testsupport::SheetCell& cell = sheet.rows[r][c];
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g", cell.number);
+            cells.push_back(std::to_string(r) + "," + std::to_string(c) + ": " +
+                            std::to_string(static_cast<int>(cell.kind)) + " " + cell.text + " " +
+                            number + " " + cell.numberFormat);
+        }
+    return cells;
+}
+
+// The command's files are byte for byte what the library's functions give for the project as
+// saved: the same files as the window writes.
+TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
+    importUses(kUses);
+    EXPECT_EQ(out_.str(), "imported: 3\noutcome: imported\n");
+    EXPECT_FALSE(fs::exists(outputDir_));
+
+    EXPECT_EQ(run({"--project=" + projectPath_, "--output-dir=" + outputDir_.string()}),
+              kExitReport);
+    EXPECT_EQ(err_.str(), "");
+    const std::string dir = outputDir_.string();
+    EXPECT_EQ(outLines(),
+              (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
+                     "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
+                     "summary: " + dir + "/summary.xlsx", "outcome: report"}));
+
+    const Project project = load();
+    ASSERT_EQ(project.sources.size(), 2u);
+    EXPECT_EQ(project.sources[1].uses.size(), 2u);
+    EXPECT_TRUE(project.sources[1].simultaneous);
+    const project::PlantOutcome outcome = project::computePlant(project, ',');
+    for (std::size_t s = 0; s < 2; ++s)
+        EXPECT_EQ(
+            readFile(outputDir_ / ("source-" + std::to_string(s + 1) + ".htm")),
+            project::renderSourceReport(project.sources[s], outcome.sources[s], defaults_.footer))
+            << s;
+    const std::string csv = readFile(outputDir_ / "summary.csv");
+    EXPECT_EQ(csv, project::summaryCsv(project, outcome));
+    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s\n", 0), 0u);
+    const std::optional<std::string> workbook = project::summaryWorkbook(project, outcome);
+    ASSERT_TRUE(workbook);
+    const testsupport::Workbook written =
+        testsupport::readWorkbook(readFile(outputDir_ / "summary.xlsx"));
+    const testsupport::Workbook made = testsupport::readWorkbook(*workbook);
+    ASSERT_EQ(written.sheets.size(), made.sheets.size());
+    for (std::size_t i = 0; i < made.sheets.size(); ++i) {
+        EXPECT_EQ(written.sheets[i].name, made.sheets[i].name);
+        EXPECT_EQ(cellsOf(written.sheets[i]), cellsOf(made.sheets[i])) << made.sheets[i].name;
+    }
+    // The separator the reports are written with is the locale's unless the option names one.
+    EXPECT_NE(windows1251ToUtf8(readFile(outputDir_ / "source-1.htm")).find("0,02012731"),
+              std::string::npos);
+}
+
+// A use with an input error is told with its messages, in the order the run shows them; its
+// source's report is written all the same, and the exit status is the run's input error.
+TEST_F(ProjectCommand, TellsTheMessagesOfEachUse) {
+    importUses(
+        "7,,0,МС-17,Окунание,470,4,00,24,00,180,0\n"
+        "7,,0,МС-17,Окунание,470,4,00,24,00,-5,0\n"
+        "7,,0,ПФ-115,Окунание,470,4,00,24,00,180,0\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
+              kExitInputError);
+    const std::string dir = outputDir_.string();
+    EXPECT_EQ(outLines(),
+              (Lines{"source: 7", "use 2: message: Слишком мало рабочих дней в году !!!",
+                     "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
+                     "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
+                     "summary: " + dir + "/summary.xlsx", "outcome: error"}));
+}
+
+TEST_F(ProjectCommand, RefusedLinesAddNothingUnlessSkipped) {
+    writeFile(csvPath_, std::string(kHeader) + kUses +
+                            "3,Стол,0,НЦ-9999,Окунание,1,1,00,1,00,1,0\n"
+                            "3,Стол,2,МС-17,Окунание,1,1,00,1,00,1,0\n");
+    const std::string refused =
+        "refused: " + csvPath_ +
+        ":5: поле brand: марки «НЦ-9999» нет ни в справочнике методики, ни среди материалов "
+        "пользователя";
+    const std::string refusedToo =
+        "refused: " + csvPath_ + ":6: поле simultaneous: должно быть 0 или 1 (указано: «2»)";
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_, "--output-dir",
+                   outputDir_.string()}),
+              kExitInputError);
+    EXPECT_EQ(outLines(), (Lines{refused, refusedToo, "imported: 0", "outcome: error"}));
+    // Nothing at all: no project made, nothing computed.
+    EXPECT_FALSE(fs::exists(projectPath_));
+    EXPECT_FALSE(fs::exists(outputDir_));
+
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_, "--skip-bad-lines"}),
+              kExitInputError);
+    EXPECT_EQ(outLines(), (Lines{refused, refusedToo, "imported: 3", "outcome: error"}));
+    const Project project = load();
+    ASSERT_EQ(project.sources.size(), 2u);
+    EXPECT_EQ(project.sources[0].uses.size() + project.sources[1].uses.size(), 3u);
+
+    // A second import adds to the sources there are.
+    writeFile(csvPath_, std::string(kHeader) + "2,,1,МС-17,Окунание,1,1,00,1,00,1,0\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitReport);
+    EXPECT_EQ(load().sources[1].uses.size(), 3u);
+}
+
+// What a Russian office suite saves: Windows-1251, semicolons, CR LF.
+TEST_F(ProjectCommand, ImportsAnOfficeSuitesTable) {
+    std::string table = std::string(kHeader) + kUses;
+    for (char& c : table)
+        if (c == ',') c = ';';
+    std::string crlf;
+    for (char c : table) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    writeFile(csvPath_, utf8ToWindows1251(crlf));
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitReport)
+        << out_.str();
+    const Project project = load();
+    ASSERT_EQ(project.sources.size(), 2u);
+    EXPECT_EQ(project.sources[0].name, "Окрасочная камера");
+    EXPECT_EQ(project.sources[1].uses[0].input.annualMass, "120.5");
+}
+
+// Numbers whose report names are one: each report keeps a file of its own, and the output says
+// which.
+TEST_F(ProjectCommand, ReportNamesThatCollideGetASuffix) {
+    Project project;
+    for (const char* number : {"1/2", "1_2", "A", "a", "1_2"}) {
+        project::Source source;
+        source.number = number;
+        project.sources.push_back(source);
+    }
+    save(project);
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}), kExitReport)
+        << out_.str();
+    const std::string dir = outputDir_.string() + "/";
+    Lines reports;
+    for (const std::string& line : outLines())
+        if (line.rfind("report: ", 0) == 0) reports.push_back(line.substr(8));
+    EXPECT_EQ(reports,
+              (Lines{dir + "source-1_2.htm", dir + "source-1_2-2.htm", dir + "source-A.htm",
+                     dir + "source-a.htm", dir + "source-1_2-3.htm"}));
+    const Project saved = load();
+    const project::PlantOutcome outcome = project::computePlant(saved, ',');
+    for (std::size_t s = 0; s < reports.size(); ++s)
+        EXPECT_EQ(readFile(reports[s]), project::renderSourceReport(
+                                            saved.sources[s], outcome.sources[s], defaults_.footer))
+            << reports[s];
+}
+
+// Another program has the project open for changes: an import is refused and changes nothing;
+// the reports are made from the project read as it is.
+TEST_F(ProjectCommand, AProjectAnotherProgramHolds) {
+    importUses(kUses);
+    const std::string before = readFile(projectPath_);
+    HoldingProcess holder(projectPath_);
+    ASSERT_TRUE(holder.holds());
+
+    writeFile(csvPath_, std::string(kHeader) + "3,,0,МС-17,Окунание,1,1,00,1,00,1,0\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitProjectBusy);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str().rfind("tarvesko-calc: ", 0), 0u);
+    EXPECT_NE(err_.str().find(projectPath_), std::string::npos) << err_.str();
+    EXPECT_EQ(errLines(), 1);
+
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}), kExitReport);
+    const Lines lines = outLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("message: ", 0), 0u) << out_.str();
+    EXPECT_NE(lines[0].find(projectPath_), std::string::npos) << lines[0];
+    EXPECT_EQ(lines.back(), "outcome: report");
+    EXPECT_TRUE(fs::exists(outputDir_ / "source-2.htm"));
+
+    holder.release();
+    EXPECT_EQ(readFile(projectPath_), before);
+    EXPECT_EQ(load().sources.size(), 2u);
+}
+
+// A project file that is not there, or not a project, is named on stderr, is a usage error, and
+// is never written.
+TEST_F(ProjectCommand, AMissingOrDamagedProjectFile) {
+    writeFile(csvPath_, std::string(kHeader) + kUses);
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}), kExitUsage);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str().rfind("tarvesko-calc: ", 0), 0u);
+    EXPECT_NE(err_.str().find(projectPath_), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(projectPath_));
+    EXPECT_FALSE(fs::exists(outputDir_));
+
+    const std::string damaged[] = {"not a project at all\n", std::string(8192, '\xA5'),
+                                   std::string("SQLite format 3\0", 16) + std::string(4000, 'x')};
+    for (const std::string& bytes : damaged) {
+        writeFile(projectPath_, bytes);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--project", projectPath_, "--output-dir",
+                                       outputDir_.string()},
+              std::vector<std::string>{"--project", projectPath_, "--import-uses", csvPath_}}) {
+            EXPECT_EQ(run(args), kExitUsage) << args[2];
+            EXPECT_EQ(out_.str(), "") << args[2];
+            EXPECT_NE(err_.str().find(projectPath_), std::string::npos) << err_.str();
+            EXPECT_EQ(errLines(), 1) << err_.str();
+            EXPECT_EQ(readFile(projectPath_), bytes);
+        }
+    }
+    EXPECT_FALSE(fs::exists(outputDir_));
+}
+
+// Files that cannot be written are named; the others are written all the same.
+TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
+    importUses(kUses);
+    fs::create_directories(outputDir_ / "source-1.htm");
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
+              kExitInputError);
+    const std::string dir = outputDir_.string();
+    EXPECT_EQ(
+        outLines(),
+        (Lines{"source: 1",
+               "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
+               "source: 2", "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
+               "summary: " + dir + "/summary.xlsx", "outcome: error"}));
+    // A folder that cannot be made: a file in its place.
+    const fs::path file = folder_ / "a-file";
+    writeFile(file, "x");
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", file.string()}), kExitInputError);
+    EXPECT_EQ(outLines(), (Lines{"message: Не удалось создать папку " + file.string() + " !!!",
+                                 "outcome: error"}));
+    // A table that is not there is a usage error.
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", (folder_ / "none.csv").string()}),
+              kExitUsage);
+    EXPECT_EQ(err_.str(),
+              "tarvesko-calc: файл " + (folder_ / "none.csv").string() + " не найден\n");
+}
+
+TEST_F(ProjectCommand, UsageErrors) {
+    const std::string p = projectPath_, d = outputDir_.string();
+    const std::pair<std::vector<std::string>, const char*> wrong[] = {
+        {{"--output-dir", d}, "параметр --output-dir действует только с --project"},
+        {{"--import-uses=u.csv"}, "параметр --import-uses действует только с --project"},
+        {{"--project", p},
+         "с --project укажите --output-dir (папку для отчетов и сводки) или --import-uses"},
+        {{"--project", p, "--output-dir", d, "--brand=МС-17"},
+         "параметр --brand относится к одному расчету и с --project не действует"},
+        {{"--report=r.htm", "--project", p, "--output-dir", d},
+         "параметр --report относится к одному расчету и с --project не действует"},
+        {{"--project", p, "--output-dir", d, "--skip-bad-lines"},
+         "параметр --skip-bad-lines действует только с --import-uses"},
+        {{"--project"}, "для параметра --project не указано значение"},
+        {{"--project=", "--output-dir", d}, "для параметра --project указан пустой путь"},
+        {{"--project", p, "--import-uses=u.csv", "--skip-bad-lines=1"},
+         "параметр --skip-bad-lines не принимает значения"},
+    };
+    for (const auto& [args, problem] : wrong) {
+        EXPECT_EQ(run(args), kExitUsage) << problem;
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_EQ(err_.str(),
+                  "tarvesko-calc: " + std::string(problem) + " (справка: tarvesko-calc --help)\n");
+    }
+    EXPECT_FALSE(fs::exists(projectPath_));
+    EXPECT_FALSE(fs::exists(outputDir_));
+    EXPECT_EQ(run({"--project", p, "--help"}), kExitReport);
+    for (const char* option : {"  --project=ПУТЬ ", "  --output-dir=ПАПКА ",
+                               "  --import-uses=", "  --skip-bad-lines ", "Код возврата 4"})
+        EXPECT_NE(out_.str().find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace tarvesko
