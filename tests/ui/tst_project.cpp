@@ -214,6 +214,10 @@ class ProjectTest : public QObject {
         const std::string second =
             windows1251ToUtf8(readAll(reports + "/source-0002.htm").toStdString());
         QVERIFY(second.find("Рабочих дней в году не может быть 0") != std::string::npos);
+        // The plant's summary beside them, as tarvesko-calc writes it.
+        QVERIFY(!readSheet(reports + "/summary.xlsx", qtText(project::kSourcesSheetName))
+                     .rows.isEmpty());
+        QVERIFY(readAll(reports + "/summary.csv").contains("\nИТОГО,"));
         const QString status = control<QLabel>("StatusLabel")->text();
         QVERIFY2(status.contains("Рассчитано источников: 2") &&
                      status.contains("Материалов с ошибкой в исх. данных: 1"),

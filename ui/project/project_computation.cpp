@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "project/plant_summary.h"
+#include "project/report_file_names.h"
 #include "project/source_report.h"
 
 namespace tarvesko {
@@ -50,7 +52,24 @@ void ProjectComputation::run() {
         outcome_.sources.emplace_back(index, std::move(computed));
         done_.fetch_add(1, std::memory_order_relaxed);
     }
+    if (reports_ && folderReady && outcome_.sources.size() == project_.sources.size())
+        writeSummary();
     finished_.store(true, std::memory_order_release);
+}
+
+void ProjectComputation::writeSummary() {
+    project::PlantOutcome plant;
+    plant.sources.resize(project_.sources.size());
+    for (const auto& [index, source] : outcome_.sources) plant.sources[index] = source;
+    plant.gross = project::plantGross(plant.sources);
+    const std::filesystem::path folder(reports_->folder);
+    const std::string workbook = (folder / project::kSummaryWorkbookName).string();
+    const std::string table = (folder / project::kSummaryCsvName).string();
+    std::string message;
+    if (!project::writeSummaryWorkbook(workbook, project_, plant, message))
+        outcome_.unwritten.push_back(workbook);
+    if (!project::writeSummaryCsv(table, project_, plant, message))
+        outcome_.unwritten.push_back(table);
 }
 
 }  // namespace tarvesko

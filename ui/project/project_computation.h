@@ -19,6 +19,8 @@ namespace tarvesko {
 // watches done() and takes the outcomes once finished().
 class ProjectComputation {
   public:
+    // Where the reports go; a computation of every source writes the plant's summary there too
+    // (project::kSummaryWorkbookName, project::kSummaryCsvName), as tarvesko-calc does.
     struct Reports {
         std::string folder;                  // made when missing
         std::vector<std::string> fileNames;  // of every source, in the project's order
@@ -26,8 +28,8 @@ class ProjectComputation {
     };
     struct Outcome {
         std::vector<std::pair<std::size_t, project::SourceOutcome>> sources;
-        // Paths of the reports that could not be written (the folder itself when it could not
-        // be made).
+        // Paths of the files that could not be written (the folder itself when it could not be
+        // made).
         std::vector<std::string> unwritten;
     };
 
@@ -48,6 +50,7 @@ class ProjectComputation {
 
   private:
     void run();
+    void writeSummary();
 
     project::Project project_;
     std::vector<std::size_t> sources_;

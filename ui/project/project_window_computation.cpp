@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "project/plant_summary.h"
+#include "project/report_file_names.h"
 #include "project/source_report.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
@@ -47,7 +48,8 @@ void ProjectWindow::startComputation(std::vector<std::size_t> sources, bool writ
     std::optional<ProjectComputation::Reports> reports;
     if (writeReports)
         reports = ProjectComputation::Reports{reportFolderOf(session_->path()),
-                                              reportFileNames(session_->project()), footer_};
+                                              project::sourceReportFileNames(session_->project()),
+                                              footer_};
     computation_ = std::make_unique<ProjectComputation>(session_->project(), std::move(sources),
                                                         decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
@@ -88,9 +90,11 @@ void ProjectWindow::finishComputation() {
     model_->reset();
     selectSource(source, use);
     if (wroteReports) {
-        QString status = QStringLiteral("Рассчитано источников: %1. Отчеты в папке %2.")
-                             .arg(outcome.sources.size())
-                             .arg(shownPath(reportFolder()));
+        QString status =
+            QStringLiteral("Рассчитано источников: %1. Отчеты и сводка (%2, %3) в папке %4.")
+                .arg(outcome.sources.size())
+                .arg(qtText(project::kSummaryWorkbookName), qtText(project::kSummaryCsvName),
+                     shownPath(reportFolder()));
         if (faulty > 0)
             status += QStringLiteral(" Материалов с ошибкой в исх. данных: %1 — в итоги не вошли.")
                           .arg(faulty);
@@ -101,7 +105,7 @@ void ProjectWindow::finishComputation() {
     if (!outcome.unwritten.empty()) {
         QStringList paths;
         for (const std::string& path : outcome.unwritten) paths.append(decoded(path));
-        tellProblem(this, QStringLiteral("Не удалось записать отчеты (нет прав на запись, диск "
+        tellProblem(this, QStringLiteral("Не удалось записать файлы (нет прав на запись, диск "
                                          "полон или папка недоступна):\n") +
                               paths.join(QLatin1Char('\n')));
     }
@@ -121,8 +125,9 @@ void ProjectWindow::openReport() {
     if (!session_->outcome(*index))
         session_->setOutcome(*index, project::computeSource(source, decimalSeparator_));
     const std::string folder = reportFolderOf(session_->path());
-    const std::string path =
-        (std::filesystem::path(folder) / reportFileNames(session_->project())[*index]).string();
+    const std::string path = (std::filesystem::path(folder) /
+                              project::sourceReportFileNames(session_->project())[*index])
+                                 .string();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!project::writeSourceReport(path, source, *session_->outcome(*index), footer_)) {
