@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmarks/machine.h"
 #include "calc/calculation_run.h"
 #include "report/report_data.h"
 #include "report/report_writer.h"
@@ -109,17 +110,6 @@ std::size_t peakHeapOf(Work&& work) {
     peakBytes = before;
     work();
     return peakBytes.load() - before;
-}
-
-std::string machine() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown processor";
-    while (std::getline(cpuinfo, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores";
 }
 
 void fullRuns() {
@@ -230,7 +220,7 @@ double processMilliseconds(const std::string& command, const std::string& report
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("machine: %s\n", machine().c_str());
+    std::printf("machine: %s\n", tarvesko::bench::machine().c_str());
     fullRuns();
     for (const Blocks blocks : {Blocks::Fresh, Blocks::Reused}) {
         longSourceText("Latin letters, digits and blanks", "Source 0135, line 2 ", blocks);

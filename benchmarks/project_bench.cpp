@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "benchmarks/machine.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
 #include "project/plant_summary.h"
@@ -43,17 +44,6 @@ constexpr int kUsesPerSource = 10;
 constexpr int kRounds = 5;
 
 const ReportFooter kFooter{"version", "http://example.org/", "a@example.org"};
-
-std::string machine() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown processor";
-    while (std::getline(cpuinfo, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores";
-}
 
 // The core the program runs on from now on, it and every process it starts; -1 if it cannot.
 int pinToOneCore() {
@@ -243,7 +233,7 @@ bool run(const fs::path& scratch, const char* calc) {
 
 int main(int argc, char** argv) {
     const int core = pinToOneCore();
-    std::printf("machine: %s; pinned to %s\n", machine().c_str(),
+    std::printf("machine: %s; pinned to %s\n", tarvesko::bench::machine().c_str(),
                 core < 0 ? "no core (not supported)" : ("core " + std::to_string(core)).c_str());
     std::string pattern = (fs::temp_directory_path() / "tarvesko-project-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {

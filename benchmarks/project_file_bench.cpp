@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchmarks/machine.h"
 #include "calc/material_set.h"
 #include "project/project_file.h"
 
@@ -47,17 +48,6 @@ Project plant() {
         }
     }
     return project;
-}
-
-std::string machine() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line, model = "unknown processor";
-    while (std::getline(cpuinfo, line))
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
-    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores";
 }
 
 double median(std::vector<double> values) {
@@ -119,7 +109,7 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(folder);
 
-    std::printf("Machine: %s\n", machine().c_str());
+    std::printf("Machine: %s\n", tarvesko::bench::machine().c_str());
     std::printf("Project: %d sources x %d uses, file %.1f MB in %s; medians of %d rounds\n",
                 kSources, kUsesPerSource, static_cast<double>(bytes) / 1e6, parent.c_str(), rounds);
     std::printf("new file and first save: %8.1f ms\n", median(create));

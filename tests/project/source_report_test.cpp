@@ -11,6 +11,7 @@
 #include "report/windows1251.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"
+#include "tests/report/report_text.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -19,6 +20,7 @@ namespace {
 using project::computeSource;
 using project::renderSourceReport;
 using testsupport::kFooter;
+using testsupport::reportLines;
 using testsupport::sourceOf;
 using testsupport::useOf;
 
@@ -26,32 +28,13 @@ std::string reportOf(const project::Source& source) {
     return renderSourceReport(source, computeSource(source, '.'), kFooter);
 }
 
-// Kept as UTF-8 with LF line ends so that a reviewer can read it; the report is Windows-1251
-// with CR LF.
 std::string goldenBytes(const std::string& name) {
-    std::ifstream in(std::string(TARVESKO_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string crlf;
-    for (char c : text.str()) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    return utf8ToWindows1251(crlf);
-}
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(windows1251ToUtf8(bytes.substr(start, end - start)));
-    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
-    return lines;
+    return testsupport::goldenReportBytes(std::string(TARVESKO_GOLDEN_DIR) + "/" + name);
 }
 
 void expectSameLines(const std::string& expected, const std::string& actual) {
     if (actual == expected) return;
-    const auto want = linesOf(expected), got = linesOf(actual);
+    const auto want = reportLines(expected), got = reportLines(actual);
     for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         const std::string w = i < want.size() ? want[i] : "(none)";
         const std::string g = i < got.size() ? got[i] : "(none)";
@@ -112,10 +95,10 @@ TEST(SourceReport, EachUseAsTheMainWindowReportsIt) {
     // Between the start of the document and its footer, each use's own report: the same lines
     // but for its summary table's title.
     const project::Source source = primerAndEnamel();
-    const auto lines = linesOf(reportOf(source));
+    const auto lines = reportLines(reportOf(source));
     for (const project::MaterialUse& use : source.uses) {
         SCOPED_TRACE(use.input.brand);
-        auto own = linesOf(testsupport::reportOf(project::runInputOf(source, use)));
+        auto own = reportLines(testsupport::reportOf(project::runInputOf(source, use)));
         const auto body =
             std::find(own.begin(), own.end(), "<P align=center><b>Источник выброса - 0012</b></P>");
         const auto footer = std::find(own.begin(), own.end(), "<TR><TD bgcolor=\"#FFFF00\">");
@@ -138,7 +121,7 @@ TEST(SourceReport, UsesWithInputErrorsAreShownAndLeftOut) {
     const project::MaterialUse noBrand = useOf("", "Пневматический");
     const project::MaterialUse good = useOf("МС-17", "Пневматический");
     const project::Source source = sourceOf("7", {noDays, good, noBrand}, true);
-    const auto lines = linesOf(reportOf(source));
+    const auto lines = reportLines(reportOf(source));
 
     const std::string leftOut =
         "<P align=LEFT><b>Расчет по материалу не выполнен: ошибка в исходных данных.<br>Материал "
@@ -162,14 +145,14 @@ TEST(SourceReport, UsesWithInputErrorsAreShownAndLeftOut) {
     EXPECT_EQ(countOf(lines, "<TR><TD bgcolor=\"#FFFF00\">"), 1u);
 
     // One use with an error: no report that could pass for a good one.
-    const auto alone = linesOf(reportOf(sourceOf("7", {noDays})));
+    const auto alone = reportLines(reportOf(sourceOf("7", {noDays})));
     EXPECT_EQ(countOf(alone, leftOut), 1u);
     EXPECT_EQ(countOf(alone, "<P align=LEFT>Материалов на источнике - 1, учтено в итогах - 0.<br>"),
               1u);
 }
 
 TEST(SourceReport, SourceWithoutUses) {
-    const auto lines = linesOf(reportOf(sourceOf("8", {})));
+    const auto lines = reportLines(reportOf(sourceOf("8", {})));
     EXPECT_EQ(lines.front(), "<HTML>");
     EXPECT_EQ(countOf(lines, "<P align=LEFT>Материалов на источнике - 0, учтено в итогах - 0.<br>"),
               1u);

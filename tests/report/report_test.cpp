@@ -8,34 +8,17 @@
 
 #include "report/windows1251.h"
 #include "report_fixture.h"
+#include "tests/report/report_text.h"
 
 namespace tarvesko {
 namespace {
 
 using testsupport::inputFor;
+using testsupport::reportLines;
 using testsupport::reportOf;
 
-// Golden files are kept as UTF-8 with LF line ends so that a reviewer can read them; the
-// report itself is Windows-1251 with CR LF.
 std::string goldenBytes(const std::string& name) {
-    std::ifstream in(std::string(TARVESKO_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string crlf;
-    for (char c : text.str()) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    return utf8ToWindows1251(crlf);
-}
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(windows1251ToUtf8(bytes.substr(start, end - start)));
-    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
-    return lines;
+    return testsupport::goldenReportBytes(std::string(TARVESKO_GOLDEN_DIR) + "/" + name);
 }
 
 bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
@@ -66,7 +49,7 @@ TEST(Report, MatchesGoldenFilesByteForByte) {
         ASSERT_FALSE(expected.empty()) << c.file;
         const std::string actual = reportOf(c.input, '.', c.materials);
         if (actual != expected) {
-            const auto want = linesOf(expected), got = linesOf(actual);
+            const auto want = reportLines(expected), got = reportLines(actual);
             for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
                 const std::string w = i < want.size() ? want[i] : "(none)";
                 const std::string g = i < got.size() ? got[i] : "(none)";
@@ -83,7 +66,7 @@ TEST(Report, MatchesGoldenFilesByteForByte) {
 TEST(Report, FileForm) {
     const std::string bytes = reportOf(inputFor("НЦ-0135", "Пневматический"));
     EXPECT_EQ(bytes.rfind("<HTML>\r\n<HEAD><TITLE>\xCE\xF2\xF7\xE5\xF2 ", 0), 0u);  // "Отчет"
-    const auto lines = linesOf(bytes);
+    const auto lines = reportLines(bytes);
     ASSERT_GT(lines.size(), 8u);
     EXPECT_EQ(lines[6], "<TT><body bgcolor=\"#FFFFFF\"text=\"#000000\">");
     EXPECT_EQ(lines[7], "");
@@ -98,14 +81,14 @@ TEST(Report, FileForm) {
 }
 
 TEST(Report, CommaSeparatorInEveryNumber) {
-    const auto lines = linesOf(reportOf(inputFor("МС-17", "Пневматический"), ','));
+    const auto lines = reportLines(reportOf(inputFor("МС-17", "Пневматический"), ','));
     EXPECT_TRUE(
         hasLine(lines, "M<sub>(окр.общ.)</sub> = 470 х 30 х 10<sup>-5</sup> = 0,141 т/год<br>"));
     EXPECT_TRUE(hasLine(lines, "<TR><TD>0616<TD>Ксилол<TD>0,03875868<TD>0,2679"));
 }
 
 TEST(Report, DippingLeavesOutTheAerosol) {
-    const auto lines = linesOf(reportOf(inputFor("МС-17", "Окунание")));
+    const auto lines = reportLines(reportOf(inputFor("МС-17", "Окунание")));
     for (const std::string& l : lines) {
         EXPECT_EQ(l.find("Окрасочный аэрозоль"), std::string::npos) << l;
         EXPECT_EQ(l.find("аэрозоля краски"), std::string::npos) << l;
@@ -115,7 +98,7 @@ TEST(Report, DippingLeavesOutTheAerosol) {
 }
 
 TEST(Report, MethodWithoutBrandLeavesTheVolatileShareBlank) {
-    const auto lines = linesOf(reportOf(inputFor("", "Пневматический")));
+    const auto lines = reportLines(reportOf(inputFor("", "Пневматический")));
     EXPECT_TRUE(hasLine(lines, "Доля летучей части окрасочного аэрозоля - %<br>"));
     EXPECT_TRUE(hasLine(lines, "Доля сухой части окрасочного аэрозоля - 100%<br>"));
     EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Расход  марки  составляет - 470 кг. в год.<br>"));
@@ -126,7 +109,7 @@ TEST(Report, MethodWithoutBrandLeavesTheVolatileShareBlank) {
 TEST(Report, ZeroMassKeepsTheVolatileShareButNoComposition) {
     CalculationInput input = inputFor("НЦ-0135", "Пневматический");
     input.annualMass = "0";
-    const auto lines = linesOf(reportOf(input));
+    const auto lines = reportLines(reportOf(input));
     EXPECT_TRUE(hasLine(lines, "Доля летучей части  f<sub>p</sub>%, мас. - 63"));
     for (const std::string& l : lines) EXPECT_EQ(l.rfind("<TR><TD>1", 0), std::string::npos) << l;
 }
@@ -134,7 +117,7 @@ TEST(Report, ZeroMassKeepsTheVolatileShareButNoComposition) {
 TEST(Report, ZeroDaysAreReportedAs365) {
     CalculationInput input = inputFor("МС-17", "Пневматический");
     input.workingDays = "0";
-    const auto lines = linesOf(reportOf(input));
+    const auto lines = reportLines(reportOf(input));
     EXPECT_TRUE(hasLine(lines, "Участок работает 365 дн. в год<br>"));
     EXPECT_TRUE(hasLine(lines,
                         "G<sub>(общ.)</sub> = (0.06063 х 10<sup>6</sup>)/(365 х 14400) = "
@@ -148,7 +131,7 @@ TEST(Report, TinyEmissionsLoseTheirMaximumHeading) {
     input.annualMass = "0.00001";
     input.dryingHours = "0";
     input.dryingMinutes = "1";
-    const auto lines = linesOf(reportOf(input));
+    const auto lines = reportLines(reportOf(input));
     EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Ксилол:<br>"));  // the gross section is complete
     int headings = 0;
     for (const std::string& l : lines) headings += l == "<P align=LEFT>Ксилол:<br>";
@@ -162,7 +145,7 @@ TEST(Report, TypedSourceNumberIsEscaped) {
     CalculationInput input = inputFor("МС-17", "Пневматический");
     input.sourceNumber = "<b>№ 5 & 6</b>\r\n☺ Ё";
     const std::string bytes = reportOf(input);
-    const auto lines = linesOf(bytes);
+    const auto lines = reportLines(bytes);
     EXPECT_TRUE(hasLine(lines,
                         "<P align=center><b>Источник выброса - &lt;b&gt;№ 5 &amp; 6&lt;/b&gt;"
                         "&#13;&#10;&#9786; Ё</b></P>"));
@@ -189,22 +172,32 @@ std::string escapedUtf8(const std::string& typed) {
     return out;
 }
 
+// The source number's line of a report, from the number on, as the writer made it ...
+std::string sourceNumberAsReported(const std::string& typed) {
+    static const std::string start =
+        utf8ToWindows1251("\r\n<P align=center><b>Источник выброса - ");
+    CalculationInput input = inputFor("МС-17", "Пневматический");
+    input.sourceNumber = typed;
+    const std::string bytes = reportOf(input);
+    const std::size_t at = bytes.find(start) + start.size();
+    return bytes.substr(at, bytes.find("\r\n", at) + 2 - at);
+}
+
+// ... and as escaping it whole and converting the result gives it.
+std::string expectedSourceNumber(const std::string& typed) {
+    return utf8ToWindows1251(escapedUtf8(typed) + "</b></P>\r\n");
+}
+
 TEST(Report, LongTypedTextsAreEscapedAndConvertedThroughout) {
     // Plain runs are checked in blocks, taken a chunk at a time, and gathered before they reach
     // the report: other characters just before, at and after those lengths.
     const std::string others[] = {"<", "&", "\t", "\x7F", "Ж", "Ё", "☺", "\xD0", "\xFF"};
     const std::size_t lengths[] = {0, 1, 31, 32, 33, 63, 64, 65, 4095, 65535, 65536, 65537, 140000};
-    const std::string start = utf8ToWindows1251("\r\n<P align=center><b>Источник выброса - ");
     for (const std::string& other : others)
         for (const std::size_t length : lengths) {
-            CalculationInput input = inputFor("МС-17", "Пневматический");
-            input.sourceNumber =
+            const std::string typed =
                 std::string(length, 'a') + other + std::string(length, 'b') + other + other + "Цех";
-            const std::string bytes = reportOf(input);
-            const std::string expected =
-                utf8ToWindows1251(escapedUtf8(input.sourceNumber) + "</b></P>\r\n");
-            const std::size_t at = bytes.find(start) + start.size();
-            ASSERT_EQ(bytes.substr(at, expected.size()), expected)
+            ASSERT_EQ(sourceNumberAsReported(typed), expectedSourceNumber(typed))
                 << "length " << length << " with " << other;
         }
 }
@@ -214,18 +207,12 @@ TEST(Report, LongCyrillicTextsAreConvertedThroughout) {
     // where its stage of the buffer is full: other characters right after runs of those lengths.
     const std::string others[] = {"Ё", "ё", "Ѐ", "\xD0", "\xD1\x90", "<", "a", " ", "Ж"};
     const std::size_t lengths[] = {1, 2, 4000, 4063, 4064, 4065, 4095, 4096, 9000};
-    const std::string start = utf8ToWindows1251("\r\n<P align=center><b>Источник выброса - ");
     for (const std::string& other : others)
         for (const std::size_t length : lengths) {
-            CalculationInput input = inputFor("МС-17", "Пневматический");
             std::string run;
             for (std::size_t i = 0; i < length; ++i) run += i % 5 == 4 ? " " : "Жя";
-            input.sourceNumber = run + other + run + other + other;
-            const std::string bytes = reportOf(input);
-            const std::string expected =
-                utf8ToWindows1251(escapedUtf8(input.sourceNumber) + "</b></P>\r\n");
-            const std::size_t at = bytes.find(start) + start.size();
-            ASSERT_EQ(bytes.substr(at, expected.size()), expected)
+            const std::string typed = run + other + run + other + other;
+            ASSERT_EQ(sourceNumberAsReported(typed), expectedSourceNumber(typed))
                 << "length " << length << " with " << other;
         }
 }
@@ -233,7 +220,7 @@ TEST(Report, LongCyrillicTextsAreConvertedThroughout) {
 TEST(Report, TypedTextsAreNotReadAsPlacesForValues) {
     CalculationInput input = inputFor("{}", "Пневматический");
     input.sourceNumber = "{}{}";
-    const auto lines = linesOf(reportOf(input));
+    const auto lines = reportLines(reportOf(input));
     EXPECT_TRUE(hasLine(lines, "<P align=center><b>Источник выброса - {}{}</b></P>"));
     EXPECT_TRUE(hasLine(lines, "<P align=LEFT>Расход  марки {} составляет - 470 кг. в год.<br>"));
 }
