@@ -34,6 +34,10 @@ unshare --mount --fork sh -eu -c '
     echo "report written to /root/tarvesko.htm in the clean root"
     # The report window has a program of its own beside the main one.
     test -x "$root/usr/bin/tarvesko-report-viewer"
+    # The window "Предприятие" is a module the program loads from its library folder; every
+    # library it needs must have come with the package.
+    test -f "$root/usr/lib/tarvesko/tarvesko-project-window.so"
+    if in_root ldd /usr/lib/tarvesko/tarvesko-project-window.so | grep "not found"; then exit 1; fi
     # The windows must start and keep running; timeout ends them (status 124) after 5 s.
     status=0
     in_root env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 timeout 5 tarvesko || status=$?

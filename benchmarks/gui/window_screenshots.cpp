@@ -25,6 +25,7 @@
 #include "ui/common/application_setup.h"
 #include "ui/materials/material_editor.h"
 #include "ui/materials/materials_window.h"
+#include "ui/project/plant_window_adapter.h"
 #include "ui/project/project_window.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/source_choice_dialog.h"
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
         reportingRunSetup('.', folder.filePath("tarvesko.htm").toStdString(), footerFromSettings()),
         std::move(reportWindows),
         folder.filePath(".local/share/tarvesko/materials.csv").toStdString());
+    form.setPlantWindowFactory(linkedPlantWindow());
     form.show();
     settle(500);
     bool ok = shoot(form, output.filePath("form1-start.png"));

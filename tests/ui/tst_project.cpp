@@ -2,6 +2,7 @@
 // The window "Предприятие" with the main window: a plant's sources built from the main window's
 // inputs, computed beside the window, reported and summed up; deletion and its undo; a project
 // another program holds and a damaged one. Project files and reports in a scratch folder.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "report/windows1251.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
+#include "ui/project/plant_window_adapter.h"
 #include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui_test_fixture.h"
@@ -85,6 +87,8 @@ class ProjectTest : public QObject {
         reportWindows_ = reportWindows.get();
         form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(reportWindows),
                                         local(path("data/tarvesko/materials.csv")));
+        // Linked in, so that the test reaches the window's own class.
+        form_->setPlantWindowFactory(linkedPlantWindow());
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -426,6 +430,36 @@ class ProjectTest : public QObject {
         QVERIFY2(answers_->texts[0].contains(bad), qPrintable(answers_->texts[0]));
         QCOMPARE(readAll(bad), damaged);
         QCOMPARE(window()->projectPath(), good);
+    }
+
+    // The program takes the window from its module, loaded when the button is first pressed; a
+    // module that is not there is told, naming where it was looked for, and nothing else goes.
+    void theWindowComesFromItsModule_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("built") << QStringLiteral(TARVESKO_PLANT_MODULE) << true;
+        QTest::newRow("missing") << path("нет/tarvesko-project-window.so") << false;
+        QTest::newRow("not a module") << path("tarvesko.htm") << false;
+    }
+    void theWindowComesFromItsModule() {
+        QFETCH(QString, module);
+        QFETCH(bool, opens);
+        QFile(path("tarvesko.htm")).open(QIODevice::WriteOnly);
+        form_->setPlantWindowFactory(plantWindowModuleAt(module));
+        QTest::mouseClick(findControl<QPushButton>(*form_, "ProjectButton"), Qt::LeftButton);
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == QStringLiteral("Предприятие"))
+                shown = top;
+        QCOMPARE(shown != nullptr, opens);
+        if (opens) {
+            QCOMPARE(answers_->texts, QStringList());
+            // The main window still runs as before.
+            QVERIFY(form_->isVisible());
+        } else {
+            QCOMPARE(answers_->texts.size(), 1);
+            QVERIFY2(answers_->texts[0].contains(module), qPrintable(answers_->texts[0]));
+        }
     }
 };
 

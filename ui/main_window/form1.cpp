@@ -30,7 +30,6 @@
 #include "ui/main_window/select_all_line_edit.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui/materials/materials_window.h"
-#include "ui/project/project_window.h"
 
 namespace tarvesko {
 
@@ -160,7 +159,10 @@ Form1::Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows,
     Text7->setFocus();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The window "Предприятие" shows its reports through the report windows: it goes first.
+    projectWindow_.reset();
+}
 
 void Form1::createFrames() {
     struct Frame {
@@ -347,24 +349,32 @@ void Form1::openMaterials() {
     materialsWindow_->activateWindow();
 }
 
-ProjectWindow& Form1::projectWindow() {
+PlantWindow* Form1::projectWindow() {
     if (!projectWindow_) {
-        projectWindow_ =
-            new ProjectWindow(setup_.decimalSeparator, materialsPath_, *reportWindows_, this);
-        connect(projectWindow_, &ProjectWindow::useTaken, this, &Form1::fillFromUse);
+        PlantWindowSetup setup;
+        setup.decimalSeparator = setup_.decimalSeparator;
+        setup.materialsPath = materialsPath_;
+        setup.reportWindows = reportWindows_.get();
+        setup.parent = this;
+        setup.useTaken = [this](const CalculationInput& input) { fillFromUse(input); };
+        QString message;
+        projectWindow_ = plantWindowFactory_ ? plantWindowFactory_(setup, message) : nullptr;
+        if (!projectWindow_) showRunMessage(this, message);
     } else if (!projectWindow_->isVisible()) {
         projectWindow_->reloadMaterials();
     }
-    return *projectWindow_;
+    return projectWindow_.get();
 }
 
-void Form1::openProject() { projectWindow().showInFront(); }
+void Form1::openProject() {
+    if (PlantWindow* window = projectWindow()) window->showInFront();
+}
 
 void Form1::addToSource() {
     // The snapshot is of the materials the run would use now.
     reloadMaterials();
     const CalculationInput typed = inputFromControls();
-    projectWindow().addUse(typed, project::snapshotOf(materials_, typed.brand));
+    if (PlantWindow* window = projectWindow()) window->addUse(typed, materials_);
 }
 
 void Form1::fillFromUse(const CalculationInput& input) {

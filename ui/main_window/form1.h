@@ -10,6 +10,7 @@
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "ui/common/report_windows.h"
+#include "ui/main_window/plant_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,6 @@ namespace tarvesko {
 
 class Anchor;
 class MaterialsWindow;
-class ProjectWindow;
 class SortedComboBox;
 
 // The main input window: everything one calculation needs, and the button that runs it. The
@@ -39,6 +39,12 @@ class Form1 : public QWidget {
           QWidget* parent = nullptr);
     ~Form1() override;
 
+    // What makes the window "Предприятие" when it is first wanted; the program's own module
+    // unless set otherwise (the tests link the window in).
+    void setPlantWindowFactory(PlantWindowFactory factory) {
+        plantWindowFactory_ = std::move(factory);
+    }
+
   private:
     void createFrames();
     void createLabels();
@@ -53,7 +59,8 @@ class Form1 : public QWidget {
     void fillBrandList();
     void openMaterials();
     // The window "Предприятие", made when first wanted: nothing of the projects is loaded before.
-    ProjectWindow& projectWindow();
+    // Null, after telling the user why, when it cannot be made.
+    PlantWindow* projectWindow();
     void openProject();
     // "Добавить в источник…": the inputs as typed, with the snapshot of their brand.
     void addToSource();
@@ -134,8 +141,9 @@ class Form1 : public QWidget {
     std::string toldProblem_;
     // Made when first opened; a child window of this one.
     MaterialsWindow* materialsWindow_ = nullptr;
+    PlantWindowFactory plantWindowFactory_ = plantWindowModule();
     // Made when first opened; a window of its own, owned by this one.
-    ProjectWindow* projectWindow_ = nullptr;
+    std::unique_ptr<PlantWindow> projectWindow_;
     std::unique_ptr<ReportWindows> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "ui/project/plant_window_adapter.h"
+
+#include <QPointer>
+
+#include "project/project.h"
+#include "ui/project/project_window.h"
+
+namespace tarvesko {
+namespace {
+
+class ProjectWindowHandle final : public PlantWindow {
+  public:
+    explicit ProjectWindowHandle(const PlantWindowSetup& setup)
+        : window_(new ProjectWindow(setup.decimalSeparator, setup.materialsPath,
+                                    *setup.reportWindows, setup.parent)) {
+        if (setup.useTaken)
+            QObject::connect(window_, &ProjectWindow::useTaken, window_, setup.useTaken);
+    }
+    ~ProjectWindowHandle() override { delete window_.data(); }
+
+    void showInFront() override { window_->showInFront(); }
+    void addUse(const CalculationInput& typed, const MaterialSet& materials) override {
+        window_->addUse(typed, project::snapshotOf(materials, typed.brand));
+    }
+    void reloadMaterials() override { window_->reloadMaterials(); }
+    bool isVisible() const override { return window_->isVisible(); }
+
+  private:
+    // A child of the main window, which may go first.
+    QPointer<ProjectWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlantWindow> makePlantWindow(const PlantWindowSetup& setup) {
+    return std::make_unique<ProjectWindowHandle>(setup);
+}
+
+PlantWindowFactory linkedPlantWindow() {
+    return [](const PlantWindowSetup& setup, QString&) { return makePlantWindow(setup); };
+}
+
+}  // namespace tarvesko
