@@ -3,10 +3,7 @@
 // number is a 10 MB text against a plain copy of that text (time and peak heap), and the whole
 // process of tarvesko-calc writing a report file. Prints the machine it ran on, so that figures
 // are compared as ratios on one machine. Usage: tarvesko-bench [PATH-TO-tarvesko-calc]
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,12 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "benchmarks/machine.h"
+#include "benchmarks/bench_support.h"
 #include "calc/calculation_run.h"
 #include "report/report_data.h"
 #include "report/report_writer.h"
-
-extern char** environ;
 
 // Live and peak heap bytes of the program, counted in the global operator new and delete (every
 // std::string and container allocates through them).
@@ -194,26 +189,15 @@ void longSourceText(const char* what, std::string_view pattern, Blocks blocks) {
 }
 
 double processMilliseconds(const std::string& command, const std::string& report) {
-    std::vector<std::string> args = {command, "--brand=НЦ-0135", "--method=Пневматический",
-                                     "--report=" + report};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const std::vector<std::string> args = {"--brand=НЦ-0135", "--method=Пневматический",
+                                           "--report=" + report};
     const int runs = 200;
     const auto start = Clock::now();
-    for (int i = 0; i < runs; ++i) {
-        pid_t pid;
-        if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    for (int i = 0; i < runs; ++i)
+        if (tarvesko::bench::runQuietly(command, args) == -1) {
             std::fprintf(stderr, "cannot start %s\n", command.c_str());
             return -1;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / runs;
 }
 

@@ -4,10 +4,7 @@
 // report and the summary written (target under 5 s), all on one core. Prints the machine it ran
 // on. Usage: tarvesko-project-bench [PATH-TO-tarvesko-calc] (then also the whole process of
 // tarvesko-calc --project --output-dir).
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +19,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "benchmarks/machine.h"
+#include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
 #include "project/plant_summary.h"
@@ -30,8 +27,6 @@
 #include "project/project_run.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
-
-extern char** environ;
 
 namespace {
 
@@ -144,19 +139,7 @@ bool writeAll(const fs::path& folder, const project::Project& p,
 
 // Runs the command to its end; false when it did not end well.
 bool runProcess(const std::string& command, const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    args.insert(args.begin(), command);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const int status = bench::runQuietly(command, arguments);
     return status == 0 || fail(command + " ended with status " + std::to_string(status));
 }
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "benchmarks/machine.h"
+#include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "project/project_file.h"
 

@@ -31,18 +31,14 @@ constexpr std::string_view kPartStart[] = {
 constexpr std::string_view kUseNumber = "<P align=center><b><u>Материал {} из {}</u></b></P>";
 // The use's own summary table: the source's totals come at the end.
 constexpr std::string_view kUseSummaryHeading = "Итого по материалу";
-// A use with an input error shows its messages instead of its calculations.
-constexpr std::string_view kUseLeftOut[] = {
-    "<TR><TD>",
-    "<P align=center><font face=\"Times New Roman\" size=\"4\">",
-    "<P align=LEFT><b>Расчет по материалу не выполнен: ошибка в исходных данных.<br>Материал не учтен в итогах по источнику.</b></P>",
-};
+// A use with an input error shows its messages instead of its calculations, in a part of its own.
+constexpr std::string_view kUseLeftOut =
+    "<P align=LEFT><b>Расчет по материалу не выполнен: ошибка в исходных данных.<br>Материал не учтен в итогах по источнику.</b></P>";
 constexpr std::string_view kListStart = "<ul>";
 constexpr std::string_view kListItem = "<li>{}";
 constexpr std::string_view kListEnd = "</ul>";
 
-// The totals: the source, its name and workshop when they are given.
-constexpr std::string_view kSource = "<P align=center><b>Источник выброса - {}</b></P>";
+// The totals: the source's number (the heading's line), its name and workshop when they are given.
 constexpr std::string_view kSourceName = "<P align=center>Наименование источника - {}</P>";
 constexpr std::string_view kWorkshop = "<P align=center>Цех (участок) - {}</P>";
 // The count of uses, the count of those in the totals.
@@ -100,7 +96,8 @@ void writeUse(report::Windows1251Html& out, const UseOutcome& use, const std::st
         report::writeSummaryTable(out, summaryRows(values.result));
         return;
     }
-    statements<text::kUseLeftOut>(out);
+    statements<text::kPartStart>(out);
+    fill<text::kUseLeftOut>(out);
     fill<text::kListStart>(out);
     for (const std::string& message : use.messages) fill<text::kListItem>(out, Typed{message});
     fill<text::kListEnd>(out);
@@ -109,7 +106,7 @@ void writeUse(report::Windows1251Html& out, const UseOutcome& use, const std::st
 void writeTotals(report::Windows1251Html& out, const Source& source, const SourceOutcome& outcome,
                  bool first) {
     if (!first) statements<text::kPartStart>(out);
-    fill<text::kSource>(out, Typed{source.number});
+    report::writeSourceLine(out, source.number);
     if (!source.name.empty()) fill<text::kSourceName>(out, Typed{source.name});
     if (!source.workshop.empty()) fill<text::kWorkshop>(out, Typed{source.workshop});
     report::writeSummaryTitle(out, report::kEncoded<kSummaryHeading>);

@@ -76,8 +76,13 @@ void writeDocumentStart(Out& out) {
 }
 
 template <class Out>
+void writeSourceLine(Out& out, std::string_view sourceNumber) {
+    fill<text::kSource>(out, Typed{sourceNumber});
+}
+
+template <class Out>
 void writeRunHeading(Out& out, const ReportValues& v) {
-    fill<text::kSource>(out, Typed{v.sourceNumber});
+    writeSourceLine(out, v.sourceNumber);
     fill<text::kTitle>(out, Typed{v.input.method});
     statements<text::kMethodology>(out);
     fill<text::kConsumption>(out, kindText(v.material.kind), Typed{v.input.brand},
@@ -107,6 +112,8 @@ void writeHeading(Out& out, const ReportValues& v) {
 
 template void writeDocumentStart(Windows1251Html&);
 template void writeDocumentStart(ReportSink&);
+template void writeSourceLine(Windows1251Html&, std::string_view);
+template void writeSourceLine(ReportSink&, std::string_view);
 template void writeRunHeading(Windows1251Html&, const ReportValues&);
 template void writeRunHeading(ReportSink&, const ReportValues&);
 template void writeHeading(Windows1251Html&, const ReportValues&);

@@ -24,10 +24,12 @@ template <class Out>
 void writeFooter(Out& out, const ReportFooter& footer);
 
 // The parts of those sections, for a report of several runs (a project's source): the heading is
-// the start of the document, then the run's own heading; the summary is its title, then its
-// table of the given rows.
+// the start of the document, then the run's own heading, which begins with the line of the source
+// number; the summary is its title, then its table of the given rows.
 template <class Out>
 void writeDocumentStart(Out& out);
+template <class Out>
+void writeSourceLine(Out& out, std::string_view sourceNumber);
 template <class Out>
 void writeRunHeading(Out& out, const ReportValues& v);
 template <class Out>

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "calc/material_catalogue.h"
+#include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 
 namespace tarvesko {
@@ -133,26 +133,13 @@ void MaterialEditor::createControls(const MaterialEntry& entry) {
     origin->addRow(QStringLiteral("Источник данных:"), SourceText);
     layout->addLayout(origin);
 
-    ProblemLabel = new QLabel(this);
-    ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
-    ProblemLabel->setWordWrap(true);
-    ProblemLabel->setTextFormat(Qt::PlainText);
-    ProblemLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
-    ProblemLabel->hide();
-    layout->addWidget(ProblemLabel);
+    ProblemLabel = addProblemLabel(*layout, *this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SaveButton = new QPushButton(QStringLiteral("Сохранить"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    const DialogButtons buttons =
+        addDialogButtons(*layout, *this, QStringLiteral("Сохранить"), QStringLiteral("SaveButton"));
+    SaveButton = buttons.accept;
+    CancelButton = buttons.cancel;
     connect(SaveButton, &QPushButton::clicked, this, &MaterialEditor::trySave);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(KindCombo, &QComboBox::currentIndexChanged, this, &MaterialEditor::kindChosen);
 
     for (QLineEdit* box : {BrandText, ShareText, SourceText})

@@ -2,13 +2,13 @@
 #include "ui/project/source_choice_dialog.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_texts.h"
 
@@ -41,25 +41,14 @@ SourceChoiceDialog::SourceChoiceDialog(const project::Project& project,
     form->addRow(QStringLiteral("&Номер нового источника:"), NewNumberText);
     form->addRow(QStringLiteral("Н&аименование:"), NewNameText);
     layout->addLayout(form);
-    ProblemLabel = new QLabel(this);
-    ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
-    ProblemLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
-    ProblemLabel->hide();
-    layout->addWidget(ProblemLabel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButton = new QPushButton(QStringLiteral("Добавить"), this);
-    AddButton->setObjectName(QStringLiteral("AddButton"));
-    AddButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(AddButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    ProblemLabel = addProblemLabel(*layout, *this);
+    const DialogButtons buttons =
+        addDialogButtons(*layout, *this, QStringLiteral("Добавить"), QStringLiteral("AddButton"));
+    AddButton = buttons.accept;
+    CancelButton = buttons.cancel;
     connect(SourceList, &QListWidget::currentRowChanged, this, &SourceChoiceDialog::choiceChanged);
     connect(SourceList, &QListWidget::itemDoubleClicked, this, &SourceChoiceDialog::tryAccept);
     connect(AddButton, &QPushButton::clicked, this, &SourceChoiceDialog::tryAccept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SourceList->setCurrentRow(chosen);
     choiceChanged();
     resize(480, 420);

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 
 namespace tarvesko {
@@ -49,24 +49,12 @@ SourceDialog::SourceDialog(const QString& title, const project::Source& initial,
     form->addRow(QString(), SimultaneousCheck);
     form->addRow(QStringLiteral("П&римечания:"), NotesText);
     layout->addLayout(form);
-    ProblemLabel = new QLabel(this);
-    ProblemLabel->setObjectName(QStringLiteral("ProblemLabel"));
-    ProblemLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
-    ProblemLabel->setWordWrap(true);
-    ProblemLabel->hide();
-    layout->addWidget(ProblemLabel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SaveButton = new QPushButton(QStringLiteral("Сохранить"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    ProblemLabel = addProblemLabel(*layout, *this);
+    const DialogButtons buttons =
+        addDialogButtons(*layout, *this, QStringLiteral("Сохранить"), QStringLiteral("SaveButton"));
+    SaveButton = buttons.accept;
+    CancelButton = buttons.cancel;
     connect(SaveButton, &QPushButton::clicked, this, &SourceDialog::trySave);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(520, sizeHint().height());
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "calc/method_table.h"
+#include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui/project/project_texts.h"
@@ -90,19 +91,12 @@ void UseDialog::createControls() {
     form->addRow(QStringLiteral("Рабочих &дней в году:"), DaysText);
     form->addRow(QString(), SplitCheck);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SaveButton = new QPushButton(QStringLiteral("Сохранить"), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    const DialogButtons buttons =
+        addDialogButtons(*layout, *this, QStringLiteral("Сохранить"), QStringLiteral("SaveButton"));
+    SaveButton = buttons.accept;
+    CancelButton = buttons.cancel;
     connect(BrandCombo, &QComboBox::currentTextChanged, this, &UseDialog::showOrigin);
     connect(SaveButton, &QPushButton::clicked, this, &UseDialog::trySave);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, sizeHint().height());
 }
 
