@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian package into a fresh Debian 12 root made by debootstrap, the way a user's
 # machine gets it (apt-get install ./tarvesko_*.deb, pulling the dependencies from Debian), then
-# runs tarvesko-calc there and starts the windows briefly. Needs root and Debian's mirror.
+# runs tarvesko-calc there and starts the windows briefly. Needs root and a Debian mirror: the
+# one this machine's apt uses (packaging/debian-mirror.sh), or DEBIAN_MIRROR when set.
 #
 #   sh packaging/test-clean-install.sh build/tarvesko_1.0.0.1_amd64.deb [ROOT_FOLDER]
 #
@@ -9,7 +10,14 @@
 set -eu
 deb=$(readlink -f "$1")
 root=${2:-build/clean-root}
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+mirror=${DEBIAN_MIRROR:-}
+if [ -z "$mirror" ]; then
+    mirror=$(sh "$(dirname "$0")/debian-mirror.sh") || {
+        echo "No Debian mirror: this machine's apt sources name no \"deb\" URI; set DEBIAN_MIRROR." >&2
+        exit 1
+    }
+fi
+echo "Debian mirror: $mirror"
 
 rm -rf "$root"
 mkdir -p "$root"
