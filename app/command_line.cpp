@@ -16,7 +16,6 @@
 #include "export/word_document.h"
 #include "export/workbook.h"
 #include "project/use_import.h"
-#include "report/report_data.h"
 
 namespace tarvesko {
 namespace {
@@ -116,7 +115,7 @@ class ConsoleWindow final : public RunWindow {
     void showMessage(const std::string& text) override { line("message: ", text); }
     void setText5(const std::string& text) override { line("Text5: ", text); }
     void setText6(const std::string& text) override { line("Text6: ", text); }
-    void showReportFile(const std::string&) override {}
+    void showReportFile(const std::string&, const RunOutcome&) override {}
 
   private:
     // A message may carry the report path, and with it any bytes at all.
@@ -405,27 +404,20 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     RunSetup setup =
         reportingRunSetup(options.decimalSeparator, options.reportPath, defaults.footer);
     setup.materials = &set;
-    // The exports are written from the values the report is written from, in every run, as the
-    // report is.
-    std::optional<ReportData> data;
-    setup.writeReport = [&data, &options, write = std::move(setup.writeReport)](
-                            const std::string& path, const ReportValues& values) {
-        data = reportDataOf(values, options.input, std::chrono::system_clock::now());
-        return write(path, values);
-    };
-    const InputErrorFlags flags = runCalculation(options.input, window, setup);
+    // The exports are written from the run's outcome, in every run, as the report is.
+    const RunOutcome run = runCalculation(std::move(options.input), window, setup);
     bool exported = true;
     const auto exportTo = [&](const std::optional<std::string>& path, auto write) {
-        if (!path || !data || write(*path)) return;
+        if (!path || write(*path)) return;
         window.showMessage(exportNotWritten(*path));
         exported = false;
     };
     exportTo(options.odtPath, [&](const std::string& path) {
-        return exports::writeWordDocument(path, *data, defaults.footer);
+        return exports::writeWordDocument(path, run, defaults.footer);
     });
     exportTo(options.xlsxPath,
-             [&](const std::string& path) { return exports::writeWorkbook(path, *data); });
-    const bool success = flags.sum() == 0 && exported;
+             [&](const std::string& path) { return exports::writeWorkbook(path, run); });
+    const bool success = run.good() && exported;
     out << "outcome: " << (success ? "report" : "error") << '\n';
     return finished(success ? kExitReport : kExitInputError, out, err);
 }

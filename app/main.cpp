@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     installRussianTranslations(application);
     fonts.wait();
+    // Once the font thread has ended: setlocale is no call to make beside a thread that reads the
+    // locale. The user's separator is read from the environment all the same.
+    useCNumericLocale();
     // The window and its viewer go before the application object.
     const MainWindow window =
         createMainWindow(reportingRunSetup(platform::userDecimalSeparator(), platform::reportPath(),

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/platform.h"
 #include "ui/common/application_setup.h"
 #include "ui/report_window/report_window_host.h"
 #include "ui/report_window/viewer_session.h"
@@ -48,9 +47,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     installReportWindowTranslations(application);
     fonts.wait();
+    // Once the font thread has ended: setlocale is no call to make beside a thread that reads the
+    // locale.
+    useCNumericLocale();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     ReportWindowHost host;
-    host.useMaterialsFile(platform::userMaterialsPath());
     ReportViewerSession session(host, mainProgram);
     if (const char* trace = std::getenv("TARVESKO_VIEWER_TRACE_FD"); trace && *trace)
         session.traceLoadsTo(std::atoi(trace));

@@ -19,7 +19,6 @@
 
 #include "benchmarks/bench_support.h"
 #include "calc/calculation_run.h"
-#include "report/report_data.h"
 #include "report/report_writer.h"
 
 // Live and peak heap bytes of the program, counted in the global operator new and delete (every
@@ -73,7 +72,7 @@ class NullWindow final : public tarvesko::RunWindow {
     void showMessage(const std::string&) override {}
     void setText5(const std::string&) override {}
     void setText6(const std::string&) override {}
-    void showReportFile(const std::string&) override {}
+    void showReportFile(const std::string&, const tarvesko::RunOutcome&) override {}
 };
 
 const tarvesko::ReportFooter kFooter{"version", "http://example.org/", "a@example.org"};
@@ -112,13 +111,13 @@ void fullRuns() {
     std::size_t bytes = 0;
     tarvesko::RunSetup setup;
     setup.reportPath = "memory";
-    setup.writeReport = [&](const std::string&, const tarvesko::ReportValues& values) {
-        bytes = tarvesko::renderReport(values, kFooter).size();
+    setup.writeReport = [&](const std::string&, const tarvesko::RunOutcome& run) {
+        bytes = tarvesko::renderReport(run.values(), kFooter).size();
         return true;
     };
     NullWindow window;
     const double seconds = secondsPerCall(
-        7, 5000, [&] { sink += tarvesko::runCalculation(input, window, setup).sum(); });
+        7, 5000, [&] { sink += tarvesko::runCalculation(input, window, setup).flags.sum(); });
     std::printf(
         "full run (НЦ-0135, pneumatic), report rendered to memory (%zu bytes): %.0f runs/s "
         "(%.1f µs a run)\n",
@@ -156,23 +155,25 @@ void longSourceText(const char* what, std::string_view pattern, Blocks blocks) {
     tarvesko::CalculationInput input = exampleInput();
     input.sourceNumber = longText(pattern, 10 << 20);
     const std::string& text = input.sourceNumber;
-    const std::optional<tarvesko::ReportData> data = tarvesko::recomputeReportData(input, '.');
-    if (!data) return;
-    const tarvesko::ReportValues values = data->values();
     tarvesko::RunSetup setup;
     setup.reportPath = "memory";
-    setup.writeReport = [&](const std::string&, const tarvesko::ReportValues& v) {
-        sink += tarvesko::renderReport(v, kFooter).size();
+    setup.writeReport = [&](const std::string&, const tarvesko::RunOutcome&) { return true; };
+    NullWindow window;
+    const tarvesko::RunOutcome outcome = tarvesko::runCalculation(input, window, setup);
+    const tarvesko::ReportValues values = outcome.values();
+    setup.writeReport = [&](const std::string&, const tarvesko::RunOutcome& run) {
+        sink += tarvesko::renderReport(run.values(), kFooter).size();
         return true;
     };
-    NullWindow window;
 
     const auto copy = [&] {
         const std::string copied(text);
         sink += copied.size();
     };
     const auto render = [&] { sink += tarvesko::renderReport(values, kFooter).size(); };
-    const auto run = [&] { sink += tarvesko::runCalculation(input, window, setup).sum(); };
+    // A run takes its input over: the window's and tarvesko-calc's are made for it, but one run
+    // after another here needs a copy of its own, which is part of what is measured.
+    const auto run = [&] { sink += tarvesko::runCalculation(input, window, setup).flags.sum(); };
     const double copySeconds = secondsPerCall(9, 5, copy);
     const double renderSeconds = secondsPerCall(9, 5, render);
     const double runSeconds = secondsPerCall(9, 5, run);
@@ -184,8 +185,10 @@ void longSourceText(const char* what, std::string_view pattern, Blocks blocks) {
                 blocks == Blocks::Reused ? "blocks reused" : "fresh blocks", copySeconds * 1e3);
     std::printf("  report rendered:     %.2f x the copy in time, peak heap %.2f copies\n",
                 renderSeconds / copySeconds, renderHeap / copyHeap);
-    std::printf("  full run and report: %.2f x the copy in time, peak heap %.2f copies\n",
-                runSeconds / copySeconds, runHeap / copyHeap);
+    std::printf(
+        "  full run and report (its input copied in): %.2f x the copy in time, peak heap "
+        "%.2f copies\n",
+        runSeconds / copySeconds, runHeap / copyHeap);
 }
 
 double processMilliseconds(const std::string& command, const std::string& report) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "calc/calculation_run.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "calc/material_set.h"
 #include "calc/messages.h"
@@ -10,8 +12,6 @@
 
 namespace tarvesko {
 namespace {
-
-std::string message(std::string_view text) { return std::string(text); }
 
 // Calls `visit` with a reference to every number of the result.
 template <typename Visit>
@@ -26,52 +26,47 @@ void forEachValue(CalculationResult& r, Visit visit) {
             visit(*v);
 }
 
-// The inputs but the source number: the report prints that as typed, and it may be long.
-// An input added to CalculationInput must be copied here too.
-static_assert(sizeof(CalculationInput) == 9 * sizeof(std::string) + alignof(std::string));
-CalculationInput withoutSourceNumber(const CalculationInput& input) {
-    CalculationInput copy;
-    copy.brand = input.brand;
-    copy.method = input.method;
-    copy.annualMass = input.annualMass;
-    copy.paintingHours = input.paintingHours;
-    copy.paintingMinutes = input.paintingMinutes;
-    copy.workingDays = input.workingDays;
-    copy.sourceNumber.clear();
-    copy.dryingHours = input.dryingHours;
-    copy.dryingMinutes = input.dryingMinutes;
-    copy.splitPaintingAndDrying = input.splitPaintingAndDrying;
-    return copy;
-}
-
 }  // namespace
 
-InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
-                               const RunSetup& setup) {
+RunOutcome runCalculation(CalculationInput input, RunWindow& window, const RunSetup& setup) {
     const char sep = setup.decimalSeparator;
-    InputErrorFlags flags;
-    CalculationResult result;
+    RunOutcome run;
+    run.decimalSeparator = sep;
+    run.calculatedAt = std::chrono::system_clock::now();
+    InputErrorFlags& flags = run.flags;
+    CalculationResult& result = run.result;
+    const auto tell = [&window, &run](std::string text) {
+        window.showMessage(text);
+        run.messages.push_back(std::move(text));
+    };
 
     if (input.brand.empty()) {
-        window.showMessage(message(messages::kBrandMissing));
+        tell(std::string(messages::kBrandMissing));
         flags.selectionMissing = 1;
     }
     if (input.method.empty()) {
-        window.showMessage(message(messages::kMethodMissing));
+        tell(std::string(messages::kMethodMissing));
         flags.selectionMissing = 1;
     }
 
-    const PaintMaterial& material = setup.material    ? *setup.material
-                                    : setup.materials ? setup.materials->find(input.brand)
-                                                      : MaterialCatalogue::find(input.brand);
-    const ApplicationMethod& method = findMethod(input.method);
+    run.material = setup.material    ? *setup.material
+                   : setup.materials ? setup.materials->find(input.brand)
+                                     : MaterialCatalogue::find(input.brand);
+    run.method = findMethod(input.method);
+    const PaintMaterial& material = run.material;
     // A row without reference data holds zeros that would pass for a solvent-free material.
     if (!material.brand.empty() && !material.hasReferenceData) {
-        window.showMessage(message(messages::kNoReferenceData));
+        tell(std::string(messages::kNoReferenceData));
         flags.noReferenceData = 1;
     }
 
-    CalculationInput normalised = withoutSourceNumber(input);
+    // The source number moves on into the normalised texts, uncopied: it may be long.
+    std::string sourceNumber = std::move(input.sourceNumber);
+    input.sourceNumber.clear();
+    run.typed = input;
+    run.input = std::move(input);
+    run.input.sourceNumber = std::move(sourceNumber);
+    CalculationInput& normalised = run.input;
     for (std::string* text :
          {&normalised.annualMass, &normalised.paintingHours, &normalised.paintingMinutes,
           &normalised.dryingHours, &normalised.dryingMinutes, &normalised.workingDays}) {
@@ -86,20 +81,20 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
             text->assign(1, '0');  // not = "0": a false -Wrestrict of g++ 12 at -O3
         }
     }
-    if (flags.inputOutOfRange) window.showMessage(message(messages::kInputOutOfRange));
-    if (flags.commaFractionIgnored) window.showMessage(message(messages::kCommaFractionIgnored));
+    if (flags.inputOutOfRange) tell(std::string(messages::kInputOutOfRange));
+    if (flags.commaFractionIgnored) tell(std::string(messages::kCommaFractionIgnored));
 
     const double typedDays = numberOf(normalised.workingDays, sep);
     if (typedDays > 365) {
-        window.showMessage(message(messages::kTooManyDays));
+        tell(std::string(messages::kTooManyDays));
         flags.tooManyDays = 1;
     }
     if (typedDays < 0) {
-        window.showMessage(message(messages::kTooFewDays));
+        tell(std::string(messages::kTooFewDays));
         flags.tooFewDays = 1;
     }
     if (typedDays == 0) {
-        window.showMessage(message(messages::kZeroDays));
+        tell(std::string(messages::kZeroDays));
         flags.zeroDays = 1;
         normalised.workingDays = "365";
     }
@@ -117,38 +112,37 @@ InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
         60;
     window.setText6(formatNumber(result.paintingSeconds, sep));
     if (result.paintingSeconds == 0) {
-        window.showMessage(message(messages::kZeroPaintingTime));
+        tell(std::string(messages::kZeroPaintingTime));
         flags.zeroPaintingTime = 1;
     }
     if (result.dryingSeconds == 0) {
-        window.showMessage(message(messages::kZeroDryingTime));
+        tell(std::string(messages::kZeroDryingTime));
         flags.zeroDryingTime = 1;
     }
 
     const EmissionInputs emissionInputs{annualMass, days, result.paintingSeconds,
-                                        result.dryingSeconds, input.splitPaintingAndDrying};
-    computeEmissions(emissionInputs, material, method, result);
+                                        result.dryingSeconds, normalised.splitPaintingAndDrying};
+    computeEmissions(emissionInputs, material, run.method, result);
     forEachValue(result, [&flags](double& v) {
         if (!std::isfinite(v)) {
             flags.resultOutOfRange = 1;
             v = 0;
         }
     });
-    if (flags.resultOutOfRange) window.showMessage(message(messages::kResultOutOfRange));
+    if (flags.resultOutOfRange) tell(std::string(messages::kResultOutOfRange));
 
-    const ReportValues values{normalised, material, method, result, sep, input.sourceNumber};
-    if (!setup.writeReport || !setup.writeReport(setup.reportPath, values)) {
-        window.showMessage(messages::reportNotWritten(setup.reportPath));
+    if (!setup.writeReport || !setup.writeReport(setup.reportPath, run)) {
+        tell(messages::reportNotWritten(setup.reportPath));
         flags.reportNotWritten = 1;
     }
 
     if (flags.sum() != 0) {
-        window.setText5(message(messages::kInputError));
-        window.setText6(message(messages::kInputError));
+        window.setText5(std::string(messages::kInputError));
+        window.setText6(std::string(messages::kInputError));
     } else {
-        window.showReportFile(setup.reportPath);
+        window.showReportFile(setup.reportPath, run);
     }
-    return flags;
+    return run;
 }
 
 }  // namespace tarvesko

@@ -4,49 +4,15 @@
 #include <functional>
 #include <string>
 
+#include "calc/calculation_input.h"
 #include "calc/emissions.h"
 #include "calc/material_catalogue.h"
 #include "calc/method_table.h"
+#include "calc/run_outcome.h"
 
 namespace tarvesko {
 
 class MaterialSet;
-
-// The main window's inputs as texts at the moment of the click.
-struct CalculationInput {
-    std::string brand;
-    std::string method;
-    std::string annualMass = "470.00";
-    std::string paintingHours = "4";
-    std::string paintingMinutes = "00";
-    std::string workingDays = "180";
-    std::string sourceNumber = "__________";
-    std::string dryingHours = "24";
-    std::string dryingMinutes = "00";
-    bool splitPaintingAndDrying = false;
-};
-
-// Each flag is 0 or 1; a run succeeds when they add up to 0.
-struct InputErrorFlags {
-    int selectionMissing = 0;
-    int tooManyDays = 0;
-    int tooFewDays = 0;
-    int zeroDays = 0;
-    int inputOutOfRange = 0;
-    // A number typed with a decimal comma: it was read up to the comma only.
-    int commaFractionIgnored = 0;
-    int zeroPaintingTime = 0;
-    int zeroDryingTime = 0;
-    int resultOutOfRange = 0;
-    int reportNotWritten = 0;
-    int noReferenceData = 0;
-
-    int sum() const {
-        return selectionMissing + tooManyDays + tooFewDays + zeroDays + inputOutOfRange +
-               commaFractionIgnored + zeroPaintingTime + zeroDryingTime + resultOutOfRange +
-               reportNotWritten + noReferenceData;
-    }
-};
 
 // What the run does to its window. Each call happens at the step of the run it belongs to.
 class RunWindow {
@@ -56,23 +22,15 @@ class RunWindow {
     virtual void showMessage(const std::string& text) = 0;
     virtual void setText5(const std::string& text) = 0;
     virtual void setText6(const std::string& text) = 0;
-    virtual void showReportFile(const std::string& path) = 0;
+    // The report of a good run, with what the run did: the report window shows the file and
+    // exports these values.
+    virtual void showReportFile(const std::string& path, const RunOutcome& run) = 0;
 };
 
-// Everything the report is written from. `input` holds the normalised texts; the source number,
-// which is printed as typed and may be a text of any length, is `sourceNumber` (the run does not
-// copy it into `input`).
-struct ReportValues {
-    const CalculationInput& input;
-    const PaintMaterial& material;
-    const ApplicationMethod& method;
-    const CalculationResult& result;
-    char decimalSeparator;
-    const std::string& sourceNumber;
-};
-
-// Writes the report to `path`; false when the file could not be written.
-using ReportWriter = std::function<bool(const std::string& path, const ReportValues& values)>;
+// Writes the report of the run to `path`; false when the file could not be written. It is given
+// the outcome as it stands when the report is due: everything but what comes after the report
+// (its own failure and the run's end).
+using ReportWriter = std::function<bool(const std::string& path, const RunOutcome& run)>;
 
 struct RunSetup {
     char decimalSeparator = '.';
@@ -88,8 +46,8 @@ struct RunSetup {
 };
 
 // One calculation run, from the click to its outcome. Input problems become messages and flags;
-// the run always goes on to its end and always writes the report.
-InputErrorFlags runCalculation(const CalculationInput& input, RunWindow& window,
-                               const RunSetup& setup);
+// the run always goes on to its end and always writes the report. It returns what it did; the
+// input is taken by value, so that a caller done with it hands its texts on without a copy.
+RunOutcome runCalculation(CalculationInput input, RunWindow& window, const RunSetup& setup);
 
 }  // namespace tarvesko

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/export_facts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -27,11 +28,23 @@ std::string titlePart(std::string_view text) {
 
 }  // namespace
 
-std::string documentTitle(const ReportData& data) {
-    std::string title = "Расчет выбросов — источник " + titlePart(data.input.sourceNumber);
-    for (const std::string* part : {&data.input.brand, &data.input.method})
+std::string documentTitle(const RunOutcome& run) {
+    std::string title = "Расчет выбросов — источник " + titlePart(run.input.sourceNumber);
+    for (const std::string* part : {&run.input.brand, &run.input.method})
         if (!part->empty()) title += ", " + titlePart(*part);
     return title;
+}
+
+std::string documentTitle(const ReportSubject& subject) {
+    if (const RunOutcome* run = subject.singleRun()) return documentTitle(*run);
+    return "Расчет выбросов — источник " + titlePart(subject.source->number) +
+           ", материалов: " + std::to_string(subject.runs.size());
+}
+
+std::chrono::system_clock::time_point calculatedAt(const ReportSubject& subject) {
+    std::chrono::system_clock::time_point latest{};
+    for (const RunOutcome& run : subject.runs) latest = std::max(latest, run.calculatedAt);
+    return latest;
 }
 
 LocalTime localTimeOf(std::chrono::system_clock::time_point moment) {

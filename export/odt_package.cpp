@@ -2,7 +2,7 @@
 #include "export/odt_package.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <map>
 #include <set>
 #include <string_view>
@@ -49,10 +49,13 @@ std::string_view pointsOf(int size) {
     return kPoints[std::clamp(size, 1, 7) - 1];
 }
 
+// to_chars, as printf would follow the C library's locale and write "17,000cm" in a Qt program.
 std::string centimetres(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3fcm", value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    std::string length(text, end.ptr);
+    length.append("cm");
+    return length;
 }
 
 std::size_t codePoints(std::string_view text) {

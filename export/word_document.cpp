@@ -9,21 +9,23 @@
 
 namespace tarvesko::exports {
 
-std::optional<std::string> wordDocument(const ReportData& data, const ReportFooter& footer) {
-    DocumentBuilder builder(data.decimalSeparator);
-    report::writeReportPieces(builder, data.values(), footer);
+std::optional<std::string> wordDocument(const ReportSubject& subject, const ReportFooter& footer) {
+    if (subject.runs.empty()) return std::nullopt;
+    DocumentBuilder builder(subject.runs.front().decimalSeparator);
+    report::writeReportPieces(builder, subject, footer);
     Document document = builder.take();
     DocumentInfo info;
-    info.title = documentTitle(data);
+    info.title = documentTitle(subject);
     info.subject = document.headTitle;
-    info.created = isoDateTime(localTimeOf(data.calculatedAt));
-    info.modified = std::chrono::system_clock::to_time_t(data.calculatedAt);
+    const auto made = calculatedAt(subject);
+    info.created = isoDateTime(localTimeOf(made));
+    info.modified = std::chrono::system_clock::to_time_t(made);
     return odtPackage(document, info);
 }
 
-bool writeWordDocument(const std::string& path, const ReportData& data,
+bool writeWordDocument(const std::string& path, const ReportSubject& subject,
                        const ReportFooter& footer) {
-    const std::optional<std::string> bytes = wordDocument(data, footer);
+    const std::optional<std::string> bytes = wordDocument(subject, footer);
     return bytes && replaceFileContents(path, *bytes);
 }
 

@@ -7,6 +7,7 @@
 
 #include "calc/numbers.h"
 #include "calc/substance.h"
+#include "export/c_numeric_locale.h"
 #include "export/export_facts.h"
 #include "export/workbook_sheet.h"
 #include "report/file_replace.h"
@@ -15,34 +16,46 @@
 namespace tarvesko::exports {
 namespace {
 
-bool writeInputSheet(lxw_workbook* book, const ReportData& data, lxw_format* bold) {
-    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
-    if (!sheet) return false;
-    SheetWriter out(sheet);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "dd.mm.yyyy hh:mm:ss");
-    format_set_align(date, LXW_ALIGN_LEFT);
+// The formats of a workbook's cells beyond the plain one.
+struct Formats {
+    lxw_format* bold = nullptr;
+    lxw_format* date = nullptr;
     // Numbers to the left, as the texts beside them: "470" and "470.00" read as two cells.
-    lxw_format* number = workbook_add_format(book);
-    format_set_align(number, LXW_ALIGN_LEFT);
-    out.width(0, 0, 46);
-    out.width(1, 2, 20);
+    lxw_format* number = nullptr;
+};
 
-    out.text(0, 0, "Номер источника");
-    out.text(0, 1, data.input.sourceNumber);
-    out.text(1, 0, "Марка краски");
-    out.text(1, 1, data.input.brand);
-    out.text(2, 0, "Вид материала");
-    out.text(2, 1, kindName(data.material.kind));
-    out.text(3, 0, "Способ окраски");
-    out.text(3, 1, data.input.method);
-    out.text(4, 0, "Дата расчета");
-    out.dateTime(4, 1, localTimeOf(data.calculatedAt), date);
+Formats formatsOf(lxw_workbook* book) {
+    Formats formats;
+    formats.bold = workbook_add_format(book);
+    format_set_bold(formats.bold);
+    format_set_text_wrap(formats.bold);
+    formats.date = workbook_add_format(book);
+    format_set_num_format(formats.date, "dd.mm.yyyy hh:mm:ss");
+    format_set_align(formats.date, LXW_ALIGN_LEFT);
+    formats.number = workbook_add_format(book);
+    format_set_align(formats.number, LXW_ALIGN_LEFT);
+    return formats;
+}
 
-    constexpr lxw_row_t kTitles = 6;
-    out.text(kTitles, 0, "Исходные данные", bold);
-    out.text(kTitles, 1, "Принято в расчете", bold);
-    out.text(kTitles, 2, "Введено", bold);
+// The inputs of one run from `top` down; the row of the column titles is `top` + 6. Returns the
+// row after the block.
+lxw_row_t writeInputBlock(SheetWriter& out, lxw_row_t top, const RunOutcome& run,
+                          const Formats& formats) {
+    out.text(top + 0, 0, "Номер источника");
+    out.text(top + 0, 1, run.input.sourceNumber);
+    out.text(top + 1, 0, "Марка краски");
+    out.text(top + 1, 1, run.input.brand);
+    out.text(top + 2, 0, "Вид материала");
+    out.text(top + 2, 1, kindName(run.material.kind));
+    out.text(top + 3, 0, "Способ окраски");
+    out.text(top + 3, 1, run.input.method);
+    out.text(top + 4, 0, "Дата расчета");
+    out.dateTime(top + 4, 1, localTimeOf(run.calculatedAt), formats.date);
+
+    const lxw_row_t titles = top + 6;
+    out.text(titles, 0, "Исходные данные", formats.bold);
+    out.text(titles, 1, "Принято в расчете", formats.bold);
+    out.text(titles, 2, "Введено", formats.bold);
     struct Input {
         std::string_view label;
         std::string CalculationInput::*field;
@@ -55,38 +68,145 @@ bool writeInputSheet(lxw_workbook* book, const ReportData& data, lxw_format* bol
         {"Время сушки по ТУ, мин.", &CalculationInput::dryingMinutes},
         {"Количество рабочих дней в году", &CalculationInput::workingDays},
     }};
-    lxw_row_t row = kTitles + 1;
+    lxw_row_t row = titles + 1;
     for (const Input& input : kInputs) {
         out.text(row, 0, input.label);
-        out.number(row, 1, numberOf(data.input.*input.field, data.decimalSeparator), number);
+        out.number(row, 1, numberOf(run.input.*input.field, run.decimalSeparator), formats.number);
         // Last in its line: a typed text too long for a cell goes on to the right.
-        out.text(row, 2, data.typed.*input.field);
+        out.text(row, 2, run.typed.*input.field);
         ++row;
     }
     const auto yesNo = [](bool set) { return set ? "да" : "нет"; };
     out.text(row, 0, "Разделить выброс от операций покраски и сушки");
-    out.text(row, 1, yesNo(data.input.splitPaintingAndDrying));
-    out.text(row, 2, yesNo(data.typed.splitPaintingAndDrying));
-    out.pageSetup(kTitles);
+    out.text(row, 1, yesNo(run.input.splitPaintingAndDrying));
+    out.text(row, 2, yesNo(run.typed.splitPaintingAndDrying));
+    return row + 1;
+}
+
+void inputColumns(SheetWriter& out) {
+    out.width(0, 0, 46);
+    out.width(1, 2, 20);
+}
+
+bool writeInputSheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
+    if (!sheet) return false;
+    SheetWriter out(sheet);
+    inputColumns(out);
+    writeInputBlock(out, 0, run, formats);
+    out.pageSetup(6);
     return out.ok();
 }
 
-bool writeSummarySheet(lxw_workbook* book, const ReportData& data, lxw_format* bold) {
-    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
+// "Материал 2 из 3"
+std::string useTitle(std::size_t index, std::size_t count) {
+    return "Материал " + std::to_string(index + 1) + " из " + std::to_string(count);
+}
+
+constexpr std::string_view kLeftOut =
+    "Не учтен в итогах по источнику: ошибка в исходных данных.";
+
+// Each use's inputs one under the other, each under its title.
+bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,
+                           const Formats& formats) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
+    inputColumns(out);
+    lxw_row_t row = 0;
+    for (std::size_t i = 0; i < subject.runs.size(); ++i) {
+        const RunOutcome& run = subject.runs[i];
+        out.text(row++, 0, useTitle(i, subject.runs.size()), formats.bold);
+        if (!run.good()) {
+            out.text(row++, 0, kLeftOut);
+            for (const std::string& message : run.messages) out.text(row++, 0, message);
+        }
+        row = writeInputBlock(out, row, run, formats) + 1;
+    }
+    out.pageSetup(0);
+    return out.ok();
+}
+
+void summaryColumns(SheetWriter& out) {
     out.width(0, 0, 10);
     out.width(1, 1, 40);
     out.width(2, 3, 22);
+}
+
+// The column titles and the rows of a summary table from `top` down; returns the row after it.
+lxw_row_t writeSummaryRows(SheetWriter& out, lxw_row_t top, const std::vector<SummaryRow>& rows,
+                           const Formats& formats) {
     for (std::size_t column = 0; column < kSummaryColumns.size(); ++column)
-        out.text(0, lxw_col_t(column), kSummaryColumns[column], bold);
-    lxw_row_t line = 1;
-    for (const SummaryRow& row : summaryRows(data.result)) {
+        out.text(top, lxw_col_t(column), kSummaryColumns[column], formats.bold);
+    lxw_row_t line = top + 1;
+    for (const SummaryRow& row : rows) {
         out.text(line, 0, code(row.substance));
         out.text(line, 1, tableName(row.substance));
         out.number(line, 2, asPrinted(row.maxOneTime));
         out.number(line, 3, asPrinted(row.gross));
         ++line;
+    }
+    return line;
+}
+
+bool writeSummarySheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
+    if (!sheet) return false;
+    SheetWriter out(sheet);
+    summaryColumns(out);
+    writeSummaryRows(out, 0, summaryRows(run.result), formats);
+    out.pageSetup(0);
+    return out.ok();
+}
+
+// Each material's own table, as the source's report has it after the material's calculations.
+bool writeMaterialSummarySheet(lxw_workbook* book, const ReportSubject& subject,
+                               const Formats& formats) {
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(book, std::string(kMaterialSummarySheetName).c_str());
+    if (!sheet) return false;
+    SheetWriter out(sheet);
+    summaryColumns(out);
+    lxw_row_t row = 0;
+    for (std::size_t i = 0; i < subject.runs.size(); ++i) {
+        const RunOutcome& run = subject.runs[i];
+        std::string title = useTitle(i, subject.runs.size());
+        if (!run.input.brand.empty()) title += ", марка " + run.input.brand;
+        out.text(row++, 0, title, formats.bold);
+        if (run.good())
+            row = writeSummaryRows(out, row, summaryRows(run.result), formats);
+        else
+            out.text(row++, 0, kLeftOut);
+        ++row;
+    }
+    out.pageSetup(0);
+    return out.ok();
+}
+
+// The source's totals with the rule that made them and the materials left out.
+bool writeSourceSummarySheet(lxw_workbook* book, const ReportSubject& subject,
+                             const Formats& formats) {
+    const SourceSummary& source = *subject.source;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
+    if (!sheet) return false;
+    SheetWriter out(sheet);
+    summaryColumns(out);
+    lxw_row_t row = writeSummaryRows(out, 0, totalsRows(source.totals), formats) + 1;
+    const std::size_t count = subject.runs.size();
+    out.text(row++, 0,
+             "Материалов на источнике - " + std::to_string(count) + ", учтено в итогах - " +
+                 std::to_string(count - std::size_t(source.erroneousUses)) + ".");
+    out.text(row++, 0, kGrossRuleText);
+    out.text(row++, 0, source.simultaneous ? kSimultaneousRuleText : kSeparateRuleText);
+    if (source.erroneousUses > 0) {
+        out.text(row++, 0, "Не учтены в итогах из-за ошибок в исходных данных:");
+        for (std::size_t i = 0; i < count; ++i) {
+            const RunOutcome& run = subject.runs[i];
+            if (run.good()) continue;
+            out.text(row++, 0,
+                     useTitle(i, count) + ", марка " +
+                         (run.input.brand.empty() ? std::string("не выбрана") : run.input.brand));
+        }
     }
     out.pageSetup(0);
     return out.ok();
@@ -94,29 +214,35 @@ bool writeSummarySheet(lxw_workbook* book, const ReportData& data, lxw_format* b
 
 }  // namespace
 
-std::optional<std::string> workbook(const ReportData& data) {
+std::optional<std::string> workbook(const ReportSubject& subject) {
+    const CNumericLocale numbers;
+    if (subject.runs.empty()) return std::nullopt;
     ScratchFile file;
     if (!file.valid()) return std::nullopt;
     lxw_workbook* book = workbook_new(file.path().c_str());
     if (!book) return std::nullopt;
-    std::string title = documentTitle(data);
+    std::string title = documentTitle(subject);
     lxw_doc_properties properties = {};
     properties.title = title.data();
-    properties.created = std::chrono::system_clock::to_time_t(data.calculatedAt);
+    properties.created = std::chrono::system_clock::to_time_t(calculatedAt(subject));
     bool ok = workbook_set_properties(book, &properties) == LXW_NO_ERROR;
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    format_set_text_wrap(bold);
-    ok = writeInputSheet(book, data, bold) && ok;
-    ok = writeSummarySheet(book, data, bold) && ok;
+    const Formats formats = formatsOf(book);
+    if (const RunOutcome* run = subject.singleRun()) {
+        ok = writeInputSheet(book, *run, formats) && ok;
+        ok = writeSummarySheet(book, *run, formats) && ok;
+    } else {
+        ok = writeSourceInputSheet(book, subject, formats) && ok;
+        ok = writeMaterialSummarySheet(book, subject, formats) && ok;
+        ok = writeSourceSummarySheet(book, subject, formats) && ok;
+    }
     // Closing writes the file, and frees the workbook whatever happens.
     ok = workbook_close(book) == LXW_NO_ERROR && ok;
     if (!ok) return std::nullopt;
     return file.contents();
 }
 
-bool writeWorkbook(const std::string& path, const ReportData& data) {
-    const std::optional<std::string> bytes = workbook(data);
+bool writeWorkbook(const std::string& path, const ReportSubject& subject) {
+    const std::optional<std::string> bytes = workbook(subject);
     return bytes && replaceFileContents(path, *bytes);
 }
 

@@ -37,13 +37,19 @@ RunRecord runOnce(const FuzzedRun& run, bool checkForm) {
     RunSetup setup;
     setup.decimalSeparator = run.decimalSeparator;
     setup.reportPath = kReportPath;
-    setup.writeReport = [&](const std::string&, const ReportValues& values) {
+    setup.writeReport = [&](const std::string&, const RunOutcome& outcome) {
         window.events.push_back({RunEvent::ReportWritten, {}});
-        report = renderReport(values, kFooter);
-        if (checkForm) checkReportForm(report, values, kFooter);
+        report = renderReport(outcome.values(), kFooter);
+        if (checkForm) checkReportForm(report, outcome.values(), kFooter);
         return !run.reportFails;
     };
-    const InputErrorFlags flags = runCalculation(run.input, window, setup);
+    const RunOutcome outcome = runCalculation(run.input, window, setup);
+    const InputErrorFlags& flags = outcome.flags;
+    // The outcome holds the very messages the window was shown, in their order.
+    std::vector<std::string> shown;
+    for (const RunEvent& event : window.events)
+        if (event.kind == RunEvent::Message) shown.push_back(event.text);
+    check(outcome.messages == shown, "the outcome's messages are those shown, in order");
     checkRunEvents(window.events, flags, kReportPath, run.decimalSeparator);
     bool commaTyped = false;
     const CalculationInput& in = run.input;

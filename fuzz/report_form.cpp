@@ -107,8 +107,8 @@ void checkReportForm(std::string_view bytes, const ReportValues& values,
     // Not = "x": a false -Wrestrict of g++ 12 at -O3.
     for (std::string* text : {&plain.brand, &plain.method, &plain.sourceNumber})
         text->assign(1, 'x');
-    const ReportValues plainValues{plain,         values.material,         values.method,
-                                   values.result, values.decimalSeparator, plain.sourceNumber};
+    const ReportValues plainValues{plain, values.material, values.method, values.result,
+                                   values.decimalSeparator};
     check(shapeOf(renderReport(plainValues, footer)) == shapeOf(bytes),
           "typed texts add no markup and no line to the report");
 }

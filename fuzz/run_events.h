@@ -22,7 +22,7 @@ class RecordingWindow final : public RunWindow {
     }
     void setText5(const std::string& text) override { events.push_back({RunEvent::Text5, text}); }
     void setText6(const std::string& text) override { events.push_back({RunEvent::Text6, text}); }
-    void showReportFile(const std::string& path) override {
+    void showReportFile(const std::string& path, const RunOutcome&) override {
         events.push_back({RunEvent::ShowReport, path});
     }
     std::vector<RunEvent> events;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
 #include "report/file_replace.h"
 #include "report/summary_table.h"
@@ -253,6 +254,8 @@ std::string summaryCsv(const Project& project, const PlantOutcome& outcome) {
 }
 
 std::optional<std::string> summaryWorkbook(const Project& project, const PlantOutcome& outcome) {
+    // libxlsxwriter writes its numbers with printf, which follows the C library's locale.
+    const exports::CNumericLocale numbers;
     exports::ScratchFile file;
     if (!file.valid()) return std::nullopt;
     lxw_workbook* book = workbook_new(file.path().c_str());

@@ -207,6 +207,9 @@ struct ProjectFile::Impl {
     ProjectRows rows;  // statements of `db`, finalized before it closes
     bool readOnly = false;
     std::string readOnlyMessage;
+    // The file opened, which a rename or a second link leaves the same.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
@@ -270,6 +273,8 @@ OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
         outcome.message = messages::notRegularFile(path);
         return outcome;
     }
+    impl->device = status.st_dev;
+    impl->inode = status.st_ino;
 
     char head[100];
     ssize_t got;
@@ -358,6 +363,12 @@ ProjectFile::~ProjectFile() = default;
 
 const std::string& ProjectFile::path() const { return impl_->path; }
 bool ProjectFile::readOnly() const { return impl_->readOnly; }
+
+bool ProjectFile::isAt(const std::string& path) const {
+    struct stat status;
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && status.st_dev == impl_->device &&
+           status.st_ino == impl_->inode;
+}
 
 std::optional<Project> ProjectFile::load(std::string& message) const {
     sqlite3* db = impl_->db.get();

@@ -44,6 +44,9 @@ class ProjectFile {
 
     const std::string& path() const;
     bool readOnly() const;
+    // Whether `path` names this very file, however it is spelled (another relative path, a link
+    // to it): a program that opens its own open project again would otherwise find it held.
+    bool isAt(const std::string& path) const;
 
     // The whole project. Nothing, and `message` says why in Russian naming the path, when it
     // cannot be read.

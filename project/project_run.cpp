@@ -2,34 +2,19 @@
 #include "project/project_run.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace tarvesko::project {
 namespace {
 
-// Keeps the run's modal messages; the texts the run puts in the window's fields are the
-// report's numbers again, and the report is captured by the writer.
-class MessageWindow final : public RunWindow {
+// A use's run has no window: its messages are in its outcome, and the texts of the window's
+// fields are the report's numbers again.
+class NoWindow final : public RunWindow {
   public:
-    explicit MessageWindow(std::vector<std::string>& messages) : messages_(messages) {}
-    void showMessage(const std::string& text) override { messages_.push_back(text); }
+    void showMessage(const std::string&) override {}
     void setText5(const std::string&) override {}
     void setText6(const std::string&) override {}
-    void showReportFile(const std::string&) override {}
-
-  private:
-    std::vector<std::string>& messages_;
+    void showReportFile(const std::string&, const RunOutcome&) override {}
 };
-
-// The gross and maximum one-time emissions of a run, aerosol first, then kVolatileSubstances.
-Totals totalsOf(const CalculationResult& result) {
-    Totals totals{};
-    totals[0] = {Substance::PaintAerosol, result.aerosolGross, result.aerosolMaxOneTime};
-    for (std::size_t i = 0; i < kVolatileCount; ++i)
-        totals[i + 1] = {kVolatileSubstances[i], result.substances[i].grossTotal,
-                         result.substances[i].maxCombined};
-    return totals;
-}
 
 Totals emptyTotals() { return totalsOf(CalculationResult{}); }
 
@@ -71,19 +56,14 @@ constexpr std::size_t kNumberBytesLimit = 244;
 }  // namespace
 
 UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator) {
-    UseOutcome outcome;
     const PaintMaterial material = materialOf(use.material);
-    const CalculationInput input = runInputOf(source, use);
     RunSetup setup;
     setup.decimalSeparator = decimalSeparator;
     setup.material = &material;
-    setup.writeReport = [&outcome, &input](const std::string&, const ReportValues& values) {
-        outcome.data = reportDataOf(values, input, std::chrono::system_clock::now());
-        return true;
-    };
-    MessageWindow window(outcome.messages);
-    outcome.flags = runCalculation(input, window, setup);
-    return outcome;
+    // The report is the source's, written from the outcomes of all its uses.
+    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
+    NoWindow window;
+    return runCalculation(runInputOf(source, use), window, setup);
 }
 
 SourceOutcome computeSource(const Source& source, char decimalSeparator) {
@@ -119,7 +99,7 @@ Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {
     bool first = true;
     for (const UseOutcome& use : uses) {
         if (!use.good()) continue;
-        const Totals own = totalsOf(use.data.result);
+        const Totals own = totalsOf(use.result);
         for (std::size_t i = 0; i < kTotalsCount; ++i) {
             totals[i].gross += own[i].gross;
             // The run takes a negative mass as typed: the largest of negative maxima is not 0.
@@ -130,6 +110,11 @@ Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {
         first = false;
     }
     return totals;
+}
+
+SourceSummary sourceSummaryOf(const Source& source, const SourceOutcome& outcome) {
+    return {source.number,       source.name,    source.workshop,
+            source.simultaneous, outcome.totals, outcome.erroneousUses};
 }
 
 std::string sourceReportFileName(std::string_view sourceNumber) {

@@ -9,30 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "calc/run_outcome.h"
 #include "project/project.h"
-#include "report/report_data.h"
+#include "report/source_report.h"
 
 namespace tarvesko::project {
 
-// The aerosol, then the 13 volatile substances in kVolatileSubstances order.
-inline constexpr std::size_t kTotalsCount = kVolatileCount + 1;
-
-struct SubstanceTotal {
-    Substance substance = Substance::PaintAerosol;
-    double gross = 0;       // t/year
-    double maxOneTime = 0;  // g/s
-};
-using Totals = std::array<SubstanceTotal, kTotalsCount>;
-
-struct UseOutcome {
-    // The run's modal messages, in their order; none for a good run.
-    std::vector<std::string> messages;
-    InputErrorFlags flags;
-    // What the run's report is written from (also for a run with an input error, whose report
-    // the main window writes too).
-    ReportData data;
-    bool good() const { return flags.sum() == 0; }
-};
+using tarvesko::kTotalsCount;
+using tarvesko::SubstanceTotal;
+using tarvesko::Totals;
+// A use's run: its messages, flags and everything its report is written from (also for a run
+// with an input error, whose report the main window writes too).
+using UseOutcome = RunOutcome;
 
 struct SourceOutcome {
     std::vector<UseOutcome> uses;  // in the source's order
@@ -51,6 +39,9 @@ struct PlantOutcome {
 UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator);
 SourceOutcome computeSource(const Source& source, char decimalSeparator);
 PlantOutcome computePlant(const Project& project, char decimalSeparator);
+
+// What the source's report shows beyond its uses' runs.
+SourceSummary sourceSummaryOf(const Source& source, const SourceOutcome& outcome);
 
 // The totals of a source from its uses' outcomes; the rule above.
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous);

@@ -82,7 +82,7 @@ void writeSourceLine(Out& out, std::string_view sourceNumber) {
 
 template <class Out>
 void writeRunHeading(Out& out, const ReportValues& v) {
-    writeSourceLine(out, v.sourceNumber);
+    writeSourceLine(out, v.input.sourceNumber);
     fill<text::kTitle>(out, Typed{v.input.method});
     statements<text::kMethodology>(out);
     fill<text::kConsumption>(out, kindText(v.material.kind), Typed{v.input.brand},

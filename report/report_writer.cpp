@@ -14,9 +14,9 @@ constexpr std::size_t kFixedPartBytes = 16 * 1024;
 // The given texts at their UTF-8 size: exact for plain text, more than needed for Cyrillic
 // letters, less only for a typed text that is escaped (then the buffer grows).
 std::size_t expectedBytes(const ReportValues& v, const ReportFooter& footer) {
-    return kFixedPartBytes + v.sourceNumber.size() + v.input.brand.size() + v.input.method.size() +
-           v.material.userSource.size() + footer.versionLine.size() + footer.siteAddress.size() +
-           footer.contactEmail.size();
+    return kFixedPartBytes + v.input.sourceNumber.size() + v.input.brand.size() +
+           v.input.method.size() + v.material.userSource.size() + footer.versionLine.size() +
+           footer.siteAddress.size() + footer.contactEmail.size();
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ RunSetup reportingRunSetup(char decimalSeparator, std::string path, ReportFooter
     setup.decimalSeparator = decimalSeparator;
     setup.reportPath = std::move(path);
     setup.writeReport = [footer = std::move(footer)](const std::string& target,
-                                                     const ReportValues& values) {
-        return writeReport(target, values, footer);
+                                                     const RunOutcome& run) {
+        return writeReport(target, run.values(), footer);
     };
     return setup;
 }

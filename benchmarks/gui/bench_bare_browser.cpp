@@ -25,7 +25,7 @@ class NoWindow final : public RunWindow {
     void showMessage(const std::string&) override {}
     void setText5(const std::string&) override {}
     void setText6(const std::string&) override {}
-    void showReportFile(const std::string&) override {}
+    void showReportFile(const std::string&, const RunOutcome&) override {}
 };
 
 // Loads the page in the view; the nanoseconds until it has loaded, or -1.

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     // As app/main.cpp starts the program (the one process: as it did).
 #if defined(TARVESKO_BENCH_ONE_PROCESS)
     QApplication application(argc, argv);
+    useCNumericLocale();
     installReportWindowTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
 #else
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     installRussianTranslations(application);
     fonts.wait();
+    useCNumericLocale();
 #endif
     QTemporaryDir folder;
     RunSetup setup =

@@ -111,7 +111,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-void report(const char* what, double ms, double stall) {
+void printFigure(const char* what, double ms, double stall) {
     std::printf("%-52s %9.1f ms   longest unanswered %7.1f ms\n", what, ms, stall);
 }
 
@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", folder.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (folder.path() + "/.config").toLocal8Bit());
     QApplication application(argc, argv);
+    useCNumericLocale();
     installRussianTranslations(application);
 
     const QString file = folder.filePath(QStringLiteral("plant.tarvesko"));
@@ -150,13 +151,14 @@ int main(int argc, char** argv) {
     ProjectWindow window('.', std::string(), reportWindows);
     window.show();
     settle(0);
-    report("open and list (reopened as the window is made)", clock.nsecsElapsed() / 1e6,
-           stall.stop());
+    printFigure("open and list (reopened as the window is made)", clock.nsecsElapsed() / 1e6,
+                stall.stop());
 
     stall.start();
     clock.restart();
     if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
-    report("totals of every source, beside the window", clock.nsecsElapsed() / 1e6, stall.stop());
+    printFigure("totals of every source, beside the window", clock.nsecsElapsed() / 1e6,
+                stall.stop());
 
     auto* list = window.findChild<QTableView*>(QStringLiteral("SourceTable"));
     auto* useList = window.findChild<QTableWidget*>(QStringLiteral("UseTable"));
@@ -165,14 +167,15 @@ int main(int argc, char** argv) {
     stall.start();
     clock.restart();
     window.findChild<QPushButton*>(QStringLiteral("CopyUseButton"))->click();
-    report("a change saved (copy of a use) and its source computed", clock.nsecsElapsed() / 1e6,
-           stall.stop());
+    printFigure("a change saved (copy of a use) and its source computed",
+                clock.nsecsElapsed() / 1e6, stall.stop());
 
     stall.start();
     clock.restart();
     window.findChild<QPushButton*>(QStringLiteral("ComputeAllButton"))->click();
     if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
-    report("compute all, every source's report written", clock.nsecsElapsed() / 1e6, stall.stop());
+    printFigure("compute all, every source's report written", clock.nsecsElapsed() / 1e6,
+                stall.stop());
 
     for (const char* name : {"summary.xlsx", "summary.csv"}) {
         window.findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
         static_cast<QDialog*>(dialog)->accept();
         if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
         const std::string what = std::string("export of the summary, ") + name;
-        report(what.c_str(), clock.nsecsElapsed() / 1e6, stall.stop());
+        printFigure(what.c_str(), clock.nsecsElapsed() / 1e6, stall.stop());
     }
     return 0;
 }

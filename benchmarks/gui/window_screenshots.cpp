@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     }
     prepareBeforeApplication();
     QApplication application(argc, argv);
+    useCNumericLocale();
     installReportWindowTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tarvesko.svg")));
     const QDir output(QString::fromLocal8Bit(argv[1]));

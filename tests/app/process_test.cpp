@@ -81,8 +81,8 @@ std::string expectedReport(const std::string& source) {
     std::string report;
     RunSetup setup;
     setup.reportPath = "tarvesko.htm";
-    setup.writeReport = [&](const std::string&, const ReportValues& values) {
-        report = renderReport(values, footerFromSettings());
+    setup.writeReport = [&](const std::string&, const RunOutcome& run) {
+        report = renderReport(run.values(), footerFromSettings());
         return true;
     };
     testsupport::RecordingWindow window;

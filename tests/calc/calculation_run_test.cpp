@@ -37,7 +37,8 @@ struct Outcome {
 Outcome run(const CalculationInput& input, char separator = '.', bool reportSucceeds = true) {
     Outcome r;
     r.flags = runCalculation(input, r.window,
-                             testsupport::recordingSetup(r.report, reportSucceeds, separator));
+                             testsupport::recordingSetup(r.report, reportSucceeds, separator))
+                  .flags;
     return r;
 }
 
@@ -272,7 +273,7 @@ TEST(RunCalculation, UsersMaterialsRunLikeCatalogueRows) {
         Outcome r;
         RunSetup setup = testsupport::recordingSetup(r.report);
         setup.materials = &materials;
-        r.flags = runCalculation(chosen(brand), r.window, setup);
+        r.flags = runCalculation(chosen(brand), r.window, setup).flags;
         return r;
     };
     const Outcome catalogue = run(chosen("НЦ-0135"));

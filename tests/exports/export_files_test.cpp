@@ -19,24 +19,28 @@ using namespace testsupport;
 
 struct Export {
     const char* name;
-    bool (*write)(const std::string& path, const ReportData& data);
-    std::optional<std::string> (*bytes)(const ReportData& data);
+    bool (*write)(const std::string& path, const RunOutcome& data);
+    std::optional<std::string> (*bytes)(const RunOutcome& data);
 };
 
 const Export kExports[] = {
     {"export.odt",
-     [](const std::string& path, const ReportData& data) {
+     [](const std::string& path, const RunOutcome& data) {
          return exports::writeWordDocument(path, data, defaultFooter());
      },
-     [](const ReportData& data) { return exports::wordDocument(data, defaultFooter()); }},
-    {"export.xlsx", exports::writeWorkbook, exports::workbook},
+     [](const RunOutcome& data) { return exports::wordDocument(data, defaultFooter()); }},
+    {"export.xlsx",
+     [](const std::string& path, const RunOutcome& data) {
+         return exports::writeWorkbook(path, data);
+     },
+     [](const RunOutcome& data) { return exports::workbook(data); }},
 };
 
-ReportData example() {
+RunOutcome example() {
     CalculationInput input;
     input.brand = "НЦ-0135";
     input.method = "Пневматический";
-    return reportDataOfRun(input);
+    return runOutcomeOf(input);
 }
 
 mode_t modeOf(const fs::path& file) {
@@ -46,7 +50,7 @@ mode_t modeOf(const fs::path& file) {
 }
 
 TEST(ExportFiles, NewFileFollowsTheUmask) {
-    const ReportData data = example();
+    const RunOutcome data = example();
     for (const Export& e : kExports) {
         for (const mode_t mask : {022, 027, 077, 002}) {
             SCOPED_TRACE(std::string(e.name) + " under umask 0" + std::to_string(mask));
@@ -65,7 +69,7 @@ TEST(ExportFiles, NewFileFollowsTheUmask) {
 }
 
 TEST(ExportFiles, ReplacedFileKeepsItsMode) {
-    const ReportData data = example();
+    const RunOutcome data = example();
     for (const Export& e : kExports) {
         SCOPED_TRACE(e.name);
         ScratchFolder scratch;
@@ -80,7 +84,7 @@ TEST(ExportFiles, ReplacedFileKeepsItsMode) {
 }
 
 TEST(ExportFiles, UnwritablePathFailsAndChangesNothing) {
-    const ReportData data = example();
+    const RunOutcome data = example();
     for (const Export& e : kExports) {
         SCOPED_TRACE(e.name);
         ScratchFolder scratch;

@@ -9,18 +9,15 @@
 
 namespace tarvesko::testsupport {
 
-ReportData reportDataOfRun(const CalculationInput& typed, char separator) {
-    std::optional<ReportData> data;
+RunOutcome runOutcomeOf(const CalculationInput& typed, char separator) {
     RunSetup setup;
     setup.decimalSeparator = separator;
     setup.reportPath = "report.htm";
-    setup.writeReport = [&](const std::string&, const ReportValues& values) {
-        data = reportDataOf(values, typed, kCalculatedAt);
-        return true;
-    };
+    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
     RecordingWindow window;
-    runCalculation(typed, window, setup);
-    return *data;
+    RunOutcome run = runCalculation(typed, window, setup);
+    run.calculatedAt = kCalculatedAt;
+    return run;
 }
 
 std::vector<GoldenCase> goldenCases() {

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "calc/calculation_run.h"
-#include "report/report_data.h"
 
 namespace tarvesko::testsupport {
 
 // 2024-03-05 14:07:09 UTC: a calculation time that the tests can name.
 inline const std::chrono::system_clock::time_point kCalculatedAt{std::chrono::seconds(1709647629)};
 
-// The values a full run hands its report writer for these inputs, errors or not, as the
-// window keeps them; made at kCalculatedAt.
-ReportData reportDataOfRun(const CalculationInput& typed, char separator = '.');
+// The outcome of a full run of these inputs, errors or not, made at kCalculatedAt.
+RunOutcome runOutcomeOf(const CalculationInput& typed, char separator = '.');
 
 struct GoldenCase {
     const char* file;  // in tests/report/golden

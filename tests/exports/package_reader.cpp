@@ -4,6 +4,8 @@
 #include <libxml/parser.h>
 #include <zip.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -158,6 +160,15 @@ std::vector<std::string> numberFormats(const std::string& stylesXml) {
     return formats;
 }
 
+// The number the whole text is, read as the format writes it whatever the C library's locale
+// (strtod would stop at the point under ru_RU); NaN when it is none.
+double numberIn(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nan("");
+    return value;
+}
+
 void readSheet(const std::string& sheetXml, const std::vector<std::string>& shared,
                const std::vector<std::string>& formats, Sheet& sheet) {
     const XmlTree tree(sheetXml);
@@ -165,7 +176,7 @@ void readSheet(const std::string& sheetXml, const std::vector<std::string>& shar
         const int first = std::atoi(attributeOf(col, "min").c_str());
         const int last = std::atoi(attributeOf(col, "max").c_str());
         for (int c = first; c <= last; ++c)
-            sheet.columnWidths[c - 1] = std::atof(attributeOf(col, "width").c_str());
+            sheet.columnWidths[c - 1] = numberIn(attributeOf(col, "width"));
     }
     for (const xmlNode* pr : elementsNamed(tree.root(), "pageSetUpPr"))
         sheet.fitToPage = attributeOf(pr, "fitToPage") == "1";
@@ -189,7 +200,7 @@ void readSheet(const std::string& sheetXml, const std::vector<std::string>& shar
             cell.text = value;
         } else if (!value.empty()) {
             cell.kind = SheetCell::Kind::Number;
-            cell.number = std::strtod(value.c_str(), nullptr);
+            cell.number = numberIn(value);
         }
         const std::string style = attributeOf(c, "s");
         const auto styleIndex = static_cast<std::size_t>(std::atol(style.c_str()));

@@ -30,7 +30,7 @@ using namespace testsupport;
 
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.text";
 
-std::string odtOf(const ReportData& data) {
+std::string odtOf(const RunOutcome& data) {
     const std::optional<std::string> bytes = exports::wordDocument(data, defaultFooter());
     EXPECT_TRUE(bytes);
     return bytes.value_or("");
@@ -71,7 +71,7 @@ std::vector<std::string> cellTexts(const xmlNode* row) {
 }
 
 TEST(WordDocument, PackageBeginsWithItsStoredMimetype) {
-    const std::string odt = odtOf(reportDataOfRun(goldenCases()[0].input));
+    const std::string odt = odtOf(runOutcomeOf(goldenCases()[0].input));
     // Readers tell the format by the bytes of the first local header and what follows it.
     ASSERT_GT(odt.size(), 38 + kMimeType.size());
     EXPECT_EQ(odt.substr(0, 4), "PK\x03\x04");
@@ -104,7 +104,7 @@ TEST(WordDocument, PackageBeginsWithItsStoredMimetype) {
 TEST(WordDocument, TablesDeclareTheirColumnsAndStandWhereTablesMay) {
     for (const GoldenCase& c : goldenCases()) {
         SCOPED_TRACE(c.file);
-        const XmlTree content(partOf(odtOf(reportDataOfRun(c.input)), "content.xml"));
+        const XmlTree content(partOf(odtOf(runOutcomeOf(c.input)), "content.xml"));
         ASSERT_TRUE(content.root());
         const std::vector<const xmlNode*> tables = elementsNamed(content.root(), "table:table");
         EXPECT_EQ(tables.size(), 2u) << "the composition and the summary";
@@ -129,7 +129,7 @@ TEST(WordDocument, TablesDeclareTheirColumnsAndStandWhereTablesMay) {
 }
 
 TEST(WordDocument, EveryStyleUsedIsDefined) {
-    const std::string odt = odtOf(reportDataOfRun(goldenCases()[0].input));
+    const std::string odt = odtOf(runOutcomeOf(goldenCases()[0].input));
     const XmlTree content(partOf(odt, "content.xml")), styles(partOf(odt, "styles.xml"));
     std::set<std::string> defined;
     for (const XmlTree* tree : {&content, &styles})
@@ -152,7 +152,7 @@ TEST(WordDocument, EveryStyleUsedIsDefined) {
 }
 
 TEST(WordDocument, TablesHoldTheReportsRows) {
-    const ReportData data = reportDataOfRun(goldenCases()[2].input);  // МС-17: xylene only
+    const RunOutcome data = runOutcomeOf(goldenCases()[2].input);  // МС-17: xylene only
     const XmlTree content(partOf(odtOf(data), "content.xml"));
     const std::vector<const xmlNode*> tables = elementsNamed(content.root(), "table:table");
     ASSERT_EQ(tables.size(), 2u);
@@ -173,7 +173,7 @@ TEST(WordDocument, TablesHoldTheReportsRows) {
 }
 
 TEST(WordDocument, FormulasKeepTheirScriptsAndDeltaIsTheGreekLetter) {
-    const ReportData data = reportDataOfRun(goldenCases()[0].input);
+    const RunOutcome data = runOutcomeOf(goldenCases()[0].input);
     const XmlTree content(partOf(odtOf(data), "content.xml"));
     std::map<std::string, std::string> positionOfStyle;
     for (const xmlNode* style : elementsNamed(content.root(), "style:style"))
@@ -213,7 +213,7 @@ TEST(WordDocument, FormulasKeepTheirScriptsAndDeltaIsTheGreekLetter) {
 
 TEST(WordDocument, TimesNewRomanTitleAndDate) {
     useUtc();
-    const ReportData data = reportDataOfRun(goldenCases()[0].input);
+    const RunOutcome data = runOutcomeOf(goldenCases()[0].input);
     const std::string odt = odtOf(data);
     const XmlTree styles(partOf(odt, "styles.xml")), meta(partOf(odt, "meta.xml"));
     const std::vector<const xmlNode*> defaults =
@@ -253,7 +253,7 @@ TEST(DocumentTitle, FromTheHeadingsValues) {
          "Расчет выбросов — источник " + longSource.substr(0, 200) + "…, МС-17, Окунание"},
     };
     for (const Case& c : cases) {
-        ReportData data;
+        RunOutcome data;
         data.input.sourceNumber = c.source;
         data.input.brand = c.brand;
         data.input.method = c.method;
@@ -263,8 +263,8 @@ TEST(DocumentTitle, FromTheHeadingsValues) {
 
 // A typed text may hold markup, line ends and bytes that are no UTF-8: they stay characters.
 TEST(WordDocument, TypedTextsStayTextWhateverTheyHold) {
-    const ReportData plain = reportDataOfRun(goldenCases()[0].input);
-    ReportData hostile = plain;
+    const RunOutcome plain = runOutcomeOf(goldenCases()[0].input);
+    RunOutcome hostile = plain;
     hostile.input.sourceNumber = "<b>1</b> & <TR><TD>\n2\r\n\x01\xff";
     hostile.input.method = "Пневм</P><TABLE>атический";
     const XmlTree before(partOf(odtOf(plain), "content.xml")),
@@ -302,7 +302,7 @@ TEST(WordDocument, OpensWholeInLibreOffice) {
     for (const GoldenCase& c : cases) {
         documents.push_back(scratch.path() / "documents" /
                             fs::path(c.file).replace_extension(".odt"));
-        writeFile(documents.back(), odtOf(reportDataOfRun(c.input)));
+        writeFile(documents.back(), odtOf(runOutcomeOf(c.input)));
     }
     std::string log;
     const auto texts = convertToText(soffice, documents, scratch.path(), log);

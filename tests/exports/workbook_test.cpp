@@ -19,7 +19,7 @@ namespace {
 using namespace testsupport;
 using Kind = SheetCell::Kind;
 
-Workbook workbookOf(const ReportData& data) {
+Workbook workbookOf(const RunOutcome& data) {
     const std::optional<std::string> bytes = exports::workbook(data);
     EXPECT_TRUE(bytes);
     return readWorkbook(bytes.value_or(""));
@@ -46,7 +46,7 @@ void expectNumber(const Sheet& sheet, std::size_t row, std::size_t column, doubl
 }
 
 TEST(Workbook, SheetsInOrder) {
-    const Workbook book = workbookOf(reportDataOfRun(example()));
+    const Workbook book = workbookOf(runOutcomeOf(example()));
     ASSERT_EQ(book.sheets.size(), 2u);
     EXPECT_EQ(book.sheets[0].name, exports::kInputSheetName);
     EXPECT_EQ(book.sheets[1].name, kSummaryHeading);
@@ -64,7 +64,7 @@ TEST(Workbook, InputSheetHoldsTheInputsAsTypedAndAsCalculated) {
     typed.dryingMinutes = "30";
     typed.workingDays = "0";  // an input error: the calculation takes 365
     typed.splitPaintingAndDrying = true;
-    const Workbook book = workbookOf(reportDataOfRun(typed, ','));
+    const Workbook book = workbookOf(runOutcomeOf(typed, ','));
     const Sheet& sheet = book.sheet(exports::kInputSheetName);
     const std::pair<const char*, const char*> heading[] = {
         {"Номер источника", "0007 <цех>"},
@@ -115,7 +115,7 @@ TEST(Workbook, InputSheetHoldsTheInputsAsTypedAndAsCalculated) {
 TEST(Workbook, SummarySheetIsTheReportsTable) {
     for (const char separator : {'.', ','}) {
         SCOPED_TRACE(separator);
-        const Workbook book = workbookOf(reportDataOfRun(example(), separator));
+        const Workbook book = workbookOf(runOutcomeOf(example(), separator));
         const Sheet& sheet = book.sheet(kSummaryHeading);
         ASSERT_EQ(sheet.rows.size(), 3u);  // the column titles, the aerosol, xylene
         for (std::size_t column = 0; column < kSummaryColumns.size(); ++column)
@@ -140,15 +140,15 @@ TEST(Workbook, SummarySheetIsTheReportsTable) {
     // The sum of maxima that a split run leaves apart: the larger one.
     CalculationInput split = example();
     split.splitPaintingAndDrying = true;
-    expectNumber(workbookOf(reportDataOfRun(split)).sheet(kSummaryHeading), 2, 2, 0.02583912);
+    expectNumber(workbookOf(runOutcomeOf(split)).sheet(kSummaryHeading), 2, 2, 0.02583912);
     // The numbers as printed: 0.05217, not the 0.05217000000000001 of the arithmetic.
-    expectNumber(workbookOf(reportDataOfRun(example("НЦ-0135"))).sheet(kSummaryHeading), 1, 3,
+    expectNumber(workbookOf(runOutcomeOf(example("НЦ-0135"))).sheet(kSummaryHeading), 1, 3,
                  0.05217);
 }
 
 TEST(Workbook, RunWithoutEmissionsGivesOnlyTheColumnTitles) {
     // Nothing chosen: the run goes on with zeros, and the table has no row.
-    const Workbook book = workbookOf(reportDataOfRun(CalculationInput{}));
+    const Workbook book = workbookOf(runOutcomeOf(CalculationInput{}));
     const Sheet& summary = book.sheet(kSummaryHeading);
     ASSERT_EQ(summary.rows.size(), 1u);
     EXPECT_EQ(summary.rows[0].size(), 4u);
@@ -158,7 +158,7 @@ TEST(Workbook, RunWithoutEmissionsGivesOnlyTheColumnTitles) {
 }
 
 TEST(Workbook, EachSheetPrintsOnePageWide) {
-    const Workbook book = workbookOf(reportDataOfRun(example()));
+    const Workbook book = workbookOf(runOutcomeOf(example()));
     const std::pair<std::string_view, const char*> sheets[] = {
         {exports::kInputSheetName, "$7:$7"},
         {kSummaryHeading, "$1:$1"},
@@ -177,14 +177,14 @@ TEST(Workbook, EachSheetPrintsOnePageWide) {
 }
 
 TEST(Workbook, TitleIsTheDocumentsTitle) {
-    const ReportData data = reportDataOfRun(example());
+    const RunOutcome data = runOutcomeOf(example());
     EXPECT_EQ(workbookOf(data).title, exports::documentTitle(data));
     EXPECT_EQ(workbookOf(data).title,
               "Расчет выбросов — источник __________, МС-17, Пневматический");
 }
 
 TEST(Workbook, TypedTextsAreKeptWholeAndValid) {
-    ReportData data = reportDataOfRun(example());
+    RunOutcome data = runOutcomeOf(example());
     // More than a cell holds: it goes on in the cells to the right, nothing lost.
     std::string longSource;
     for (int i = 0; i < 40000; ++i) longSource += "Ж";

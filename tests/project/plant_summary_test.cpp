@@ -9,7 +9,9 @@
 
 #include "calc/numbers.h"
 #include "run_fixture.h"
+#include "tests/exports/decimal_comma.h"
 #include "tests/exports/package_reader.h"
+#include "tests/exports/xml_numbers.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -285,6 +287,24 @@ TEST(SummaryWorkbook, EachSheetPrintsOnePageWide) {
         EXPECT_EQ(attribute("orientation", ""), "landscape");
         EXPECT_EQ(sheet.printTitles, titles);
     }
+}
+
+using SummaryWorkbookUnderDecimalComma = testsupport::DecimalCommaTest;
+
+// libxlsxwriter prints with the C library, whose numbers follow a Qt program's locale.
+TEST_F(SummaryWorkbookUnderDecimalComma, NumbersAndWidthsKeepThePoint) {
+    const Project plant = samplePlant();
+    const std::optional<std::string> bytes =
+        project::summaryWorkbook(plant, project::computePlant(plant, '.'));
+    ASSERT_TRUE(bytes);
+    const std::vector<testsupport::ZipEntry> package = testsupport::unzip(*bytes);
+    ASSERT_FALSE(package.empty());
+    EXPECT_EQ(testsupport::commaNumbers(package), std::vector<std::string>{});
+    const std::string sources = testsupport::sheetXml(package, project::kSourcesSheetName);
+    bool fraction = false;
+    for (const auto& [cell, value] : testsupport::numberCellValues(sources))
+        fraction = fraction || value.find('.') != std::string::npos;
+    EXPECT_TRUE(fraction) << "a g/s with a fraction among the sources' numbers";
 }
 
 TEST(SummaryFiles, PutInPlaceOrAMessageNamingThePath) {

@@ -319,6 +319,41 @@ TEST(ProjectFile, ASecondProgramReadsWhileTheFirstChanges) {
     EXPECT_TRUE(second.file->readOnly()) << "a reader stays a reader";
 }
 
+// The program asks whether a path it is given is the project it has open: any spelling of that
+// file is, a copy or a file put in its place is not.
+TEST(ProjectFile, KnowsItsOwnFileUnderAnyName) {
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path();
+    const std::string path = (folder / "plant.tarvesko").string();
+    auto file = openForChanges(path);
+    Project project = sampleProject(1, 1, 1);
+    saved(*file, project);
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(path, folder / "link.tarvesko");
+    fs::create_hard_link(path, folder / "second-name.tarvesko");
+    fs::copy_file(path, folder / "copy.tarvesko");
+    const struct {
+        std::string path;
+        bool same;
+    } cases[] = {
+        {path, true},
+        {(folder / "sub" / ".." / "plant.tarvesko").string(), true},
+        {(folder / "link.tarvesko").string(), true},
+        {(folder / "second-name.tarvesko").string(), true},
+        {(folder / "copy.tarvesko").string(), false},
+        {(folder / "missing.tarvesko").string(), false},
+        {folder.string(), false},
+        {"", false},
+    };
+    for (const auto& one : cases) EXPECT_EQ(file->isAt(one.path), one.same) << one.path;
+
+    // Renamed, it is still the open file; whatever is then put under its old name is not.
+    fs::rename(path, folder / "renamed.tarvesko");
+    fs::copy_file(folder / "copy.tarvesko", path);
+    EXPECT_TRUE(file->isAt((folder / "renamed.tarvesko").string()));
+    EXPECT_FALSE(file->isAt(path));
+}
+
 std::int64_t pragmaOf(const std::string& path, const std::string& pragma) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);

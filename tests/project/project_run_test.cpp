@@ -39,12 +39,12 @@ struct Emissions {
 };
 UseOutcome outcomeOf(const Emissions& e, bool good = true) {
     UseOutcome use;
-    use.data.result.aerosolGross = e.aerosolGross;
-    use.data.result.aerosolMaxOneTime = e.aerosolMax;
-    use.data.result.substances[kXylene - 1].grossTotal = e.xyleneGross;
-    use.data.result.substances[kXylene - 1].maxCombined = e.xyleneMax;
-    use.data.result.substances[kToluene - 1].grossTotal = e.tolueneGross;
-    use.data.result.substances[kToluene - 1].maxCombined = e.tolueneMax;
+    use.result.aerosolGross = e.aerosolGross;
+    use.result.aerosolMaxOneTime = e.aerosolMax;
+    use.result.substances[kXylene - 1].grossTotal = e.xyleneGross;
+    use.result.substances[kXylene - 1].maxCombined = e.xyleneMax;
+    use.result.substances[kToluene - 1].grossTotal = e.tolueneGross;
+    use.result.substances[kToluene - 1].maxCombined = e.tolueneMax;
     if (!good) use.flags.zeroDays = 1;
     return use;
 }
@@ -119,7 +119,8 @@ struct WindowRun {
 };
 void runInWindow(const CalculationInput& input, char separator, WindowRun& run) {
     run.flags =
-        runCalculation(input, run.window, testsupport::recordingSetup(run.report, true, separator));
+        runCalculation(input, run.window, testsupport::recordingSetup(run.report, true, separator))
+            .flags;
 }
 
 TEST(ComputeUse, IsTheMainWindowsRun) {
@@ -151,13 +152,13 @@ TEST(ComputeUse, IsTheMainWindowsRun) {
         EXPECT_EQ(outcome.messages, expected.window.messages());
         EXPECT_TRUE(sameFlags(outcome.flags, expected.flags));
         EXPECT_EQ(outcome.good(), expected.flags.sum() == 0);
-        EXPECT_TRUE(sameBits(outcome.data.result, expected.report->result));
-        EXPECT_EQ(outcome.data.input.sourceNumber, "№ 7");
-        EXPECT_EQ(outcome.data.input.annualMass, expected.report->input.annualMass);
-        EXPECT_EQ(outcome.data.input.workingDays, expected.report->input.workingDays);
-        EXPECT_EQ(outcome.data.typed.annualMass, c.use.input.annualMass);
-        EXPECT_EQ(outcome.data.decimalSeparator, c.separator);
-        EXPECT_EQ(outcome.data.material.brand, expected.report->brand);
+        EXPECT_TRUE(sameBits(outcome.result, expected.report->result));
+        EXPECT_EQ(outcome.input.sourceNumber, "№ 7");
+        EXPECT_EQ(outcome.input.annualMass, expected.report->input.annualMass);
+        EXPECT_EQ(outcome.input.workingDays, expected.report->input.workingDays);
+        EXPECT_EQ(outcome.typed.annualMass, c.use.input.annualMass);
+        EXPECT_EQ(outcome.decimalSeparator, c.separator);
+        EXPECT_EQ(outcome.material.brand, expected.report->brand);
     }
 }
 
@@ -178,24 +179,24 @@ TEST(ComputeUse, TakesTheSnapshotNotTheCatalogue) {
     const UseOutcome outcome = computeUse(source, use, '.');
     EXPECT_TRUE(outcome.good());
     EXPECT_TRUE(outcome.messages.empty());
-    EXPECT_EQ(outcome.data.material.userSource, "паспорт");
+    EXPECT_EQ(outcome.material.userSource, "паспорт");
 
     WindowRun withFilled;
     RunSetup setup = testsupport::recordingSetup(withFilled.report);
     setup.materials = &filled;
     runCalculation(project::runInputOf(source, use), withFilled.window, setup);
     ASSERT_TRUE(withFilled.report);
-    EXPECT_TRUE(sameBits(outcome.data.result, withFilled.report->result));
-    EXPECT_GT(outcome.data.result.of(Substance::Xylene).grossTotal, 0);
+    EXPECT_TRUE(sameBits(outcome.result, withFilled.report->result));
+    EXPECT_GT(outcome.result.of(Substance::Xylene).grossTotal, 0);
 
     // A methodology row's snapshot with other values than the catalogue's computes with them.
     project::MaterialUse changed = useOf("МС-17", "Пневматический");
     changed.material.volatileShare = 20;
     const UseOutcome fromSnapshot = computeUse(source, changed, '.');
     const UseOutcome fromCatalogue = computeUse(source, useOf("МС-17", "Пневматический"), '.');
-    EXPECT_NEAR(fromSnapshot.data.result.of(Substance::Xylene).grossTotal * 57,
-                fromCatalogue.data.result.of(Substance::Xylene).grossTotal * 20, 1e-12);
-    EXPECT_EQ(fromSnapshot.data.material.volatileShare, 20);
+    EXPECT_NEAR(fromSnapshot.result.of(Substance::Xylene).grossTotal * 57,
+                fromCatalogue.result.of(Substance::Xylene).grossTotal * 20, 1e-12);
+    EXPECT_EQ(fromSnapshot.material.volatileShare, 20);
 }
 
 TEST(ComputePlant, SourcesInOrderAndGrossOverAll) {
@@ -223,7 +224,7 @@ TEST(ComputePlant, SourcesInOrderAndGrossOverAll) {
     }
     // Each source computed as on its own.
     const project::SourceOutcome alone = computeSource(plant.sources[1], '.');
-    EXPECT_TRUE(sameBits(alone.uses[1].data.result, outcome.sources[1].uses[1].data.result));
+    EXPECT_TRUE(sameBits(alone.uses[1].result, outcome.sources[1].uses[1].result));
     EXPECT_EQ(alone.totals[kXylene].maxOneTime, outcome.sources[1].totals[kXylene].maxOneTime);
 }
 

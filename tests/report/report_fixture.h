@@ -22,8 +22,8 @@ inline std::string reportOf(const CalculationInput& input, char separator = '.',
     setup.decimalSeparator = separator;
     setup.reportPath = "report.htm";
     setup.materials = materials;
-    setup.writeReport = [&bytes](const std::string&, const ReportValues& values) {
-        bytes = renderReport(values, kFooter);
+    setup.writeReport = [&bytes](const std::string&, const RunOutcome& run) {
+        bytes = renderReport(run.values(), kFooter);
         return true;
     };
     RecordingWindow window;

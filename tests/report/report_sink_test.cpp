@@ -61,8 +61,8 @@ Pieces piecesOf(const CalculationInput& input) {
     Pieces sink;
     RunSetup setup;
     setup.reportPath = "report.htm";
-    setup.writeReport = [&sink](const std::string&, const ReportValues& values) {
-        report::writeReportPieces(sink, values, kFooter);
+    setup.writeReport = [&sink](const std::string&, const RunOutcome& run) {
+        report::writeReportPieces(sink, run.values(), kFooter);
         return true;
     };
     testsupport::RecordingWindow window;

@@ -17,7 +17,9 @@ class RecordingWindow final : public RunWindow {
     void showMessage(const std::string& text) override { events.push_back("message: " + text); }
     void setText5(const std::string& text) override { events.push_back("Text5: " + text); }
     void setText6(const std::string& text) override { events.push_back("Text6: " + text); }
-    void showReportFile(const std::string& path) override { events.push_back("show: " + path); }
+    void showReportFile(const std::string& path, const RunOutcome&) override {
+        events.push_back("show: " + path);
+    }
 
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
@@ -41,10 +43,9 @@ inline RunSetup recordingSetup(std::optional<WrittenReport>& written, bool succe
     RunSetup setup;
     setup.decimalSeparator = separator;
     setup.reportPath = "/reports/tarvesko.htm";
-    setup.writeReport = [&written, succeeds](const std::string& path, const ReportValues& v) {
-        written = WrittenReport{path, v.input, std::string(v.material.brand),
-                                std::string(v.method.name), v.result};
-        written->input.sourceNumber = v.sourceNumber;
+    setup.writeReport = [&written, succeeds](const std::string& path, const RunOutcome& run) {
+        written = WrittenReport{path, run.input, std::string(run.material.brand),
+                                std::string(run.method.name), run.result};
         return succeeds;
     };
     return setup;

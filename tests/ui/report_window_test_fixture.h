@@ -50,6 +50,7 @@ inline bool runExampleAndWaitForLoad(Form1& form, ReportWindowHost& host) {
         tarvesko::testing::IsolatedHome home;                   \
         tarvesko::prepareBeforeApplication();                   \
         QApplication application(argc, argv);                   \
+        tarvesko::useCNumericLocale();                          \
         tarvesko::installReportWindowTranslations(application); \
         QTEST_DISABLE_KEYPAD_NAVIGATION                         \
         TestClass test;                                         \

@@ -74,12 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 TEST(ReportPdfTitle, NamesSourceBrandAndMethodAsTheRunNormalisedThem) {
-    ReportData data;
+    ReportContents contents;
+    RunOutcome& data = contents.runs.emplace_back();
     data.input.sourceNumber = "0012";
     data.input.brand = "НЦ-0135";
     data.input.method = "Пневматический";
-    EXPECT_EQ(reportPdfTitle(data).toStdString(),
+    EXPECT_EQ(reportPdfTitle(contents).toStdString(),
               "Расчет выбросов — источник 0012, НЦ-0135, Пневматический");
+    EXPECT_EQ(reportFileName(contents).toStdString(), "0012 НЦ-0135.htm");
+    // A source's report of several materials is the source's.
+    contents.runs.push_back(data);
+    contents.source = SourceSummary{};
+    contents.source->number = "0012";
+    EXPECT_EQ(reportPdfTitle(contents).toStdString(),
+              "Расчет выбросов — источник 0012, материалов: 2");
+    EXPECT_EQ(reportFileName(contents).toStdString(), "0012.htm");
 }
 
 // A small PDF with a classic cross-reference table, as Chromium writes it.

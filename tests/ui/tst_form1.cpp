@@ -21,6 +21,7 @@
 #include "calc/material_catalogue.h"
 #include "calc/messages.h"
 #include "calc/method_table.h"
+#include "calc/numbers.h"
 #include "ui/common/qt_text.h"
 #include "ui/hyperlink/anchor.h"
 #include "ui/main_window/form1.h"
@@ -398,16 +399,22 @@ class Form1Test : public QObject {
         QCOMPARE(textBox("Text7")->text(), qtText(CalculationInput{}.sourceNumber));
         QCOMPARE(combo1()->currentText(), QStringLiteral("НЦ-0135"));
         QVERIFY(!check1()->isChecked());
-        // The report window gets the file and the inputs as typed, to compute its values again.
+        // The report window gets the file and the run's outcome, which its exports write.
         QCOMPARE(reportWindows_->requests.size(), 1u);
-        const ReportRequest& request = reportWindows_->requests.front();
+        const auto& request = reportWindows_->requests.front();
         QCOMPARE(QFile::decodeName(QByteArray::fromStdString(request.path)), reportPath());
-        QCOMPARE(request.typed.brand, utf8Text(QStringLiteral("НЦ-0135")));
-        QCOMPARE(request.typed.method, utf8Text(QStringLiteral("Пневматический")));
-        QCOMPARE(request.typed.annualMass, CalculationInput{}.annualMass);
-        QCOMPARE(request.typed.sourceNumber, CalculationInput{}.sourceNumber);
-        QCOMPARE(request.typed.splitPaintingAndDrying, false);
-        QCOMPARE(request.decimalSeparator, '.');
+        QVERIFY(!request.contents.source);
+        QCOMPARE(request.contents.runs.size(), 1u);
+        const RunOutcome& run = request.contents.runs.front();
+        QVERIFY(run.good());
+        QCOMPARE(run.typed.brand, utf8Text(QStringLiteral("НЦ-0135")));
+        QCOMPARE(run.input.method, utf8Text(QStringLiteral("Пневматический")));
+        QCOMPARE(run.typed.annualMass, CalculationInput{}.annualMass);
+        QCOMPARE(run.input.annualMass, std::string("470"));
+        QCOMPARE(run.input.sourceNumber, CalculationInput{}.sourceNumber);
+        QCOMPARE(run.typed.splitPaintingAndDrying, false);
+        QCOMPARE(run.decimalSeparator, '.');
+        QCOMPARE(formatNumber(run.result.aerosolMaxOneTime, '.'), std::string("0.02012731"));
         QCOMPARE(reportWindows_->askers, QList<QWidget*>{form_.get()});
     }
 

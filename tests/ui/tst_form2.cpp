@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QWebEngineSettings>
 #include <QXmlStreamReader>
+#include <clocale>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -557,6 +558,43 @@ class Form2Test : public QObject {
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith(begins));
         QVERIFY(bytes.contains(holds));
+    }
+
+    // The numbers of both exports read the same whatever the C library's LC_NUMERIC: the
+    // ".ru_RU" run of this suite has the environment of a user whose separator is a comma.
+    void exportsWriteTheirNumbersWithAPoint_data() {
+        QTest::addColumn<bool>("commaInTheCLibrary");
+        QTest::newRow("the C library as the program leaves it") << false;
+        QTest::newRow("the C library's numbers set to ru_RU") << true;
+    }
+    void exportsWriteTheirNumbersWithAPoint() {
+        QFETCH(bool, commaInTheCLibrary);
+        QVERIFY(runAndWaitForLoad());
+        const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+        if (commaInTheCLibrary && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+            QSKIP("no ru_RU.UTF-8 locale here; ctest builds one for the suite's .ru_RU run");
+        ReportView* view = webBrowser1(reportWindow());
+        const QString xlsx = folder_->filePath(QStringLiteral("numbers.xlsx")),
+                      odt = folder_->filePath(QStringLiteral("numbers.odt"));
+        view->exportForExcel(xlsx);
+        view->exportForWord(odt);
+        std::setlocale(LC_NUMERIC, before.c_str());
+        const QHash<QString, QByteArray> workbook = unpackedFiles(xlsx),
+                                         document = unpackedFiles(odt);
+        QVERIFY(!workbook.isEmpty());
+        QVERIFY(!document.isEmpty());
+        const QStringList commas = commaNumbers(workbook) + commaNumbers(document);
+        QVERIFY2(commas.isEmpty(), qPrintable(commas.join(QStringLiteral("; "))));
+        // The aerosol's g/s, the input sheet's first column and the tables' width.
+        QByteArray sheets;
+        for (auto file = workbook.cbegin(); file != workbook.cend(); ++file)
+            if (file.key().startsWith(QLatin1String("xl/worksheets/"))) sheets += file.value();
+        QVERIFY(QRegularExpression(QStringLiteral(R"(<c r="C2"[^>]*><v>0\.02012731</v>)"))
+                    .match(QString::fromUtf8(sheets))
+                    .hasMatch());
+        QVERIFY(sheets.contains(R"(width="46.7109375")"));
+        QVERIFY(
+            document.value(QStringLiteral("content.xml")).contains(R"(style:width="17.000cm")"));
     }
 
     void printToAFileGivesTheVectorPdf() {

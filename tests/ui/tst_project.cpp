@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window "Предприятие" with the main window: a plant's sources built from the main window's
 // inputs, computed beside the window, reported and summed up; deletion and its undo; a project
-// another program holds and a damaged one. Project files and reports in a scratch folder.
+// another program holds and a damaged one; the file let go of as the window closes, and the open
+// project chosen again. Project files and reports in a scratch folder.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -51,6 +54,26 @@ project::Project saved(const QString& path) {
     std::optional<project::Project> loaded = opened.file->load(message);
     if (!loaded) qFatal("%s", message.c_str());
     return *loaded;
+}
+
+// tarvesko-calc --import-uses of one use at source 0002 into `project`, as another program
+// changing the file: its exit status, -1 when it did not end by itself; what it printed in
+// `output`.
+int importWithCalc(const QString& project, const QString& table, QByteArray& output) {
+    QFile csv(table);
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the table");
+    csv.write(
+        "source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,"
+        "painting_minutes,drying_hours,drying_minutes,working_days,split\n"
+        "0002,Участок сушки,0,МС-17,Окунание,120.5,2,30,8,00,250,1\n");
+    csv.close();
+    QProcess calc;
+    calc.setProcessChannelMode(QProcess::MergedChannels);
+    calc.start(QStringLiteral(TARVESKO_CALC),
+               {QStringLiteral("--project=") + project, QStringLiteral("--import-uses=") + table});
+    const bool ended = calc.waitForFinished(30000);
+    output = calc.readAll();
+    return ended && calc.exitStatus() == QProcess::NormalExit ? calc.exitCode() : -1;
 }
 
 }  // namespace
@@ -109,6 +132,18 @@ class ProjectTest : public QObject {
     void openProject(const QString& file) {
         click(button("OpenButton"));
         answerFileDialog("OpenProjectDialog", file);
+    }
+    // Chooses `file` in the menu «Недавние», as the user does.
+    void openRecent(const QString& file) {
+        auto* menu = control<QMenu>("RecentMenu");
+        menu->popup(window()->mapToGlobal(QPoint(0, 0)));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(QFileInfo(file).fileName())) chosen = action;
+        QVERIFY2(chosen, qPrintable(file));
+        menu->hide();
+        chosen->trigger();
+        QTest::qWait(0);
     }
     void typeInMainWindow(const QString& number, const QString& brand, const QString& method,
                           const QString& mass, const QString& days = QStringLiteral("180")) {
@@ -386,6 +421,91 @@ class ProjectTest : public QObject {
         QVERIFY(button("AddSourceButton")->isEnabled());
         QCOMPARE(saved(copy).sources.size(), std::size_t(2));
         QCOMPARE(readAll(file), before);
+    }
+
+    // A closed window lets go of its project, after saving what was typed last: another program
+    // may change the file then. Shown again, the window has the project back with those changes,
+    // and holds it for changes of its own again.
+    void closingTheWindowLetsGoOfTheProject() {
+        const QString file = path("закрыт.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        // Typed, and the box never left before the window closes.
+        auto* name = control<QLineEdit>("PlantNameText");
+        name->setFocus();
+        name->insert(QStringLiteral("Завод № 1"));
+        window()->close();
+        QByteArray output;
+        QVERIFY2(importWithCalc(file, path("расход.csv"), output) == 0, output.constData());
+        const project::Project changed = saved(file);
+        QCOMPARE(changed.plant.name, std::string("Завод № 1"));
+        QCOMPARE(changed.sources.size(), std::size_t(2));
+
+        openWindow();
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(name->text(), QStringLiteral("Завод № 1"));
+        QCOMPARE(sources()->model()->rowCount(), 2);
+        QCOMPARE(sourceCell(1, 0), QStringLiteral("0002"));
+        QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
+        QVERIFY(button("AddSourceButton")->isEnabled());
+        QVERIFY2(importWithCalc(file, path("расход.csv"), output) == 4, output.constData());
+        QCOMPARE(saved(file).sources[1].uses.size(), std::size_t(1));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // The open project chosen again is the project as it is: changeable, its deletion still
+    // to be undone, nothing told.
+    void choosingTheOpenProjectAgainKeepsIt_data() {
+        QTest::addColumn<bool>("fromRecent");
+        QTest::newRow("Недавние") << true;
+        QTest::newRow("Открыть") << false;
+    }
+    void choosingTheOpenProjectAgainKeepsIt() {
+        QFETCH(bool, fromRecent);
+        const QString file = path("снова.tarvesko");
+        QFile::remove(file);
+        openWindow();
+        buildPlant(file);
+        selectSource(1);
+        answers_->queued = {{QMessageBox::Yes, {}}};
+        click(button("DeleteSourceButton"));
+        answers_->texts.clear();
+        if (fromRecent)
+            openRecent(file);
+        else
+            openProject(file);
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(answers_->texts, QStringList());
+        QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
+        click(button("UndoButton"));
+        QCOMPARE(saved(file).sources.size(), std::size_t(2));
+        QCOMPARE(sources()->model()->rowCount(), 2);
+    }
+
+    // A project that was read-only because another program held it is opened afresh when chosen
+    // again after that program let go: changeable now.
+    void aProjectLetGoElsewhereIsChangeableWhenChosenAgain() {
+        const QString file = path("отпущен.tarvesko");
+        openWindow();
+        buildPlant(file);
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", path("второй.tarvesko"));
+        auto other = std::make_unique<project::OpenOutcome>(
+            project::openProjectFile(local(file), project::OpenIntent::OpenExisting));
+        QVERIFY(other->file && !other->file->readOnly());
+        openProject(file);
+        QVERIFY(control<QLabel>("ReadOnlyLabel")->isVisible());
+        other.reset();
+        answers_->texts.clear();
+        openRecent(file);
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(answers_->texts, QStringList());
+        QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
+        QTRY_VERIFY(!window()->busy());
+        QVERIFY(button("AddSourceButton")->isEnabled());
     }
 
     // Reports that cannot be written are named, and nothing else is lost.

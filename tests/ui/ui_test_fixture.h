@@ -137,11 +137,16 @@ class RecordingOpenDocumentService final : public OpenDocumentService {
 // Stands in for the report window: records what it was asked to show, and by which window.
 class RecordingReportWindows final : public ReportWindows {
   public:
+    // The request's views last only for the call: their copy.
+    struct Shown {
+        std::string path;
+        ReportContents contents;
+    };
     void showReportFile(const ReportRequest& request, QWidget* asking) override {
-        requests.push_back(request);
+        requests.push_back({request.path, contentsOf(request.subject)});
         askers.append(asking);
     }
-    std::vector<ReportRequest> requests;
+    std::vector<Shown> requests;
     QList<QWidget*> askers;
 };
 
@@ -192,6 +197,7 @@ class IsolatedHome {
     int main(int argc, char** argv) {                      \
         tarvesko::testing::IsolatedHome home;              \
         QApplication application(argc, argv);              \
+        tarvesko::useCNumericLocale();                     \
         tarvesko::installRussianTranslations(application); \
         QTEST_DISABLE_KEYPAD_NAVIGATION                    \
         TestClass test;                                    \

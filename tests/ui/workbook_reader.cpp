@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <optional>
 #include <utility>
@@ -156,6 +157,32 @@ void readCells(const QByteArray& sheetXml, const QStringList& shared, WorkbookSh
 }
 
 }  // namespace
+
+QStringList commaNumbers(const QHash<QString, QByteArray>& files) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[-+]?[0-9]*,[0-9]+([eE][-+]?[0-9]+)?[a-z%]*\s*$)"));
+    QStringList found;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        if (!file.key().endsWith(QLatin1String(".xml")) &&
+            !file.key().endsWith(QLatin1String(".rels")))
+            continue;
+        QXmlStreamReader xml(file.value());
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const QString element = xml.qualifiedName().toString();
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                if (number.match(a.value()).hasMatch())
+                    found.append(file.key() + u' ' + element + u' ' + a.qualifiedName().toString() +
+                                 u'=' + a.value().toString());
+            if (xml.name() == QLatin1String("v")) {
+                const QString value = xml.readElementText();
+                if (number.match(value).hasMatch()) found.append(file.key() + " <v>" + value);
+            }
+        }
+        if (xml.hasError()) found.append(file.key() + QStringLiteral(" is no XML"));
+    }
+    return found;
+}
 
 QHash<QString, QByteArray> unpackedFiles(const QString& path) {
     QFile file(path);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tarvesko::testing {
@@ -26,5 +27,10 @@ WorkbookSheet readSheet(const QString& path, const QString& name);
 // The files of a zip archive (a workbook, an OpenDocument text) by name, unpacked; empty when
 // the file is missing or no such archive.
 QHash<QString, QByteArray> unpackedFiles(const QString& path);
+
+// Every number written with a decimal comma in the XML files among `files` (an attribute such as
+// a width "46,7109375" or a length "17,000cm", a cell's value "<v>0,02</v>"), as
+// "FILE element attribute=value" or "FILE <v>value"; no reader of these formats takes one.
+QStringList commaNumbers(const QHash<QString, QByteArray>& files);
 
 }  // namespace tarvesko::testing

@@ -3,44 +3,85 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "calc/calculation_run.h"
+#include "calc/material_set.h"
 
 namespace tarvesko::viewer {
 namespace {
 
-// A request with every field away from its default: a path that is not UTF-8 ("Отчет" in
-// Windows-1251), texts with bytes of every kind, the flag set, a comma.
-Show fullRequest() {
-    Show show;
-    show.id = 0x01020304;
-    show.request.path = "/home/user/\xCE\xF2\xF7\xE5\xF2/tarvesko.htm";
-    CalculationInput& typed = show.request.typed;
-    typed.brand = "НЦ-0135";
+RunOutcome runOf(CalculationInput typed, char separator, const MaterialSet* materials = nullptr) {
+    struct NoWindow final : RunWindow {
+        void showMessage(const std::string&) override {}
+        void setText5(const std::string&) override {}
+        void setText6(const std::string&) override {}
+        void showReportFile(const std::string&, const RunOutcome&) override {}
+    } window;
+    RunSetup setup;
+    setup.decimalSeparator = separator;
+    setup.materials = materials;
+    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
+    return runCalculation(std::move(typed), window, setup);
+}
+
+// A user's material with a source of its own, so that every field of a material travels.
+MaterialSet userMaterials() {
+    MaterialEntry entry;
+    entry.brand = "ПФ-115";
+    entry.kind = MaterialKind::Enamel;
+    entry.volatileShare = 45;
+    entry.content[static_cast<std::size_t>(Substance::Xylene)] = 30.5;
+    entry.content[static_cast<std::size_t>(Substance::WhiteSpirit)] = 20;
+    entry.source = "паспорт №1";
+    MaterialSet materials;
+    materials.put(entry);
+    return materials;
+}
+
+// A report of a source with every field away from its default: a path that is not UTF-8
+// ("Отчет" in Windows-1251), texts with bytes of every kind, a comma, a user's material, a run
+// with an input error and its messages.
+struct SourceShow {
+    std::vector<RunOutcome> runs;
+    SourceSummary summary;
+    std::string path = "/home/user/\xCE\xF2\xF7\xE5\xF2/source-1.htm";
+};
+
+SourceShow sourceShow() {
+    SourceShow show;
+    const MaterialSet materials = userMaterials();
+    CalculationInput typed;
+    typed.brand = "ПФ-115";
     typed.method = "Пневматический";
-    typed.annualMass = "470.00";
-    typed.paintingHours = "4";
     typed.paintingMinutes = "30";
-    typed.workingDays = "250";
     typed.sourceNumber = std::string("Цех\0№2\n", 11) + std::string(100000, '7');
-    typed.dryingHours = "";
     typed.dryingMinutes = "\xFF";
     typed.splitPaintingAndDrying = true;
-    show.request.decimalSeparator = ',';
+    show.runs.push_back(runOf(typed, ',', &materials));
+    typed.brand.clear();
+    typed.workingDays = "0";
+    show.runs.push_back(runOf(typed, ','));
+    show.summary = {"Цех\0№2", "Окрасочная камера",           "Цех 3",
+                    true,      totalsOf(show.runs[0].result), 1};
     return show;
+}
+
+std::string frameOf(const SourceShow& show, std::uint32_t id = 0x01020304) {
+    return encodeShow(id, {show.path, ReportSubject(show.runs, show.summary)});
 }
 
 std::string contentsOf(const std::string& frame) { return frame.substr(4); }
 
-TEST(ViewerProtocol, EveryMessageComesBackAsItWasSent) {
-    const Show sent = fullRequest();
-    const std::optional<Message> show = decode(contentsOf(encode(sent)));
-    ASSERT_TRUE(show && std::holds_alternative<Show>(*show));
-    const Show& got = std::get<Show>(*show);
-    EXPECT_EQ(got.id, sent.id);
-    EXPECT_EQ(got.request.path, sent.request.path);
-    const CalculationInput& a = got.request.typed;
-    const CalculationInput& b = sent.request.typed;
+// Every double by its bits: what travels is exactly what was computed.
+void expectSameNumber(double a, double b, const char* what) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b)) << what;
+}
+
+void expectSameInput(const CalculationInput& a, const CalculationInput& b) {
     EXPECT_EQ(a.brand, b.brand);
     EXPECT_EQ(a.method, b.method);
     EXPECT_EQ(a.annualMass, b.annualMass);
@@ -51,7 +92,70 @@ TEST(ViewerProtocol, EveryMessageComesBackAsItWasSent) {
     EXPECT_EQ(a.dryingHours, b.dryingHours);
     EXPECT_EQ(a.dryingMinutes, b.dryingMinutes);
     EXPECT_EQ(a.splitPaintingAndDrying, b.splitPaintingAndDrying);
-    EXPECT_EQ(got.request.decimalSeparator, ',');
+}
+
+void expectSameRun(const RunOutcome& a, const RunOutcome& b) {
+    EXPECT_EQ(a.messages, b.messages);
+    EXPECT_EQ(a.flags.sum(), b.flags.sum());
+    EXPECT_EQ(a.flags.selectionMissing, b.flags.selectionMissing);
+    EXPECT_EQ(a.flags.zeroDays, b.flags.zeroDays);
+    EXPECT_EQ(a.flags.noReferenceData, b.flags.noReferenceData);
+    expectSameInput(a.input, b.input);
+    expectSameInput(a.typed, b.typed);
+    EXPECT_EQ(a.material.brand, b.material.brand);
+    EXPECT_EQ(a.material.kind, b.material.kind);
+    expectSameNumber(a.material.volatileShare, b.material.volatileShare, "f_p");
+    for (std::size_t i = 0; i < kVolatileCount; ++i)
+        expectSameNumber(a.material.content[i], b.material.content[i], "content");
+    EXPECT_EQ(a.material.hasReferenceData, b.material.hasReferenceData);
+    EXPECT_EQ(a.material.userSource, b.material.userSource);
+    EXPECT_EQ(a.method.name, b.method.name);
+    EXPECT_EQ(&findMethod(a.method.name), &findMethod(b.method.name));
+    expectSameNumber(a.result.dailyMassKg, b.result.dailyMassKg, "daily mass");
+    expectSameNumber(a.result.aerosolGross, b.result.aerosolGross, "aerosol gross");
+    expectSameNumber(a.result.aerosolMaxOneTime, b.result.aerosolMaxOneTime, "aerosol g/s");
+    for (std::size_t i = 0; i < kVolatileCount; ++i) {
+        expectSameNumber(a.result.substances[i].grossTotal, b.result.substances[i].grossTotal,
+                         "gross");
+        expectSameNumber(a.result.substances[i].maxCombined, b.result.substances[i].maxCombined,
+                         "g/s");
+    }
+    EXPECT_EQ(a.decimalSeparator, b.decimalSeparator);
+    EXPECT_EQ(a.calculatedAt, b.calculatedAt);
+}
+
+TEST(ViewerProtocol, EveryMessageComesBackAsItWasSent) {
+    const SourceShow sent = sourceShow();
+    ASSERT_TRUE(sent.runs[0].good());
+    ASSERT_FALSE(sent.runs[1].good());
+    const std::optional<Message> show = decode(contentsOf(frameOf(sent)));
+    ASSERT_TRUE(show && std::holds_alternative<Show>(*show));
+    const Show& got = std::get<Show>(*show);
+    EXPECT_EQ(got.id, 0x01020304u);
+    EXPECT_EQ(got.path, sent.path);
+    ASSERT_TRUE(got.contents.source);
+    const SourceSummary& summary = *got.contents.source;
+    EXPECT_EQ(summary.number, sent.summary.number);
+    EXPECT_EQ(summary.name, sent.summary.name);
+    EXPECT_EQ(summary.workshop, sent.summary.workshop);
+    EXPECT_EQ(summary.simultaneous, true);
+    EXPECT_EQ(summary.erroneousUses, 1);
+    for (std::size_t i = 0; i < kTotalsCount; ++i) {
+        EXPECT_EQ(summary.totals[i].substance, sent.summary.totals[i].substance);
+        expectSameNumber(summary.totals[i].gross, sent.summary.totals[i].gross, "total");
+        expectSameNumber(summary.totals[i].maxOneTime, sent.summary.totals[i].maxOneTime, "max");
+    }
+    ASSERT_EQ(got.contents.runs.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) expectSameRun(got.contents.runs[i], sent.runs[i]);
+
+    // One run of the main window, and the message round trip keeps it one run.
+    const Show single{5, "r.htm", {{sent.runs[0]}, std::nullopt}};
+    const std::optional<Message> again = decode(contentsOf(encode(single)));
+    ASSERT_TRUE(again && std::holds_alternative<Show>(*again));
+    const ReportContents& one = std::get<Show>(*again).contents;
+    EXPECT_FALSE(one.source);
+    ASSERT_EQ(one.runs.size(), 1u);
+    expectSameRun(one.runs[0], sent.runs[0]);
 
     const std::optional<Message> hello = decode(contentsOf(encode(Hello{kProtocolVersion, "t0k"})));
     ASSERT_TRUE(hello && std::holds_alternative<Hello>(*hello));
@@ -65,7 +169,7 @@ TEST(ViewerProtocol, EveryMessageComesBackAsItWasSent) {
 
 TEST(ViewerProtocol, FramesComeOutWholeHoweverTheBytesArrive) {
     const std::vector<std::string> frames = {encode(Hello{kProtocolVersion, "token"}),
-                                             encode(fullRequest()), encode(Shown{1}),
+                                             frameOf(sourceShow()), encode(Shown{1}),
                                              encode(Shown{2})};
     std::string stream;
     for (const std::string& frame : frames) stream += frame;
@@ -83,7 +187,7 @@ TEST(ViewerProtocol, FramesComeOutWholeHoweverTheBytesArrive) {
 
 TEST(ViewerProtocol, AFrameOverTheLimitBreaksTheStream) {
     FrameReader reader(kViewerFrameLimit);
-    const std::string request = encode(fullRequest());
+    const std::string request = frameOf(sourceShow());
     EXPECT_FALSE(reader.append(request));
     EXPECT_FALSE(reader.next());
     // Nothing after it is taken either.
@@ -100,13 +204,15 @@ class BrokenMessages : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenMessages, AreNotMessages) { EXPECT_FALSE(decode(GetParam().contents)); }
 
-std::string withLastByte(std::string contents, char last) {
-    contents.back() = last;
-    return contents;
-}
-
-const std::string kShow = contentsOf(encode(fullRequest()));
+const std::string kShow = contentsOf(frameOf(sourceShow()));
 const std::string kShown = contentsOf(encode(Shown{1}));
+
+// A source's report with one value that no run or source could have.
+std::string showWith(void (*spoil)(SourceShow&)) {
+    SourceShow show = sourceShow();
+    spoil(show);
+    return contentsOf(frameOf(show));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenMessages,
@@ -115,16 +221,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"ShownWithMore", kShown + "x"},
                       BrokenCase{"ShowCutShort", kShow.substr(0, kShow.size() - 1)},
                       BrokenCase{"ShowWithMore", kShow + '\0'},
-                      BrokenCase{"SeparatorNeitherPointNorComma", withLastByte(kShow, ';')},
                       BrokenCase{"TextLongerThanTheFrame",
                                  std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x10", 9) + "abc"},
-                      BrokenCase{"HelloWithoutToken", std::string("\x01\x00\x00\x00\x01", 5)}),
+                      BrokenCase{"HelloWithoutToken", std::string("\x01\x00\x00\x00\x01", 5)},
+                      BrokenCase{"SeparatorNeitherPointNorComma",
+                                 showWith([](SourceShow& s) { s.runs[1].decimalSeparator = ';'; })},
+                      BrokenCase{"MethodNotInTheTable",
+                                 showWith([](SourceShow& s) { s.runs[0].method.name = "Кистью"; })},
+                      BrokenCase{"KindOutOfRange", showWith([](SourceShow& s) {
+                                     PaintMaterial material = s.runs[0].material;
+                                     material.kind = static_cast<MaterialKind>(9);
+                                     s.runs[0].material = material;
+                                 })},
+                      BrokenCase{"ResultNotFinite", showWith([](SourceShow& s) {
+                                     s.runs[0].result.substances[4].maxCombined =
+                                         std::numeric_limits<double>::quiet_NaN();
+                                 })},
+                      BrokenCase{"TotalNotFinite", showWith([](SourceShow& s) {
+                                     s.summary.totals[0].gross =
+                                         std::numeric_limits<double>::infinity();
+                                 })},
+                      BrokenCase{"MoreUsesLeftOutThanThereAre",
+                                 showWith([](SourceShow& s) { s.summary.erroneousUses = 3; })}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
-TEST(ViewerProtocol, SplitFlagIsZeroOrOne) {
-    std::string contents = kShow;
-    // The flag stands before the separator, at the end.
-    contents[contents.size() - 2] = '\x02';
+// The main window's report is that of exactly one run.
+TEST(ViewerProtocol, AReportWithoutASourceIsOfOneRun) {
+    SourceShow show = sourceShow();
+    const Show empty{1, "r.htm", {}};
+    EXPECT_EQ(encode(empty).size(), 4u);  // nothing to say: an empty frame, no Show at all
+    EXPECT_FALSE(decode(contentsOf(encode(empty))));
+    // The byte that says whether a source follows, after the kind, the id and the path.
+    std::string contents = contentsOf(frameOf(show));
+    contents[1 + 4 + 4 + show.path.size()] = '\0';
     EXPECT_FALSE(decode(contents));
 }
 

@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <clocale>
 
 #if defined(TARVESKO_HAVE_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
 #endif
 
 namespace tarvesko {
+
+void useCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
 void installQtTranslation(QCoreApplication& application, const char* catalogue) {
     auto* translator = new QTranslator(&application);

@@ -11,6 +11,13 @@ namespace tarvesko {
 // Russian.
 void installRussianTranslations(QCoreApplication& application);
 
+// Puts the C library's LC_NUMERIC back to "C"; called right after the application object is made.
+// QApplication sets the C library's whole locale from the environment, and the libraries that
+// print numbers with printf (libxlsxwriter's cell values and column widths) would then write the
+// user's decimal comma into files. The windows format their numbers with QLocale, which does not
+// look at the C library's locale, so they still show the user's separator.
+void useCNumericLocale();
+
 // Qt's Russian texts of one module, e.g. "qtwebengine_ru", when they are installed.
 void installQtTranslation(QCoreApplication& application, const char* catalogue);
 

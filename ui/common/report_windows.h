@@ -3,21 +3,19 @@
 
 #include <string>
 
-#include "calc/calculation_run.h"
+#include "report/source_report.h"
 
 class QWidget;
 
 namespace tarvesko {
 
-// What the report window is asked to show after a good run: the file the run has just written,
-// and what the run was given, from which the same deterministic run gives the values the
-// window's exports write.
+// What the report window is asked to show: the file just written, and what it was written from
+// (one run, or a source's runs and totals), which the window's exports write as they are.
 struct ReportRequest {
     // The report file, as the bytes the run wrote to, whatever the file-name encoding.
     std::string path;
-    // The inputs as typed at the click, not yet normalised.
-    CalculationInput typed;
-    char decimalSeparator = '.';
+    // Views that need to last only for the call.
+    ReportSubject subject;
 };
 
 // The report window as the main window sees it: opened centred on the first good run, raised

@@ -40,9 +40,8 @@ class Form1::RunWindowAdapter final : public RunWindow {
     void showMessage(const std::string& text) override { showRunMessage(&form_, qtText(text)); }
     void setText5(const std::string& text) override { form_.Text5->setText(qtText(text)); }
     void setText6(const std::string& text) override { form_.Text6->setText(qtText(text)); }
-    void showReportFile(const std::string& path) override {
-        form_.reportWindows_->showReportFile({path, form_.runInput_, form_.setup_.decimalSeparator},
-                                             &form_);
+    void showReportFile(const std::string& path, const RunOutcome& run) override {
+        form_.reportWindows_->showReportFile({path, run}, &form_);
     }
 
   private:
@@ -400,8 +399,7 @@ void Form1::runFromButton() {
     // Another copy of the program may have saved since.
     reloadMaterials();
     setup_.materials = &materials_;
-    runInput_ = inputFromControls();
-    runCalculation(runInput_, *runWindow_, setup_);
+    runCalculation(inputFromControls(), *runWindow_, setup_);
 }
 
 }  // namespace tarvesko

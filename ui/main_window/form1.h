@@ -131,9 +131,6 @@ class Form1 : public QWidget {
     QLabel* Label12 = nullptr;
 
     RunSetup setup_;
-    // The inputs of the run under way as typed: the report window recomputes the report's values
-    // for its exports from them.
-    CalculationInput runInput_;
     std::string materialsPath_;
     // The catalogue with the user's materials as last read: what the runs look brands up in.
     MaterialSet materials_;

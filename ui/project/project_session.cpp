@@ -34,6 +34,8 @@ const std::string& ProjectSession::path() const { return file_->path(); }
 
 bool ProjectSession::readOnly() const { return file_->readOnly(); }
 
+bool ProjectSession::isAt(const std::string& path) const { return file_->isAt(path); }
+
 void ProjectSession::setOutcome(std::size_t source, project::SourceOutcome outcome) {
     outcomes_[source] = std::move(outcome);
     computed_[source] = true;

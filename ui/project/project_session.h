@@ -24,6 +24,8 @@ class ProjectSession {
     const project::Project& project() const { return project_; }
     const std::string& path() const;
     bool readOnly() const;
+    // Whether `path` names the open file, however it is spelled.
+    bool isAt(const std::string& path) const;
 
     // The outcome of a source, in the project's order; none until it has been computed, and
     // again none once the source has changed.

@@ -94,6 +94,12 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
     addHelpShortcut(*this);
     watch_.setInterval(50);
     connect(&watch_, &QTimer::timeout, this, &ProjectWindow::watchComputation);
+    // A computation or an export under way as the window closed gives the project its outcome as
+    // it ends; the file is let go of then.
+    for (auto ended : {&ProjectWindow::computationFinished, &ProjectWindow::exportFinished})
+        connect(this, ended, this, [this] {
+            if (!isVisible()) releaseProject();
+        });
     if (!materialsPath_.empty()) materials_ = readMaterialsFile(materialsPath_).loaded.materials;
     showProject();
     // Whatever was open when the window was last used; a project that cannot be opened any more
@@ -312,6 +318,7 @@ QWidget* ProjectWindow::createBottomRow() {
 }
 
 void ProjectWindow::showInFront() {
+    reopenClosedProject();
     show();
     raise();
     activateWindow();

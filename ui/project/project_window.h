@@ -13,6 +13,7 @@
 #include "project/project_file.h"
 #include "report/report_writer.h"
 
+class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +45,7 @@ class ProjectWindow : public QWidget {
                   QWidget* parent = nullptr);
     ~ProjectWindow() override;
 
-    // Shows the window in front.
+    // Shows the window in front, with the project it let go of as it was closed opened again.
     void showInFront();
     // "Добавить в источник…" of the main window: the inputs as typed there, with the snapshot of
     // their brand, go to a source the user chooses. Without an open project the user is asked
@@ -67,7 +68,16 @@ class ProjectWindow : public QWidget {
     // An export of the summary has ended, told when it failed.
     void exportFinished();
 
+  protected:
+    // Saves a plant field still being typed in, then lets go of the project file, so that
+    // another program (tarvesko-calc --import-uses) may change it while the window is closed.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    // Sources this many or fewer are computed at once after a change or an open; more go to
+    // the thread.
+    static constexpr std::size_t kComputedAtOnce = 20;
+
     void createControls();
     QWidget* createFileRow();
     QGroupBox* createSourceBox();
@@ -83,6 +93,11 @@ class ProjectWindow : public QWidget {
     // Opens `path` in place of the open project; false after telling why not, the open project
     // staying open.
     bool openFile(const QString& path, project::OpenIntent intent);
+    // Closes the project file, its lock and connection; the window shows no project until it is
+    // shown again.
+    void releaseProject();
+    // Opens the project let go of as the window was closed.
+    void reopenClosedProject();
     void askForProject();
     // A warning over the window; one about the project opened as the window was made waits for
     // the window to show.
@@ -90,7 +105,8 @@ class ProjectWindow : public QWidget {
     void continueAddingUse();
 
     // The changes.
-    void plantEdited();
+    // Saves the plant's fields as typed; false, after telling why, when they could not be saved.
+    bool plantEdited();
     void addSource();
     void editSource();
     void copySource();
@@ -107,6 +123,9 @@ class ProjectWindow : public QWidget {
     // show the project, `source` (and `use`) selected. False, after telling it, when not saved.
     bool changed(bool saved, const std::string& message, std::optional<std::size_t> source,
                  std::optional<std::size_t> use = std::nullopt);
+    // Computes the sources without an outcome when they are few (kComputedAtOnce); gives those
+    // left for the thread.
+    std::vector<std::size_t> computeMissingAtOnce();
 
     // The computation.
     void computeAll();
@@ -215,6 +234,8 @@ class ProjectWindow : public QWidget {
     QString exportPath_;
     // Looks at the computation or the export while it runs.
     QTimer watch_;
+    // The project the window let go of as it was closed, opened again when it is shown.
+    QString closedProject_;
     // The main window's inputs waiting for a project to go to.
     std::optional<project::MaterialUse> pendingUse_;
     // Set while the window itself changes the plant's fields.

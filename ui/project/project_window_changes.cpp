@@ -23,38 +23,41 @@
 
 namespace tarvesko {
 
-// Sources this many or fewer are computed at once after a change; more go to the thread.
-constexpr std::size_t kComputedAtOnce = 20;
-
 bool ProjectWindow::changed(bool saved, const std::string& message,
                             std::optional<std::size_t> source, std::optional<std::size_t> use) {
     if (!saved) {
         tellProblem(this, qtText(message));
         return false;
     }
-    const std::vector<std::size_t> missing = session_->sourcesWithoutOutcome();
-    if (missing.size() <= kComputedAtOnce)
-        for (std::size_t index : missing)
-            session_->setOutcome(index, project::computeSource(session_->project().sources[index],
-                                                               decimalSeparator_));
+    std::vector<std::size_t> left = computeMissingAtOnce();
     model_->reset();
     updateMaterialsNote();
     selectSource(source, use);
-    if (missing.size() > kComputedAtOnce) startComputation(missing, false);
+    startComputation(std::move(left), false);
     return true;
 }
 
-void ProjectWindow::plantEdited() {
-    if (showing_ || !session_ || session_->readOnly() || busy()) return;
+std::vector<std::size_t> ProjectWindow::computeMissingAtOnce() {
+    std::vector<std::size_t> missing = session_->sourcesWithoutOutcome();
+    if (missing.size() > kComputedAtOnce) return missing;
+    for (std::size_t index : missing)
+        session_->setOutcome(
+            index, project::computeSource(session_->project().sources[index], decimalSeparator_));
+    return {};
+}
+
+bool ProjectWindow::plantEdited() {
+    if (showing_ || !session_ || session_->readOnly() || busy()) return true;
     project::Plant plant{utf8Text(PlantNameText->text()), utf8Text(PlantNotesText->text())};
     const project::Plant& now = session_->project().plant;
-    if (plant.name == now.name && plant.notes == now.notes) return;
+    if (plant.name == now.name && plant.notes == now.notes) return true;
     std::string message;
     // A plant field that cannot be saved keeps what was typed, for the next try.
     showing_ = true;
     const bool saved = session_->setPlant(std::move(plant), message);
     if (!saved) tellProblem(this, qtText(message));
     showing_ = false;
+    return saved;
 }
 
 void ProjectWindow::addSource() {

@@ -137,9 +137,10 @@ void ProjectWindow::openReport() {
         return;
     }
     model_->rowChanged(int(*index));
-    // The report window's exports are made from one run's inputs: the source's first use.
-    reportWindows_.showReportFile(
-        {path, project::runInputOf(source, source.uses.front()), decimalSeparator_}, this);
+    // The report window's exports write the very outcome the report was written from.
+    const project::SourceOutcome& outcome = *session_->outcome(*index);
+    const SourceSummary summary = project::sourceSummaryOf(source, outcome);
+    reportWindows_.showReportFile({path, ReportSubject(outcome.uses, summary)}, this);
 }
 
 void ProjectWindow::exportSummary() {

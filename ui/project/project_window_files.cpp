@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The window "Предприятие": its project files — new, open, save as, the recent ones.
+// The window "Предприятие": its project files — new, open, save as, the recent ones, let go of
+// while the window is closed.
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -124,6 +126,13 @@ void ProjectWindow::tell(const QString& text) {
 }
 
 bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
+    // The open project chosen again stays as it is, with its outcomes and its deletion to undo: a
+    // second open would find it held by this very window and give it read-only. One open
+    // read-only is opened afresh, as whoever held it may have let go since.
+    if (session_ && !session_->readOnly() && session_->isAt(localPath(path))) {
+        RecentProjects::opened(projectPath());
+        return true;
+    }
     project::OpenOutcome opened = project::openProjectFile(localPath(path), intent);
     if (!opened.file) {
         tell(qtText(opened.message));
@@ -149,10 +158,40 @@ bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
                             : qtText(opened.message);
     ReadOnlyLabel->setText(why + QStringLiteral(" Изменения в нем невозможны; «Сохранить как…» "
                                                 "делает копию, которую можно менять."));
+    // A few sources are computed at once, so that the window just shown takes a use from the
+    // main window; a computation under way would refuse it.
+    std::vector<std::size_t> left = computeMissingAtOnce();
     showProject();
     if (readOnly) tell(why);
-    startComputation(session_->sourcesWithoutOutcome(), false);
+    startComputation(std::move(left), false);
     return true;
+}
+
+void ProjectWindow::closeEvent(QCloseEvent* event) {
+    // What is typed in a plant field goes to the file before the file goes; when it cannot be
+    // saved, the message says why and the window stays open with what was typed.
+    if (!plantEdited()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    // A computation or an export under way lets go of it as it ends (see the constructor).
+    if (!busy()) releaseProject();
+}
+
+void ProjectWindow::releaseProject() {
+    if (!session_) return;
+    closedProject_ = projectPath();
+    session_.reset();
+    showProject();
+}
+
+void ProjectWindow::reopenClosedProject() {
+    if (session_ || closedProject_.isEmpty()) return;
+    const QString path = std::exchange(closedProject_, QString());
+    // As at the window's first showing: a project that cannot be opened any more is told and
+    // left off the list.
+    if (!openFile(path, project::OpenIntent::OpenExisting)) RecentProjects::forget(path);
 }
 
 }  // namespace tarvesko

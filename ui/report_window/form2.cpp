@@ -25,8 +25,8 @@ Form2::Form2()
     centreOnScreen(*this);
 }
 
-void Form2::navigate(const std::string& path, ReportData data) {
-    WebBrowser1->setReportData(std::move(data));
+void Form2::navigate(const std::string& path, ReportContents contents) {
+    WebBrowser1->setReportContents(std::move(contents));
     WebBrowser1->showReport(path);
 }
 

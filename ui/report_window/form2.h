@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_data.h"
+#include "report/source_report.h"
 
 namespace tarvesko {
 
@@ -19,8 +19,8 @@ class Form2 : public QWidget {
     Form2();
 
     // Has the browser load the file afresh from disk; returns as soon as loading has begun.
-    // `data` holds the values that report was written from, for the exports.
-    void navigate(const std::string& path, ReportData data);
+    // `contents` is what that report was written from, for the exports.
+    void navigate(const std::string& path, ReportContents contents);
 
   private:
     // WebBrowser1 — the browser showing the report file, with the report's context menu

@@ -209,7 +209,7 @@ void ReportView::printTo(const PrintTarget& target) {
         return;
     }
     printing_ = true;
-    const QString title = reportPdfTitle(data_);
+    const QString title = reportPdfTitle(contents_);
     QPointer<ReportView> self(this);
     makePdf(target.layout, target.pages, [self, target, title](const QByteArray& pdf) {
         const auto finish = [self](bool success, const QString& failure) {
@@ -236,7 +236,7 @@ void ReportView::printTo(const PrintTarget& target) {
 void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
                          std::function<void(const QByteArray&)> done) {
     QPointer<ReportView> self(this);
-    const QString title = reportPdfTitle(data_);
+    const QString title = reportPdfTitle(contents_);
     // The browser never answers a layout without paper.
     const QPageLayout paper = layout.isValid() ? layout : savedPdfLayout();
     page_->printToPdf(
@@ -268,21 +268,23 @@ void ReportView::saveReportCopy(const QString& path) {
 void ReportView::askAndSaveReportCopy() {
     if (page_->shownReport().empty()) return;
     const QString path =
-        askSavePath(QStringLiteral("Сохранить отчет как"),
-                    reportFileName(qtText(data_.input.sourceNumber), qtText(data_.input.brand)),
+        askSavePath(QStringLiteral("Сохранить отчет как"), reportFileName(contents_),
                     QStringLiteral("htm"), QStringLiteral("Отчет HTML (*.htm *.html)"));
     if (!path.isEmpty()) saveReportCopy(path);
 }
 
 void ReportView::exportForWord(const QString& path) {
-    const bool success = exports::writeWordDocument(QFile::encodeName(path).toStdString(), data_,
-                                                    footerFromSettings());
+    const bool success =
+        contents_.valid() && exports::writeWordDocument(QFile::encodeName(path).toStdString(),
+                                                        contents_.subject(), footerFromSettings());
     if (!success) reportFailure(path);
     emit exportFinished(path, success);
 }
 
 void ReportView::exportForExcel(const QString& path) {
-    const bool success = exports::writeWorkbook(QFile::encodeName(path).toStdString(), data_);
+    const bool success =
+        contents_.valid() &&
+        exports::writeWorkbook(QFile::encodeName(path).toStdString(), contents_.subject());
     if (!success) reportFailure(path);
     emit exportFinished(path, success);
 }

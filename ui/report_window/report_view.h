@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/report_data.h"
+#include "report/source_report.h"
 
 class QAction;
 class QMenu;
@@ -31,9 +31,9 @@ class ReportView : public QWebEngineView {
     ~ReportView() override;
 
     ReportPage* reportPage() const { return page_; }
-    // The values of the report being shown, as the run computed them: what the exports write.
-    // Set with each report the view is navigated to.
-    void setReportData(ReportData data) { data_ = std::move(data); }
+    // What the report being shown was written from: what the exports write. Set with each
+    // report the view is navigated to.
+    void setReportContents(ReportContents contents) { contents_ = std::move(contents); }
     // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk.
     void showReport(const std::string& path);
     // The menu the right button opens, built afresh for the current selection.
@@ -84,7 +84,7 @@ class ReportView : public QWebEngineView {
     // F1: "Справка"
     QAction* helpAction_;
     bool printing_ = false;
-    ReportData data_;
+    ReportContents contents_;
 };
 
 }  // namespace tarvesko

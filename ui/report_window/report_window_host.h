@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_data.h"
+#include "report/source_report.h"
 #include "ui/common/report_windows.h"
 #include "ui/report_window/form2.h"
 
@@ -24,21 +24,17 @@ class ReportWindowHost final : public ReportWindows {
     ~ReportWindowHost() override;
 
     // Shows the report window on the file and returns while the page is still loading.
-    // `data` holds the values the report was written from, for the window's exports. The path is
+    // `contents` is what the report was written from, for the window's exports. The path is
     // kept as bytes, as the run wrote to it, whatever the file-name encoding.
-    void showReportFile(const std::string& path, ReportData data);
-    // The same, with the values for the exports computed again from the run's typed inputs.
-    // Nothing can fail here that the caller would have to be told.
+    void showReportFile(const std::string& path, ReportContents contents);
+    // The same with a copy of the request's values. Nothing can fail here that the caller would
+    // have to be told.
     void showReportFile(const ReportRequest& request, QWidget* asking) override;
     // The open report window, or nullptr once the user has closed it.
     Form2* window() const { return window_; }
-    // The user's own materials file the runs read (empty: the catalogue alone); it is read again
-    // for each report, so that a brand the user filled gets its values in the exports too.
-    void useMaterialsFile(std::string path) { materialsPath_ = std::move(path); }
 
   private:
     QPointer<Form2> window_;
-    std::string materialsPath_;
 };
 
 }  // namespace tarvesko

@@ -207,9 +207,22 @@ QString reportFileName(const QString& sourceNumber, const QString& brand) {
     return fileNameStem(sourceNumber + u' ' + brand, kFileNameLimitBytes - suffix.size()) + suffix;
 }
 
-QString reportPdfTitle(const ReportData& data) {
-    return QStringLiteral("Расчет выбросов — источник %1, %2, %3")
-        .arg(qtText(data.input.sourceNumber), qtText(data.input.brand), qtText(data.input.method));
+QString reportFileName(const ReportContents& contents) {
+    if (!contents.valid()) return reportFileName(QString(), QString());
+    if (const RunOutcome* run = contents.subject().singleRun())
+        return reportFileName(qtText(run->input.sourceNumber), qtText(run->input.brand));
+    return reportFileName(qtText(contents.source->number), QString());
+}
+
+QString reportPdfTitle(const ReportContents& contents) {
+    if (!contents.valid()) return QStringLiteral("Расчет выбросов");
+    if (const RunOutcome* run = contents.subject().singleRun())
+        return QStringLiteral("Расчет выбросов — источник %1, %2, %3")
+            .arg(qtText(run->input.sourceNumber), qtText(run->input.brand),
+                 qtText(run->input.method));
+    return QStringLiteral("Расчет выбросов — источник %1, материалов: %2")
+        .arg(qtText(contents.source->number))
+        .arg(contents.runs.size());
 }
 
 QByteArray withPdfTitle(const QByteArray& pdf, const QString& title) {

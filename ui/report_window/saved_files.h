@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "report/report_data.h"
+#include "report/source_report.h"
 
 namespace tarvesko {
 
@@ -21,10 +21,14 @@ QString fileNameStem(const QString& text, qsizetype limitBytes);
 // The name "Сохранить отчет как..." offers for a copy of the report: the source number and the
 // brand, e.g. "5 НЦ-0135.htm", never longer than a file name may be.
 QString reportFileName(const QString& sourceNumber, const QString& brand);
+// The same for what a report was written from: a source's report of several materials is named
+// after the source alone.
+QString reportFileName(const ReportContents& contents);
 
 // The title the report's PDF carries, for the lists of a document viewer or a print queue:
 // "Расчет выбросов — источник N, марка, способ", with the texts as the run normalised them.
-QString reportPdfTitle(const ReportData& data);
+// A source's report of several materials: "Расчет выбросов — источник N, материалов: 3".
+QString reportPdfTitle(const ReportContents& contents);
 
 // `pdf` with `title` in its document information, added as an incremental update: the original
 // bytes stay as they are and the other entries of the information (creator, dates) are kept. A

@@ -38,13 +38,13 @@ void ReportViewerSession::readFromMain() {
     while (!broken && !mainGone_) {
         const std::optional<std::string> frame = reader_.next();
         if (!frame) break;
-        const std::optional<viewer::Message> message = viewer::decode(*frame);
-        const auto* show = message ? std::get_if<viewer::Show>(&*message) : nullptr;
+        std::optional<viewer::Message> message = viewer::decode(*frame);
+        auto* show = message ? std::get_if<viewer::Show>(&*message) : nullptr;
         if (!show) {
             broken = true;
             break;
         }
-        host_.showReportFile(show->request, nullptr);
+        host_.showReportFile(show->path, std::move(show->contents));
         watchWindow();
         const std::string answer = viewer::encode(viewer::Shown{show->id});
         socket_.write(answer.data(), qint64(answer.size()));

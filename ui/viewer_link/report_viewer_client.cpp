@@ -282,7 +282,7 @@ void ReportViewerClient::sendPending() {
 }
 
 void ReportViewerClient::showReportFile(const ReportRequest& request, QWidget* asking) {
-    std::string frame = viewer::encode(viewer::Show{++lastId_, request});
+    std::string frame = viewer::encodeShow(++lastId_, request);
     if (frame.size() - 4 > viewer::kMainFrameLimit) {
         tellUserOf(request.path, asking);
         return;

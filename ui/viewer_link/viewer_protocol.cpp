@@ -2,100 +2,71 @@
 #include "ui/viewer_link/viewer_protocol.h"
 
 #include <array>
+#include <utility>
+
+#include "ui/viewer_link/report_contents_wire.h"
+#include "ui/viewer_link/wire_format.h"
 
 namespace tarvesko::viewer {
 namespace {
 
 enum Kind : std::uint8_t { kHello = 1, kShow = 2, kShown = 3 };
 
-void putNumber(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += char((value >> shift) & 0xFF);
+using wire::putBytes;
+using wire::putNumber;
+using wire::Reader;
+
+// A frame is written after 4 bytes kept for its length, which go in once it is complete: the
+// contents, which may be long, are never copied.
+std::string frameStart() { return std::string(4, '\0'); }
+
+std::string finished(std::string frame) {
+    std::string length;
+    putNumber(length, std::uint32_t(frame.size() - 4));
+    frame.replace(0, 4, length);
+    return frame;
 }
 
-void putBytes(std::string& out, std::string_view bytes) {
-    putNumber(out, std::uint32_t(bytes.size()));
-    out += bytes;
+void putShow(std::string& out, std::uint32_t id, const std::string& path,
+             const ReportSubject& subject) {
+    out += char(kShow);
+    putNumber(out, id);
+    putBytes(out, path);
+    putContents(out, subject);
 }
 
-// The typed texts in their one order on the wire.
-constexpr std::array kTypedTexts = {
-    &CalculationInput::brand,           &CalculationInput::method,
-    &CalculationInput::annualMass,      &CalculationInput::paintingHours,
-    &CalculationInput::paintingMinutes, &CalculationInput::workingDays,
-    &CalculationInput::sourceNumber,    &CalculationInput::dryingHours,
-    &CalculationInput::dryingMinutes,
-};
-
-class Reader {
-  public:
-    explicit Reader(std::string_view bytes) : rest_(bytes) {}
-    bool number(std::uint32_t& value) {
-        if (rest_.size() < 4) return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i) value = (value << 8) | std::uint8_t(rest_[std::size_t(i)]);
-        rest_.remove_prefix(4);
-        return true;
-    }
-    bool byte(std::uint8_t& value) {
-        if (rest_.empty()) return false;
-        value = std::uint8_t(rest_.front());
-        rest_.remove_prefix(1);
-        return true;
-    }
-    bool bytes(std::string& value) {
-        std::uint32_t size = 0;
-        if (!number(size) || rest_.size() < size) return false;
-        value.assign(rest_.substr(0, size));
-        rest_.remove_prefix(size);
-        return true;
-    }
-    bool atEnd() const { return rest_.empty(); }
-
-  private:
-    std::string_view rest_;
-};
-
-std::string contentsOf(const Message& message) {
-    std::string out;
+std::string frameOf(const Message& message) {
+    std::string out = frameStart();
     if (const auto* hello = std::get_if<Hello>(&message)) {
         out += char(kHello);
         putNumber(out, hello->version);
         putBytes(out, hello->token);
     } else if (const auto* show = std::get_if<Show>(&message)) {
-        out += char(kShow);
-        putNumber(out, show->id);
-        putBytes(out, show->request.path);
-        for (auto text : kTypedTexts) putBytes(out, show->request.typed.*text);
-        out += char(show->request.typed.splitPaintingAndDrying ? 1 : 0);
-        out += show->request.decimalSeparator;
+        if (show->contents.valid()) putShow(out, show->id, show->path, show->contents.subject());
     } else if (const auto* shown = std::get_if<Shown>(&message)) {
         out += char(kShown);
         putNumber(out, shown->id);
     }
-    return out;
+    return finished(std::move(out));
 }
 
 std::optional<Message> readShow(Reader& in) {
     Show show;
-    if (!in.number(show.id) || !in.bytes(show.request.path)) return std::nullopt;
-    for (auto text : kTypedTexts)
-        if (!in.bytes(show.request.typed.*text)) return std::nullopt;
-    std::uint8_t split = 0, separator = 0;
-    if (!in.byte(split) || split > 1 || !in.byte(separator)) return std::nullopt;
-    if (separator != '.' && separator != ',') return std::nullopt;
-    show.request.typed.splitPaintingAndDrying = split == 1;
-    show.request.decimalSeparator = char(separator);
+    if (!in.number(show.id) || !in.bytes(show.path)) return std::nullopt;
+    std::optional<ReportContents> contents = readContents(in);
+    if (!contents) return std::nullopt;
+    show.contents = std::move(*contents);
     return show;
 }
 
 }  // namespace
 
-std::string encode(const Message& message) {
-    const std::string contents = contentsOf(message);
-    std::string frame;
-    frame.reserve(4 + contents.size());
-    putNumber(frame, std::uint32_t(contents.size()));
-    return frame + contents;
+std::string encode(const Message& message) { return frameOf(message); }
+
+std::string encodeShow(std::uint32_t id, const ReportRequest& request) {
+    std::string frame = frameStart();
+    putShow(frame, id, request.path, request.subject);
+    return finished(std::move(frame));
 }
 
 std::optional<Message> decode(std::string_view contents) {

@@ -21,7 +21,7 @@
 namespace tarvesko::viewer {
 
 // Changes with every change of a message; both ends refuse any other.
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 // The viewer's first message: its protocol, and the token it was given on its command line,
 // which tells the main program that this is the viewer it started.
@@ -30,10 +30,12 @@ struct Hello {
     std::string token;
 };
 
-// Show the report of a good run: the file and the run's typed inputs with its separator.
+// Show a report: the file, and what it was written from (one run's outcome, or a source's runs
+// and summary), which the window's exports write as they are.
 struct Show {
     std::uint32_t id = 0;
-    ReportRequest request;
+    std::string path;
+    ReportContents contents;
 };
 
 // The report window shows the file of request `id` and is loading it.
@@ -45,11 +47,14 @@ using Message = std::variant<Hello, Show, Shown>;
 
 // The whole frame, length included.
 std::string encode(const Message& message);
+// The frame of a Show, from views of what the report was written from: nothing is copied but
+// into the frame.
+std::string encodeShow(std::uint32_t id, const ReportRequest& request);
 
 // The message of one frame's contents (without the length), or nothing when it is not one.
 std::optional<Message> decode(std::string_view contents);
 
-// What the viewer may send is small; the main program's requests carry the typed texts, which
+// What the viewer may send is small; the main program's requests carry the runs' texts, which
 // have no length limit of their own.
 inline constexpr std::size_t kViewerFrameLimit = 4096;
 inline constexpr std::size_t kMainFrameLimit = std::size_t(256) << 20;

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "calc/calculation_input.h"
+#include "calc/emissions.h"
+#include "calc/method_table.h"
+#include "calc/owned_material.h"
+
+namespace tarvesko {
+
+// Everything the report is written from, as views into the run's outcome.
+struct ReportValues {
+    // The normalised texts; the source number as typed.
+    const CalculationInput& input;
+    const PaintMaterial& material;
+    const ApplicationMethod& method;
+    const CalculationResult& result;
+    char decimalSeparator;
+};
+
+// What one run did, the one record every consumer reads: the report writer, the window's
+// displays, the exports, a plant's computation and tarvesko-calc. Nobody computes its numbers
+// again.
+struct RunOutcome {
+    // The modal messages the run showed, in their order; none for a good run.
+    std::vector<std::string> messages;
+    InputErrorFlags flags;
+    // The texts as the run took them: the six numbers normalised (workingDays "365" for 0 days),
+    // the source number as typed.
+    CalculationInput input;
+    // The texts as the run was given them, for whoever shows what was typed; the source number
+    // is only in `input` (it is never normalised, and it may be long).
+    CalculationInput typed;
+    OwnedMaterial material;
+    // A row of the compiled table, or the empty method of a miss.
+    ApplicationMethod method;
+    CalculationResult result;
+    char decimalSeparator = '.';
+    // When the run was made; the exports show it as the date of the calculation.
+    std::chrono::system_clock::time_point calculatedAt{};
+
+    bool good() const { return flags.sum() == 0; }
+    ReportValues values() const { return {input, material, method, result, decimalSeparator}; }
+};
+
+}  // namespace tarvesko

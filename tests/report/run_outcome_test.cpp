@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The outcome a run returns is what its report was written from: every consumer that reads it
+// gets the report's own values.
+#include "calc/run_outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "calc/calculation_run.h"
+#include "report/report_writer.h"
+#include "report_fixture.h"
+
+namespace tarvesko {
+namespace {
+
+using testsupport::inputFor;
+using testsupport::kFooter;
+using testsupport::RecordingWindow;
+using testsupport::reportOf;
+
+RunOutcome runOf(CalculationInput typed, char separator = '.',
+                 const MaterialSet* materials = nullptr) {
+    RunSetup setup;
+    setup.decimalSeparator = separator;
+    setup.reportPath = "report.htm";
+    setup.materials = materials;
+    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
+    RecordingWindow window;
+    return runCalculation(std::move(typed), window, setup);
+}
+
+TEST(RunOutcome, WritesTheVeryReportOfTheRun) {
+    CalculationInput typed = inputFor("МС-17", "Пневматический", true);
+    typed.annualMass = " 4 7 0.5кг";
+    typed.sourceNumber = "0007 <цех>";
+    for (const char separator : {'.', ','}) {
+        const RunOutcome run = runOf(typed, separator);
+        EXPECT_TRUE(run.good());
+        EXPECT_EQ(renderReport(run.values(), kFooter), reportOf(typed, separator));
+        EXPECT_EQ(run.input.annualMass, separator == '.' ? "470.5" : "470,5");
+        EXPECT_EQ(run.input.sourceNumber, "0007 <цех>");
+        EXPECT_EQ(run.decimalSeparator, separator);
+    }
+}
+
+TEST(RunOutcome, KeepsWhatWasTypedAndWhenItRan) {
+    CalculationInput typed = inputFor("НЦ-0135", "Пневматический");
+    typed.workingDays = " 180 дн.";
+    const auto before = std::chrono::system_clock::now();
+    const RunOutcome run = runOf(typed);
+    const auto after = std::chrono::system_clock::now();
+    EXPECT_EQ(run.typed.annualMass, "470.00");
+    EXPECT_EQ(run.typed.workingDays, " 180 дн.");
+    EXPECT_EQ(run.input.workingDays, "180");
+    EXPECT_EQ(run.typed.brand, "НЦ-0135");
+    EXPECT_EQ(run.typed.sourceNumber, "");  // only in the normalised texts: it may be long
+    EXPECT_EQ(run.method.name, "Пневматический");
+    EXPECT_LE(before, run.calculatedAt);
+    EXPECT_LE(run.calculatedAt, after);
+}
+
+// The messages are those the window was shown, in its order; the report of a run with an input
+// error is written from the same outcome.
+TEST(RunOutcome, HoldsTheMessagesAndFlagsOfAnInputError) {
+    CalculationInput typed;
+    typed.workingDays = "0";
+    RunSetup setup;
+    std::optional<std::string> written;
+    setup.writeReport = [&written](const std::string&, const RunOutcome& run) {
+        written = renderReport(run.values(), kFooter);
+        return true;
+    };
+    RecordingWindow window;
+    const RunOutcome run = runCalculation(typed, window, setup);
+    EXPECT_EQ(run.messages, window.messages());
+    EXPECT_EQ(run.messages.size(), 3u);
+    EXPECT_EQ(run.flags.selectionMissing, 1);
+    EXPECT_EQ(run.flags.zeroDays, 1);
+    EXPECT_FALSE(run.good());
+    EXPECT_EQ(run.input.workingDays, "365");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(renderReport(run.values(), kFooter), *written);
+}
+
+TEST(RunOutcome, TellsAReportThatWasNotWritten) {
+    RunSetup setup;
+    setup.reportPath = "/no/such/folder/report.htm";
+    setup.writeReport = [](const std::string&, const RunOutcome&) { return false; };
+    RecordingWindow window;
+    const RunOutcome run = runCalculation(inputFor("НЦ-0135", "Пневматический"), window, setup);
+    EXPECT_EQ(run.flags.reportNotWritten, 1);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("/no/such/folder/report.htm"), std::string::npos);
+}
+
+// The outcome keeps its own copy of the material's texts, so that the exports outlive the set
+// the material came from, through copies and moves.
+TEST(RunOutcome, OutlivesTheMaterialsItWasComputedWith) {
+    const CalculationInput typed = inputFor("ПФ-115", "Пневматический");
+    EXPECT_FALSE(runOf(typed).good());  // the catalogue alone has no data for it
+    std::optional<MaterialSet> materials = testsupport::filledTestMaterials();
+    const std::string expected = reportOf(typed, '.', &*materials);
+    std::optional<RunOutcome> run = runOf(typed, '.', &*materials);
+    ASSERT_TRUE(run->good());
+    materials.reset();
+    RunOutcome copied = *run;
+    run.reset();
+    EXPECT_EQ(renderReport(copied.values(), kFooter), expected);
+    const RunOutcome moved = std::move(copied);
+    EXPECT_EQ(moved.material.userSource, "Тестовые данные <паспорт №1> & ТУ");
+    EXPECT_EQ(moved.material.brand, "ПФ-115");
+    EXPECT_EQ(renderReport(moved.values(), kFooter), expected);
+    RunOutcome assigned;
+    assigned = moved;
+    EXPECT_EQ(renderReport(assigned.values(), kFooter), expected);
+}
+
+}  // namespace
+}  // namespace tarvesko
