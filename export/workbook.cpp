@@ -103,8 +103,7 @@ std::string useTitle(std::size_t index, std::size_t count) {
     return "Материал " + std::to_string(index + 1) + " из " + std::to_string(count);
 }
 
-constexpr std::string_view kLeftOut =
-    "Не учтен в итогах по источнику: ошибка в исходных данных.";
+constexpr std::string_view kLeftOut = "Не учтен в итогах по источнику: ошибка в исходных данных.";
 
 // Each use's inputs one under the other, each under its title.
 bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -287,6 +288,43 @@ std::vector<std::string> linesOf(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         if (std::string shown = normalisedLine(line); !shown.empty()) lines.push_back(shown);
     return lines;
+}
+
+// A source's report of several materials: each material, the totals with their rule and the
+// materials left out, under the source's own title.
+TEST(WordDocument, SourceOfSeveralMaterialsIsTheWholeSourceReport) {
+    std::vector<RunOutcome> runs = {runOutcomeOf(goldenCases()[2].input),
+                                    runOutcomeOf(goldenCases()[0].input)};
+    CalculationInput faulty = goldenCases()[0].input;
+    faulty.workingDays = "0";
+    runs.push_back(runOutcomeOf(faulty));
+    SourceSummary summary;
+    summary.number = "0001";
+    summary.simultaneous = true;
+    summary.erroneousUses = 1;
+    const std::optional<std::string> odt =
+        exports::wordDocument(ReportSubject(runs, summary), defaultFooter());
+    ASSERT_TRUE(odt);
+    const XmlTree content(partOf(*odt, "content.xml"));
+    ASSERT_TRUE(content.root());
+    std::vector<std::string> paragraphs;
+    for (const xmlNode* p : elementsNamed(content.root(), "text:p"))
+        paragraphs.push_back(normalisedLine(textOf(p)));
+    const auto has = [&](std::string_view text) {
+        return std::find(paragraphs.begin(), paragraphs.end(), text) != paragraphs.end();
+    };
+    for (const char* line :
+         {"Материал 1 из 3", "Материал 2 из 3", "Материал 3 из 3", "Итого по материалу",
+          "Итого по источнику", "Рабочих дней в году не может быть 0 !!!",
+          "материал 3 из 3, марка НЦ-0135"})
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_NE(std::find_if(paragraphs.begin(), paragraphs.end(),
+                           [](const std::string& p) {
+                               return p.find(kSimultaneousRuleText) != std::string::npos;
+                           }),
+              paragraphs.end());
+    EXPECT_NE(partOf(*odt, "meta.xml").find("Расчет выбросов — источник 0001, материалов: 3"),
+              std::string::npos);
 }
 
 // Writer reads the whole report: every line a browser shows of each golden report, in order.

@@ -9,8 +9,10 @@
 #include <ctime>
 
 #include "export/export_facts.h"
+#include "export/workbook_sheet.h"
 #include "export_fixture.h"
 #include "package_reader.h"
+#include "report/source_report.h"
 #include "report/summary_table.h"
 
 namespace tarvesko {
@@ -198,6 +200,75 @@ TEST(Workbook, TypedTextsAreKeptWholeAndValid) {
     EXPECT_EQ(sheet.cell(0, 1).text.size(), 32767u * 2) << "a full cell of two-byte letters";
     EXPECT_EQ(sheet.cell(0, 1).text + sheet.cell(0, 2).text, longSource);
     expectText(sheet, 7, 2, "<x>&\xEF\xBF\xBD\xEF\xBF\xBD\n2");
+}
+
+// A source of two materials, the second left out for an input error: a sheet of each material's
+// inputs, one of their own tables, and the source's totals with their rule.
+struct TwoMaterialSource {
+    std::vector<RunOutcome> runs;
+    SourceSummary summary;
+};
+
+TwoMaterialSource twoMaterialSource() {
+    TwoMaterialSource source;
+    source.runs.push_back(runOutcomeOf(example("МС-17")));
+    CalculationInput faulty = example("НЦ-0135");
+    faulty.workingDays = "0";
+    source.runs.push_back(runOutcomeOf(faulty));
+    source.summary.number = "0001";
+    source.summary.totals = totalsOf(source.runs[0].result);
+    source.summary.erroneousUses = 1;
+    return source;
+}
+
+TEST(Workbook, SourceOfSeveralMaterialsHasTheSourcesSheets) {
+    const TwoMaterialSource source = twoMaterialSource();
+    const std::optional<std::string> bytes =
+        exports::workbook(ReportSubject(source.runs, source.summary));
+    ASSERT_TRUE(bytes);
+    const Workbook book = readWorkbook(*bytes);
+    ASSERT_EQ(book.sheets.size(), 3u);
+    EXPECT_EQ(book.title, "Расчет выбросов — источник 0001, материалов: 2");
+
+    const Sheet& inputs = book.sheets[0];
+    EXPECT_EQ(inputs.name, exports::kInputSheetName);
+    expectText(inputs, 0, 0, "Материал 1 из 2");
+    expectText(inputs, 1, 0, "Номер источника");
+    expectText(inputs, 2, 1, "МС-17");
+    // The second block, after the first's 14 rows and a blank one: left out, with its message.
+    expectText(inputs, 16, 0, "Материал 2 из 2");
+    expectText(inputs, 17, 0, "Не учтен в итогах по источнику: ошибка в исходных данных.");
+    expectText(inputs, 18, 0, "Рабочих дней в году не может быть 0 !!!");
+    expectText(inputs, 20, 1, "НЦ-0135");
+
+    const Sheet& materials = book.sheets[1];
+    EXPECT_EQ(materials.name, exports::kMaterialSummarySheetName);
+    expectText(materials, 0, 0, "Материал 1 из 2, марка МС-17");
+    expectText(materials, 1, 0, std::string(kSummaryColumns[0]));
+    expectText(materials, 2, 0, "2902");
+    expectNumber(materials, 2, 3, 0.06063);
+
+    const Sheet& totals = book.sheets[2];
+    EXPECT_EQ(totals.name, kSummaryHeading);
+    const std::vector<SummaryRow> rows = totalsRows(source.summary.totals);
+    ASSERT_EQ(rows.size(), 2u);  // the aerosol and xylene
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        expectText(totals, i + 1, 0, std::string(code(rows[i].substance)));
+        expectNumber(totals, i + 1, 2, exports::asPrinted(rows[i].maxOneTime));
+        expectNumber(totals, i + 1, 3, exports::asPrinted(rows[i].gross));
+    }
+    expectText(totals, 4, 0, "Материалов на источнике - 2, учтено в итогах - 1.");
+    expectText(totals, 6, 0, std::string(kSeparateRuleText));
+    expectText(totals, 8, 0, "Материал 2 из 2, марка НЦ-0135");
+}
+
+// A source whose only use is good reports as that run, and exports as it.
+TEST(Workbook, SourceOfOneGoodMaterialIsThatRunsWorkbook) {
+    const TwoMaterialSource source = twoMaterialSource();
+    const std::vector<RunOutcome> one = {source.runs[0]};
+    SourceSummary summary = source.summary;
+    summary.erroneousUses = 0;
+    EXPECT_EQ(exports::workbook(ReportSubject(one, summary)), exports::workbook(one[0]));
 }
 
 }  // namespace

@@ -26,8 +26,11 @@
 #include <optional>
 #include <string_view>
 
+#include "app/footer_settings.h"
 #include "calc/numbers.h"
 #include "export/workbook.h"
+#include "project/project_run.h"
+#include "project/source_report.h"
 #include "report/summary_table.h"
 #include "report_window_test_fixture.h"
 #include "ui/common/qt_text.h"
@@ -233,6 +236,38 @@ class Form2Test : public QObject {
         QSignalSpy& finished = kind == "print" ? printed : exported;
         if (finished.isEmpty() && !finished.wait(kLoadTimeout)) return std::nullopt;
         return finished.first().constLast().toBool();
+    }
+
+    // A plant's source: its first use saved with НЦ-0135 at f_p 10, unlike what the materials
+    // file says (the catalogue's 47.5), the second, when asked for, with МС-17.
+    static project::Source plantSource(bool twoMaterials) {
+        project::Source source;
+        source.number = "0001";
+        source.name = "Окрасочная камера";
+        source.simultaneous = true;
+        const auto use = [](const char* brand) {
+            project::MaterialUse use;
+            use.input.brand = brand;
+            use.input.method = "Пневматический";
+            use.material = project::snapshotOf(MaterialSet{}, brand);
+            return use;
+        };
+        source.uses.push_back(use("НЦ-0135"));
+        source.uses.back().material.volatileShare = 10;
+        if (twoMaterials) source.uses.push_back(use("МС-17"));
+        return source;
+    }
+
+    // Writes the source's report where the runs write theirs and has the report window show
+    // it as the window "Предприятие" does; the outcome it was written from.
+    std::optional<project::SourceOutcome> showSourceReport(const project::Source& source) {
+        project::SourceOutcome outcome = project::computeSource(source, '.');
+        const std::string path = QFile::encodeName(reportPath()).toStdString();
+        if (!project::writeSourceReport(path, source, outcome, footerFromSettings())) return {};
+        host_->showReportFile(path, project::sourceReportContents(source, outcome));
+        QSignalSpy loaded(webBrowser1(reportWindow()), &QWebEngineView::loadFinished);
+        if (!loaded.wait(kLoadTimeout) || !loaded.first().first().toBool()) return {};
+        return outcome;
     }
 
     void openMainWindow(RunSetup setup) {
@@ -858,6 +893,61 @@ class Form2Test : public QObject {
         QCOMPARE(sheet.rows[1][0].toString(), QStringLiteral("2902"));
         // Exactly what the report prints, not the last bits the arithmetic left.
         QVERIFY(sheet.rows[1][3].toDouble() == 0.05217);
+    }
+
+    // The exports of a source's report are those of its saved materials, not of the materials
+    // file as it is now.
+    void sourceOfOneSavedMaterialExportsItsOwnNumbers() {
+        const std::optional<project::SourceOutcome> outcome = showSourceReport(plantSource(false));
+        QVERIFY(outcome);
+        const double gross = outcome->totals[0].gross;
+        QCOMPARE(qtText(formatNumber(gross, '.')), QStringLiteral("0.1269"));
+        const WorkbookSheet sheet = exportedWorkbook();
+        QCOMPARE(sheet.rows.value(1).value(3).toDouble(), gross);
+        QVERIFY(plainTextOf(webBrowser1(reportWindow())).contains(QStringLiteral("0.1269")));
+        QVERIFY(
+            exportedDocumentLines().contains(QStringLiteral("Доля летучей части fp%, мас. - 10")));
+    }
+
+    void sourceOfTwoMaterialsExportsBothAndTheSourcesTotals() {
+        const std::optional<project::SourceOutcome> outcome = showSourceReport(plantSource(true));
+        QVERIFY(outcome);
+        const QString shown = plainTextOf(webBrowser1(reportWindow()));
+
+        // The totals: each row stands in the shown report, the aerosol's the source's sum.
+        const WorkbookSheet totals = exportedWorkbook();
+        QCOMPARE(totals.rows.value(1).value(0).toString(), QStringLiteral("2902"));
+        QCOMPARE(totals.rows.value(1).value(2).toDouble(), outcome->totals[0].maxOneTime);
+        QCOMPARE(totals.rows.value(1).value(3).toDouble(), outcome->totals[0].gross);
+        QVERIFY(outcome->totals[0].gross > outcome->uses[0].result.aerosolGross);
+        int rows = 0;
+        for (const QVariantList& row : totals.rows) {
+            if (row.size() != 4 || row[2].typeId() != QMetaType::Double) continue;
+            ++rows;
+            const QString line = QStringList{row[0].toString(), row[1].toString(),
+                                             qtText(formatNumber(row[2].toDouble(), '.')),
+                                             qtText(formatNumber(row[3].toDouble(), '.'))}
+                                     .join(u'\t');
+            QVERIFY2(shown.contains(line), qPrintable(line));
+        }
+        QCOMPARE(rows, int(totalsRows(outcome->totals).size()));
+        QVERIFY(totals.rows.contains(QVariantList{qtText(kSimultaneousRuleText)}));
+
+        // Each material's own table, and each material's inputs.
+        const WorkbookSheet materials = exportedWorkbook(exports::kMaterialSummarySheetName);
+        QVERIFY(materials.rows.contains(QVariantList{"Материал 1 из 2, марка НЦ-0135"}));
+        QVERIFY(materials.rows.contains(QVariantList{"Материал 2 из 2, марка МС-17"}));
+        const WorkbookSheet inputs = exportedWorkbook(exports::kInputSheetName);
+        QVERIFY(inputs.rows.contains(QVariantList{"Марка краски", "МС-17"}));
+        QVERIFY(inputs.rows.contains(QVariantList{"Марка краски", "НЦ-0135"}));
+
+        // The document is the whole source report: every line shown stands in it.
+        const QStringList lines = exportedDocumentLines();
+        for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("[\n\t]")))) {
+            if (piece.simplified().isEmpty()) continue;
+            QVERIFY2(lines.contains(piece.simplified()), qPrintable(piece));
+        }
+        QVERIFY(lines.contains(QStringLiteral("Материал 2 из 2")));
     }
 
     void excelWorkbookFollowsTheShownReport() {
