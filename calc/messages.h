@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,12 @@ inline constexpr std::string_view kNotCalculated = "Не рассчитано";
 inline std::string reportNotWritten(std::string_view path) {
     return "Не удалось записать отчет в файл " + std::string(path) + " !!!";
 }
+
+// Every message box a run can show, in the order a run shows them: the help explains each.
+inline constexpr std::array<std::string_view, 11> kRunMessages = {
+    kBrandMissing,         kMethodMissing,  kNoReferenceData,  kInputOutOfRange,
+    kCommaFractionIgnored, kTooManyDays,    kTooFewDays,       kZeroDays,
+    kZeroPaintingTime,     kZeroDryingTime, kResultOutOfRange,
+};
 
 }  // namespace tarvesko::messages

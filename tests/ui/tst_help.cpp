@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "calc/messages.h"
 #include "report_window_test_fixture.h"
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
@@ -124,6 +125,23 @@ class HelpTest : public QObject {
         QVERIFY(text.contains(QStringLiteral("Не удалось записать отчет в файл ПУТЬ !!!")));
         QVERIFY(text.contains(QStringLiteral("Сохранить отчет как...")));
         QCOMPARE(watchdog_->texts(), QStringList());
+    }
+
+    // Each message a run can show is in the help with what to do about it, and a brand without
+    // data leads to the materials window rather than away from the brand.
+    void helpExplainsEveryMessageOfARun() {
+        auto help = std::make_unique<HelpWindow>();
+        const QString text = findControl<QTextBrowser>(*help, "HelpText")->toPlainText();
+        for (std::string_view message : messages::kRunMessages)
+            QVERIFY2(text.contains(qtText(message)), qPrintable(qtText(message)));
+        QVERIFY(text.contains(qtText(messages::reportNotWritten("ПУТЬ"))));
+        QVERIFY(text.contains(
+            QStringLiteral("Не удалось открыть окно отчета. Отчет записан в файл ПУТЬ !!!")));
+        QVERIFY(text.contains(QStringLiteral("кнопкой «Справочник…»")));
+        QVERIFY(!text.contains(QStringLiteral("выберите другую марку")));
+        for (const char* section :
+             {"Справочник материалов", "Предприятие", "Заполнить…", "Импорт…"})
+            QVERIFY2(text.contains(QString::fromUtf8(section)), section);
     }
 
     void secondF1BringsTheSameWindowBack() {

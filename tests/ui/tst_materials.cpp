@@ -84,6 +84,12 @@ class MaterialsTest : public QObject {
     static QComboBox* kindCombo(MaterialEditor* dialog) {
         return findControl<QComboBox>(*dialog, QStringLiteral("KindCombo"));
     }
+    // Inside the room the editor keeps for it, under its fields.
+    static QLabel* problemLabel(MaterialEditor* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"));
+        if (!label) qFatal("the editor has no ProblemLabel");
+        return label;
+    }
     static bool marked(const QWidget* control) { return control->property("invalid").toBool(); }
     // Types an entry into the open editor; empty texts are left as they are.
     void type(MaterialEditor* dialog, const QString& brand, const QString& kind,
@@ -215,6 +221,43 @@ class MaterialsTest : public QObject {
         QCOMPARE(saved.count(), 5);
     }
 
+    // The user aims at a field while problem lines come and go: no field moves meanwhile.
+    void editorFieldsStayWhereTheyAre() {
+        select("ПФ-115");
+        QTest::mouseClick(button("EditButton"), Qt::LeftButton);
+        MaterialEditor* fill = editor();
+        const auto places = [fill] {
+            QList<QRect> rects;
+            for (const QLineEdit* box : fill->findChildren<QLineEdit*>())
+                rects.append(QRect(box->mapTo(fill, QPoint(0, 0)), box->size()));
+            return rects;
+        };
+        const QList<QRect> before = places();
+        const QSize size = fill->size();
+        type(fill, {}, {}, "150", {{"acetone", "abc"}, {"xylene", "-1"}}, "");
+        QVERIFY(!saveEditor());
+        QVERIFY(!problemLabel(fill)->text().isEmpty());
+        QCOMPARE(places(), before);
+        QCOMPARE(fill->size(), size);
+        type(fill, {}, {}, "45", {{"acetone", ""}, {"xylene", "50"}}, "Тестовые данные");
+        QVERIFY(problemLabel(fill)->text().isEmpty());
+        QCOMPARE(places(), before);
+    }
+
+    // The list writes f_p with the separator every other number on screen has.
+    void sharesShowTheUsersSeparator() {
+        const auto shareOf = [this](const QString& brand) {
+            const int row = rowOf(brand);
+            return row < 0 ? QString() : table()->item(row, 2)->text();
+        };
+        QCOMPARE(shareOf("НЦ-0135"), QStringLiteral("63"));
+        QCOMPARE(shareOf("НЦ-11"), QStringLiteral("74.5"));
+        window_ = std::make_unique<MaterialsWindow>(path_.toStdString(), nullptr, ',');
+        window_->show();
+        QCOMPARE(shareOf("НЦ-11"), QStringLiteral("74,5"));
+        QCOMPARE(shareOf("ПФ-115"), QString());
+    }
+
     // Invalid input is marked field by field, told in Russian, and nothing is saved until the
     // entry is valid; the marks go as the fields are mended.
     void invalidInputIsMarkedAndKeptUnsaved() {
@@ -228,7 +271,7 @@ class MaterialsTest : public QObject {
         QVERIFY(marked(box(add, "ContentText_acetone")));
         QVERIFY(marked(box(add, "SourceText")));
         QVERIFY(!marked(box(add, "ContentText_xylene")));
-        const QString problem = findControl<QLabel>(*add, "ProblemLabel")->text();
+        const QString problem = problemLabel(add)->text();
         QVERIFY2(problem.contains("Марка: у марки «НЦ-11» есть данные методики") &&
                      problem.contains("под своим названием") &&
                      problem.contains("Доля летучей части f_p: ") &&
@@ -242,7 +285,7 @@ class MaterialsTest : public QObject {
         box(add, "ShareText")->setText(QStringLiteral("100"));
         QVERIFY(!marked(box(add, "BrandText")));
         QVERIFY(!marked(box(add, "ShareText")));
-        QVERIFY(!findControl<QLabel>(*add, "ProblemLabel")->isVisible());
+        QVERIFY(problemLabel(add)->text().isEmpty());
         QVERIFY(saveEditor());
         QVERIFY(readAll(path_).contains("Тестовый растворитель,растворитель,100,,,,100,"));
 

@@ -5,17 +5,41 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace tarvesko {
 
-QLabel* addProblemLabel(QBoxLayout& layout, QWidget& dialog) {
-    auto* label = new QLabel(&dialog);
+namespace {
+
+QLabel* problemLabel(QWidget& parent) {
+    auto* label = new QLabel(&parent);
     label->setObjectName(QStringLiteral("ProblemLabel"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: #b00000;"));
+    return label;
+}
+
+}  // namespace
+
+QLabel* addProblemLabel(QBoxLayout& layout, QWidget& dialog) {
+    QLabel* label = problemLabel(dialog);
     label->hide();
     layout.addWidget(label);
+    return label;
+}
+
+QLabel* addSteadyProblemLabel(QBoxLayout& layout, QWidget& dialog, int lines) {
+    auto* area = new QScrollArea(&dialog);
+    area->setObjectName(QStringLiteral("ProblemArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QLabel* label = problemLabel(*area);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(label);
+    area->setFixedHeight(label->fontMetrics().lineSpacing() * lines + 2 * label->margin() + 4);
+    layout.addWidget(area);
     return label;
 }
 

@@ -16,6 +16,10 @@ namespace tarvesko {
 // wrapped, hidden while there is nothing to say. Object name "ProblemLabel".
 QLabel* addProblemLabel(QBoxLayout& layout, QWidget& dialog);
 
+// The same for a dialog whose fields must not move while the user works in them: the room for
+// `lines` lines is kept whether there is something to say or not, and more lines scroll.
+QLabel* addSteadyProblemLabel(QBoxLayout& layout, QWidget& dialog, int lines);
+
 struct DialogButtons {
     QPushButton* accept = nullptr;
     QPushButton* cancel = nullptr;

@@ -335,7 +335,7 @@ void Form1::reloadMaterials() {
 
 void Form1::openMaterials() {
     if (!materialsWindow_) {
-        materialsWindow_ = new MaterialsWindow(materialsPath_, this);
+        materialsWindow_ = new MaterialsWindow(materialsPath_, this, setup_.decimalSeparator);
         connect(materialsWindow_, &MaterialsWindow::materialsSaved, this, [this] {
             reloadMaterials();
             if (projectWindow_) projectWindow_->reloadMaterials();

@@ -123,6 +123,9 @@ void MaterialEditor::createControls(const MaterialEntry& entry) {
     SumLabel = new QLabel(this);
     SumLabel->setObjectName(QStringLiteral("SumLabel"));
     SumLabel->setWordWrap(true);
+    // Room for its two lines from the start: the fields under it stay put as it changes.
+    SumLabel->setFixedHeight(SumLabel->fontMetrics().lineSpacing() * 2 + 2);
+    SumLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(SumLabel);
 
     auto* origin = new QFormLayout;
@@ -133,7 +136,10 @@ void MaterialEditor::createControls(const MaterialEntry& entry) {
     origin->addRow(QStringLiteral("Источник данных:"), SourceText);
     layout->addLayout(origin);
 
-    ProblemLabel = addProblemLabel(*layout, *this);
+    // The fields stay where they are when problem lines come and go: the user is aiming at one.
+    // Any room the window has beyond its fields' goes below them.
+    layout->addStretch();
+    ProblemLabel = addSteadyProblemLabel(*layout, *this, 4);
 
     const DialogButtons buttons =
         addDialogButtons(*layout, *this, QStringLiteral("Сохранить"), QStringLiteral("SaveButton"));
@@ -213,7 +219,6 @@ void MaterialEditor::showFaults(const std::vector<FieldFault>& faults) {
     QStringList lines;
     for (const FieldFault& f : faults) lines.append(faultText(f.column, f.text));
     ProblemLabel->setText(lines.join(QLatin1Char('\n')));
-    ProblemLabel->setVisible(!lines.isEmpty());
 }
 
 void MaterialEditor::showSum() {

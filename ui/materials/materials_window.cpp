@@ -42,14 +42,21 @@ constexpr qint64 kLargestImport = 16 * 1024 * 1024;
 
 std::string localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
+// A percentage as the file writes it, with the separator the windows show numbers with.
+QString shownPercent(double value, char decimalSeparator) {
+    QString text = qtText(percentText(value));
+    if (decimalSeparator != '.') text.replace(u'.', QChar::fromLatin1(decimalSeparator));
+    return text;
+}
+
 QString folderOf(const std::string& path) {
     return QString::fromLocal8Bit(std::filesystem::path(path).parent_path().string().c_str());
 }
 
 }  // namespace
 
-MaterialsWindow::MaterialsWindow(std::string path, QWidget* parent)
-    : QWidget(parent, Qt::Window), path_(std::move(path)) {
+MaterialsWindow::MaterialsWindow(std::string path, QWidget* parent, char decimalSeparator)
+    : QWidget(parent, Qt::Window), path_(std::move(path)), decimalSeparator_(decimalSeparator) {
     setObjectName(QStringLiteral("MaterialsWindow"));
     setWindowTitle(QStringLiteral("Справочник материалов"));
     resize(820, 560);
@@ -187,7 +194,7 @@ void MaterialsWindow::fillTable() {
             new QTableWidgetItem(text), new QTableWidgetItem(qtText(kindWord(material.kind))),
             new QTableWidgetItem(origin == MaterialOrigin::NoData
                                      ? QString()
-                                     : qtText(percentText(material.volatileShare))),
+                                     : shownPercent(material.volatileShare, decimalSeparator_)),
             new QTableWidgetItem(source)};
         cells[kShare]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cells[kSource]->setToolTip(source);

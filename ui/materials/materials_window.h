@@ -20,8 +20,10 @@ namespace tarvesko {
 class MaterialsWindow : public QWidget {
     Q_OBJECT
   public:
-    // `path`: the user's materials file (platform::userMaterialsPath()).
-    explicit MaterialsWindow(std::string path, QWidget* parent = nullptr);
+    // `path`: the user's materials file (platform::userMaterialsPath()); the list shows its
+    // numbers with `decimalSeparator`, as the rest of the windows do.
+    explicit MaterialsWindow(std::string path, QWidget* parent = nullptr,
+                             char decimalSeparator = '.');
     ~MaterialsWindow() override;
 
     // Reads the file afresh and shows what it holds.
@@ -74,6 +76,7 @@ class MaterialsWindow : public QWidget {
     QPushButton* CloseButton = nullptr;
 
     std::string path_;
+    char decimalSeparator_ = '.';
     MaterialsFileState state_;
 };
 

@@ -86,8 +86,16 @@ void UseDialog::createControls() {
     form->addRow(QStringLiteral("Состав:"), OriginLabel);
     form->addRow(QStringLiteral("&Способ окраски:"), MethodCombo);
     form->addRow(QStringLiteral("Масса за &год, кг:"), MassText);
-    form->addRow(QStringLiteral("&Окраска в день:"), pair(PaintingHoursText, PaintingMinutesText));
-    form->addRow(QStringLiteral("&Сушка по ТУ:"), pair(DryingHoursText, DryingMinutesText));
+    // A row whose field is a layout gets no buddy of its own: the label takes the hours box.
+    const auto caption = [this](const QString& text, QLineEdit* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    form->addRow(caption(QStringLiteral("&Окраска в день:"), PaintingHoursText),
+                 pair(PaintingHoursText, PaintingMinutesText));
+    form->addRow(caption(QStringLiteral("&Сушка по ТУ:"), DryingHoursText),
+                 pair(DryingHoursText, DryingMinutesText));
     form->addRow(QStringLiteral("Рабочих &дней в году:"), DaysText);
     form->addRow(QString(), SplitCheck);
     layout->addLayout(form);
