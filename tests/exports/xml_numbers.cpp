@@ -1,15 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "xml_numbers.h"
 
-#include <regex>
+#include <string_view>
 
 namespace tarvesko::testsupport {
 namespace {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // A number written with a comma for its point, with a unit after it or none: "0,5", "17,000cm".
-bool hasDecimalComma(const std::string& value) {
-    static const std::regex number(R"(\s*[-+]?[0-9]*,[0-9]+([eE][-+]?[0-9]+)?[a-z%]*\s*)");
-    return std::regex_match(value, number);
+// (By hand: std::regex trips g++ 12's -Wmaybe-uninitialized in optimised builds.)
+bool hasDecimalComma(std::string_view value) {
+    while (!value.empty() && isSpace(value.front())) value.remove_prefix(1);
+    while (!value.empty() && isSpace(value.back())) value.remove_suffix(1);
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < value.size() && isDigit(value[at])) ++at;
+        return at - start;
+    };
+    if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
+    digits();
+    if (at >= value.size() || value[at] != ',') return false;
+    ++at;
+    if (digits() == 0) return false;
+    if (at < value.size() && (value[at] == 'e' || value[at] == 'E')) {
+        ++at;
+        if (at < value.size() && (value[at] == '-' || value[at] == '+')) ++at;
+        if (digits() == 0) return false;
+    }
+    while (at < value.size() && ((value[at] >= 'a' && value[at] <= 'z') || value[at] == '%')) ++at;
+    return at == value.size();
 }
 
 bool isXml(const std::string& name) {
