@@ -99,6 +99,7 @@ void UseDialog::createControls() {
     form->addRow(QStringLiteral("Рабочих &дней в году:"), DaysText);
     form->addRow(QString(), SplitCheck);
     layout->addLayout(form);
+    ProblemLabel = addSteadyProblemLabel(*layout, *this, 3);
     const DialogButtons buttons =
         addDialogButtons(*layout, *this, QStringLiteral("Сохранить"), QStringLiteral("SaveButton"));
     SaveButton = buttons.accept;
@@ -119,6 +120,24 @@ void UseDialog::showOrigin() {
         originText(kept ? initial_.material : project::snapshotOf(materials_, brand)));
 }
 
+QLineEdit* UseDialog::boxOf(project::UseNumber number) const {
+    switch (number) {
+        case project::UseNumber::AnnualMass:
+            return MassText;
+        case project::UseNumber::PaintingHours:
+            return PaintingHoursText;
+        case project::UseNumber::PaintingMinutes:
+            return PaintingMinutesText;
+        case project::UseNumber::DryingHours:
+            return DryingHoursText;
+        case project::UseNumber::DryingMinutes:
+            return DryingMinutesText;
+        case project::UseNumber::WorkingDays:
+            break;
+    }
+    return DaysText;
+}
+
 void UseDialog::trySave() {
     project::MaterialUse use = initial_;
     CalculationInput& typed = use.input;
@@ -131,6 +150,34 @@ void UseDialog::trySave() {
     typed.dryingMinutes = utf8Text(DryingMinutesText->text());
     typed.workingDays = utf8Text(DaysText->text());
     typed.splitPaintingAndDrying = SplitCheck->isChecked();
+    // A use adds up into the plant's totals: its numbers must be real ones.
+    const CalculationInput asTyped = typed;
+    const project::UseNumbersCheck check = project::checkUseNumbers(typed);
+    const auto lines = [](const std::vector<project::UseNumberFault>& faults) {
+        QStringList texts;
+        for (const project::UseNumberFault& f : faults)
+            texts.append(qtText(project::factsOf(f.number).label) + QStringLiteral(": ") +
+                         qtText(f.text));
+        return texts;
+    };
+    if (!check.good()) {
+        ProblemLabel->setText(lines(check.faults).join(QLatin1Char('\n')));
+        boxOf(check.faults.front().number)->setFocus();
+        return;
+    }
+    const auto same = [](const CalculationInput& a, const CalculationInput& b) {
+        for (const project::UseNumberFacts& facts : project::kUseNumbers)
+            if (a.*facts.field != b.*facts.field) return false;
+        return true;
+    };
+    if (!check.warnings.empty() && !same(asTyped, warnedFor_)) {
+        warnedFor_ = asTyped;
+        ProblemLabel->setText(lines(check.warnings).join(QLatin1Char('\n')) +
+                              QStringLiteral("\nПроверьте и нажмите «Сохранить» еще раз."));
+        boxOf(check.warnings.front().number)->setFocus();
+        return;
+    }
+    ProblemLabel->clear();
     // The values the use was saved with stay until the user takes the new ones.
     if (typed.brand != initial_.input.brand || initial_.id == 0)
         use.material = project::snapshotOf(materials_, typed.brand);

@@ -6,6 +6,7 @@
 
 #include "calc/material_set.h"
 #include "project/project.h"
+#include "project/use_numbers.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,7 @@ class UseDialog : public QDialog {
     void createControls();
     void showOrigin();
     void trySave();
+    QLineEdit* boxOf(project::UseNumber number) const;
 
     // BrandCombo — the brand, from the catalogue with the user's materials
     SortedComboBox* BrandCombo = nullptr;
@@ -56,11 +58,15 @@ class UseDialog : public QDialog {
     QCheckBox* SplitCheck = nullptr;
     // OriginLabel — where the chosen brand's composition comes from
     QLabel* OriginLabel = nullptr;
+    // ProblemLabel — why the numbers are not taken, or what to look at again before saving
+    QLabel* ProblemLabel = nullptr;
     // SaveButton — stores the use
     QPushButton* SaveButton = nullptr;
     // CancelButton — closes the dialog, storing nothing
     QPushButton* CancelButton = nullptr;
 
+    // The numbers the user was last warned about: saved as they are if saved again unchanged.
+    CalculationInput warnedFor_;
     project::MaterialUse initial_;
     MaterialSet materials_;
     Save save_;

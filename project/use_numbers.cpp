@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "project/use_numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace tarvesko::project {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text with a point for its separator when it is wholly a number: a sign, digits, and one
+// point or comma with digits on at least one side of it.
+std::optional<std::string> pointForm(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        if (text[at++] == '-') out += '-';
+    bool digits = false, separator = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (isDigit(c)) {
+            digits = true;
+            out += c;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+            out += '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    return out;
+}
+
+std::string quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+
+std::string numberText(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+}  // namespace
+
+const UseNumberFacts& factsOf(UseNumber number) {
+    return kUseNumbers[static_cast<std::size_t>(number)];
+}
+
+UseNumbersCheck checkUseNumbers(CalculationInput& input) {
+    UseNumbersCheck check;
+    std::array<std::string, kUseNumbers.size()> forms;
+    std::array<double, kUseNumbers.size()> values{};
+    for (std::size_t i = 0; i < kUseNumbers.size(); ++i) {
+        const UseNumberFacts& facts = kUseNumbers[i];
+        const std::string_view typed = trimmed(input.*facts.field);
+        const auto fault = [&](std::string text) {
+            check.faults.push_back({facts.number, std::move(text)});
+        };
+        if (typed.empty()) {
+            fault("не указано");
+            continue;
+        }
+        std::optional<std::string> form = pointForm(typed);
+        if (!form) {
+            fault(quoted(typed) + " не число");
+            continue;
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(form->data(), form->data() + form->size(), value);
+        if (error != std::errc() || end != form->data() + form->size() || !std::isfinite(value)) {
+            fault(quoted(typed) + " - слишком большое число");
+            continue;
+        }
+        if (value < 0) {
+            fault("не может быть меньше 0 (указано: " + quoted(typed) + ")");
+            continue;
+        }
+        if (facts.number == UseNumber::WorkingDays && (value == 0 || value > 365))
+            fault("должно быть больше 0 и не больше 365 (указано: " + quoted(typed) + ")");
+        if ((facts.number == UseNumber::PaintingMinutes ||
+             facts.number == UseNumber::DryingMinutes) &&
+            value >= 60)
+            check.warnings.push_back(
+                {facts.number, "минут " + quoted(typed) + " - 60 или больше; учтены как есть"});
+        forms[i] = std::move(*form);
+        values[i] = value;
+    }
+    const auto has = [&check](UseNumber number) {
+        for (const UseNumberFault& f : check.faults)
+            if (f.number == number) return true;
+        return false;
+    };
+    constexpr auto kHours = static_cast<std::size_t>(UseNumber::PaintingHours);
+    constexpr auto kMinutes = static_cast<std::size_t>(UseNumber::PaintingMinutes);
+    if (!has(UseNumber::PaintingHours) && !has(UseNumber::PaintingMinutes) &&
+        values[kHours] * 60 + values[kMinutes] > 24 * 60)
+        check.faults.push_back(
+            {UseNumber::PaintingHours,
+             "окраска в день дольше 24 часов (указано: " + numberText(values[kHours]) + " ч " +
+                 numberText(values[kMinutes]) + " мин)"});
+    if (!check.good()) return check;
+    for (std::size_t i = 0; i < kUseNumbers.size(); ++i) input.*kUseNumbers[i].field = forms[i];
+    return check;
+}
+
+}  // namespace tarvesko::project
