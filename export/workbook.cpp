@@ -83,17 +83,15 @@ lxw_row_t writeInputBlock(SheetWriter& out, lxw_row_t top, const RunOutcome& run
     return row + 1;
 }
 
-void inputColumns(SheetWriter& out) {
-    out.width(0, 0, 46);
-    out.width(1, 2, 20);
-}
+// Every column as wide as its longest label or value; a typed text longer than that runs on.
+void inputColumns(SheetWriter& out) { out.fitColumns(0, 2, 12, 60); }
 
 bool writeInputSheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    inputColumns(out);
     writeInputBlock(out, 0, run, formats);
+    inputColumns(out);
     out.pageSetup(6);
     return out.ok();
 }
@@ -111,26 +109,22 @@ bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    inputColumns(out);
     lxw_row_t row = 0;
     for (std::size_t i = 0; i < subject.runs.size(); ++i) {
         const RunOutcome& run = subject.runs[i];
-        out.text(row++, 0, useTitle(i, subject.runs.size()), formats.bold);
+        out.note(row++, 0, useTitle(i, subject.runs.size()), formats.bold);
         if (!run.good()) {
-            out.text(row++, 0, kLeftOut);
-            for (const std::string& message : run.messages) out.text(row++, 0, message);
+            out.note(row++, 0, kLeftOut);
+            for (const std::string& message : run.messages) out.note(row++, 0, message);
         }
         row = writeInputBlock(out, row, run, formats) + 1;
     }
+    inputColumns(out);
     out.pageSetup(0);
     return out.ok();
 }
 
-void summaryColumns(SheetWriter& out) {
-    out.width(0, 0, 10);
-    out.width(1, 1, 40);
-    out.width(2, 3, 22);
-}
+void summaryColumns(SheetWriter& out) { out.fitColumns(0, 3, 10, 60); }
 
 // The column titles and the rows of a summary table from `top` down; returns the row after it.
 lxw_row_t writeSummaryRows(SheetWriter& out, lxw_row_t top, const std::vector<SummaryRow>& rows,
@@ -152,8 +146,8 @@ bool writeSummarySheet(lxw_workbook* book, const RunOutcome& run, const Formats&
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    summaryColumns(out);
     writeSummaryRows(out, 0, summaryRows(run.result), formats);
+    summaryColumns(out);
     out.pageSetup(0);
     return out.ok();
 }
@@ -165,19 +159,19 @@ bool writeMaterialSummarySheet(lxw_workbook* book, const ReportSubject& subject,
         workbook_add_worksheet(book, std::string(kMaterialSummarySheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    summaryColumns(out);
     lxw_row_t row = 0;
     for (std::size_t i = 0; i < subject.runs.size(); ++i) {
         const RunOutcome& run = subject.runs[i];
         std::string title = useTitle(i, subject.runs.size());
         if (!run.input.brand.empty()) title += ", марка " + run.input.brand;
-        out.text(row++, 0, title, formats.bold);
+        out.note(row++, 0, title, formats.bold);
         if (run.good())
             row = writeSummaryRows(out, row, summaryRows(run.result), formats);
         else
-            out.text(row++, 0, kLeftOut);
+            out.note(row++, 0, kLeftOut);
         ++row;
     }
+    summaryColumns(out);
     out.pageSetup(0);
     return out.ok();
 }
@@ -189,24 +183,24 @@ bool writeSourceSummarySheet(lxw_workbook* book, const ReportSubject& subject,
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    summaryColumns(out);
     lxw_row_t row = writeSummaryRows(out, 0, totalsRows(source.totals), formats) + 1;
     const std::size_t count = subject.runs.size();
-    out.text(row++, 0,
+    out.note(row++, 0,
              "Материалов на источнике - " + std::to_string(count) + ", учтено в итогах - " +
                  std::to_string(count - std::size_t(source.erroneousUses)) + ".");
-    out.text(row++, 0, kGrossRuleText);
-    out.text(row++, 0, source.simultaneous ? kSimultaneousRuleText : kSeparateRuleText);
+    out.note(row++, 0, kGrossRuleText);
+    out.note(row++, 0, source.simultaneous ? kSimultaneousRuleText : kSeparateRuleText);
     if (source.erroneousUses > 0) {
-        out.text(row++, 0, "Не учтены в итогах из-за ошибок в исходных данных:");
+        out.note(row++, 0, "Не учтены в итогах из-за ошибок в исходных данных:");
         for (std::size_t i = 0; i < count; ++i) {
             const RunOutcome& run = subject.runs[i];
             if (run.good()) continue;
-            out.text(row++, 0,
+            out.note(row++, 0,
                      useTitle(i, count) + ", марка " +
                          (run.input.brand.empty() ? std::string("не выбрана") : run.input.brand));
         }
     }
+    summaryColumns(out);
     out.pageSetup(0);
     return out.ok();
 }

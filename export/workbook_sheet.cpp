@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -80,7 +82,37 @@ std::string_view kindName(MaterialKind kind) {
     return {};
 }
 
+// Characters as a spreadsheet counts them for a column's width: code points.
+static std::size_t charactersOf(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+void SheetWriter::measure(lxw_col_t column, std::size_t characters) {
+    std::size_t& widest = widest_[column];
+    widest = std::max(widest, characters);
+}
+
 void SheetWriter::text(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format) {
+    // A text of several lines is as wide as its longest.
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        longest = std::max(longest, charactersOf(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    measure(column, longest);
+    write(row, column, text, format);
+}
+
+void SheetWriter::note(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format) {
+    write(row, column, text, format);
+}
+
+void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
+                        lxw_format* format) {
     const std::string safe = xmlSafeText(text);
     std::string_view rest = safe;
     do {
@@ -100,17 +132,31 @@ void SheetWriter::text(lxw_row_t row, lxw_col_t column, std::string_view text, l
 }
 
 void SheetWriter::number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format) {
+    // As a spreadsheet shows it at most: the shortest text that reads back as the number.
+    char shown[32];
+    const auto [end, error] = std::to_chars(shown, shown + sizeof shown, value);
+    measure(column, error == std::errc() ? std::size_t(end - shown) : 17);
     check(worksheet_write_number(sheet_, row, column, value, format));
 }
 
 void SheetWriter::dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t,
                            lxw_format* format) {
+    measure(column, std::string_view("dd.mm.yyyy hh:mm:ss").size());
     lxw_datetime value = {t.year, t.month, t.day, t.hour, t.minute, double(t.second)};
     check(worksheet_write_datetime(sheet_, row, column, &value, format));
 }
 
 void SheetWriter::width(lxw_col_t first, lxw_col_t last, double characters) {
     check(worksheet_set_column(sheet_, first, last, characters, nullptr));
+}
+
+void SheetWriter::fitColumns(lxw_col_t first, lxw_col_t last, double minimum, double maximum) {
+    for (lxw_col_t column = first; column <= last; ++column) {
+        const auto found = widest_.find(column);
+        // A little room beside the text, as a spreadsheet's own fitting leaves.
+        const double wanted = found == widest_.end() ? 0 : double(found->second) + 2;
+        width(column, column, std::clamp(wanted, minimum, maximum));
+    }
 }
 
 void SheetWriter::pageSetup(lxw_row_t titleRow) {

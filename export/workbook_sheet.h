@@ -6,6 +6,7 @@
 
 #include <xlsxwriter.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +49,16 @@ class SheetWriter {
 
     // A text in a cell; one too long for a cell goes on in the cells to its right.
     void text(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format = nullptr);
+    // A text that runs on across the columns to its right (a title, a note): it does not count
+    // for the width of its column.
+    void note(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format = nullptr);
     void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr);
     void dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t, lxw_format* format);
     void width(lxw_col_t first, lxw_col_t last, double characters);
+    // Each column from `first` to `last` as wide as its longest text or number written so far
+    // (a title, a value), but within `minimum` and `maximum` characters: nothing is cut but what
+    // is longer than `maximum`, which runs on to the right.
+    void fitColumns(lxw_col_t first, lxw_col_t last, double minimum, double maximum);
     // A4, one page wide and as many long as it takes, the row of titles on every page.
     void pageSetup(lxw_row_t titleRow);
     // Printed across the page, for a sheet of many columns.
@@ -62,7 +70,11 @@ class SheetWriter {
         if (error != LXW_NO_ERROR) ok_ = false;
     }
 
+    void measure(lxw_col_t column, std::size_t characters);
+    void write(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format);
+
     lxw_worksheet* sheet_;
+    std::map<lxw_col_t, std::size_t> widest_;  // in characters
     bool ok_ = true;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 
@@ -45,6 +46,32 @@ void expectNumber(const Sheet& sheet, std::size_t row, std::size_t column, doubl
     EXPECT_EQ(cell.kind, Kind::Number) << sheet.name << " row " << row + 1 << " column " << column;
     // Exactly: what the report prints, not the last bits the arithmetic left.
     EXPECT_EQ(cell.number, number) << sheet.name << " row " << row + 1 << " column " << column;
+}
+
+std::size_t charactersOf(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// Nothing is cut: each column, from row `firstRow` on, is at least as wide as the text of its
+// every cell, or the shortest text of its every number.
+void expectColumnsHoldTheirCells(const Sheet& sheet, std::size_t firstRow) {
+    for (std::size_t row = firstRow; row < sheet.rows.size(); ++row)
+        for (std::size_t column = 0; column < sheet.rows[row].size(); ++column) {
+            const SheetCell& cell = sheet.rows[row][column];
+            std::size_t wanted = 0;
+            if (cell.kind == Kind::Text) wanted = charactersOf(cell.text);
+            if (cell.kind == Kind::Number) {
+                char shown[32];
+                wanted = std::size_t(std::to_chars(shown, shown + 32, cell.number).ptr - shown);
+            }
+            const auto width = sheet.columnWidths.find(int(column));
+            ASSERT_NE(width, sheet.columnWidths.end()) << sheet.name << " column " << column;
+            EXPECT_GE(width->second, double(wanted))
+                << sheet.name << " row " << row + 1 << " column " << column << ": " << cell.text;
+        }
 }
 
 TEST(Workbook, SheetsInOrder) {
@@ -112,6 +139,7 @@ TEST(Workbook, InputSheetHoldsTheInputsAsTypedAndAsCalculated) {
     expectText(sheet, 13, 1, "да");
     expectText(sheet, 13, 2, "да");
     EXPECT_EQ(sheet.rows.size(), 14u);
+    expectColumnsHoldTheirCells(sheet, 0);
 }
 
 TEST(Workbook, SummarySheetIsTheReportsTable) {
@@ -134,10 +162,7 @@ TEST(Workbook, SummarySheetIsTheReportsTable) {
         EXPECT_EQ(sheet.rows[1].size(), 4u);
         EXPECT_EQ(sheet.rows[2].size(), 4u);
         ASSERT_EQ(sheet.columnWidths.size(), 4u);
-        EXPECT_EQ(int(sheet.columnWidths.at(0)), 10);
-        EXPECT_EQ(int(sheet.columnWidths.at(1)), 40);
-        EXPECT_EQ(int(sheet.columnWidths.at(2)), 22);
-        EXPECT_EQ(int(sheet.columnWidths.at(3)), 22);
+        expectColumnsHoldTheirCells(sheet, 0);
     }
     // The sum of maxima that a split run leaves apart: the larger one.
     CalculationInput split = example();
@@ -250,6 +275,10 @@ TEST(Workbook, SourceOfSeveralMaterialsHasTheSourcesSheets) {
 
     const Sheet& totals = book.sheets[2];
     EXPECT_EQ(totals.name, kSummaryHeading);
+    // The tables' cells fit; the notes below them run on across the columns.
+    Sheet tables = totals;
+    tables.rows.resize(3);
+    expectColumnsHoldTheirCells(tables, 0);
     const std::vector<SummaryRow> rows = totalsRows(source.summary.totals);
     ASSERT_EQ(rows.size(), 2u);  // the aerosol and xylene
     for (std::size_t i = 0; i < rows.size(); ++i) {
