@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <unordered_set>
 
 #include "app/project_command.h"
 #include "app/user_materials.h"
@@ -388,10 +388,12 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                         out, err);
     if (options.listBrands || options.listMethods) {
         if (options.listBrands) {
-            std::vector<std::string_view> listed;
-            for (std::string_view brand : set.brandList()) {
-                if (std::find(listed.begin(), listed.end(), brand) != listed.end()) continue;
-                listed.push_back(brand);
+            // A brand the catalogue lists twice is printed once, where it first comes; the views
+            // are of the set's own texts. A user's file may add tens of thousands of brands.
+            const std::vector<std::string_view> brands = set.brandList();
+            std::unordered_set<std::string_view> listed(brands.size());
+            for (std::string_view brand : brands) {
+                if (!listed.insert(brand).second) continue;
                 out << escapeForLine(brand) << '\t' << originWord(*set.originOf(brand)) << '\n';
             }
         }

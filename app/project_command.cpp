@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/project_command.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "app/command_line.h"
 #include "app/user_materials.h"
@@ -14,6 +12,7 @@
 #include "project/report_file_names.h"
 #include "project/source_report.h"
 #include "project/use_import.h"
+#include "report/output_folder.h"
 
 namespace tarvesko {
 namespace {
@@ -37,13 +36,12 @@ std::string refusedLine(const std::string& path, const project::ImportFault& fau
 
 // Every source's report and the summary into the folder; false when any could not be written,
 // which its own line tells, naming the path.
-bool writeOutputs(const std::string& folder, const Project& project, char decimalSeparator,
+bool writeOutputs(const std::string& folderPath, const Project& project, char decimalSeparator,
                   const ReportFooter& footer, std::ostream& out, bool& inputErrors) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(fs::path(folder), error);
-    if (!fs::is_directory(fs::path(folder), error)) {
-        line(out, "message: ", "Не удалось создать папку " + folder + " !!!");
+    // The project may be someone else's, with links among the files of the reports' names.
+    const OutputFolder folder(folderPath);
+    if (!folder.isOpen()) {
+        line(out, "message: ", folder.problem());
         return false;
     }
     const project::PlantOutcome outcome = project::computePlant(project, decimalSeparator);
@@ -58,8 +56,8 @@ bool writeOutputs(const std::string& folder, const Project& project, char decima
             for (const std::string& message : computed.uses[u].messages) line(out, label, message);
         }
         inputErrors = inputErrors || computed.erroneousUses > 0;
-        const std::string path = (fs::path(folder) / names[s]).string();
-        if (project::writeSourceReport(path, source, computed, footer)) {
+        const std::string path = folder.pathOf(names[s]);
+        if (project::writeSourceReport(folder, names[s], source, computed, footer)) {
             line(out, "report: ", path);
         } else {
             line(out, "message: ", messages::reportNotWritten(path));
@@ -67,20 +65,19 @@ bool writeOutputs(const std::string& folder, const Project& project, char decima
         }
     }
     const auto summary = [&](std::string_view name, auto write) {
-        const std::string path = (fs::path(folder) / name).string();
         std::string message;
-        if (write(path, message)) {
-            line(out, "summary: ", path);
+        if (write(message)) {
+            line(out, "summary: ", folder.pathOf(name));
         } else {
             line(out, "message: ", message);
             written = false;
         }
     };
-    summary(project::kSummaryCsvName, [&](const std::string& path, std::string& message) {
-        return project::writeSummaryCsv(path, project, outcome, message);
+    summary(project::kSummaryCsvName, [&](std::string& message) {
+        return project::writeSummaryCsv(folder, project, outcome, message);
     });
-    summary(project::kSummaryWorkbookName, [&](const std::string& path, std::string& message) {
-        return project::writeSummaryWorkbook(path, project, outcome, message);
+    summary(project::kSummaryWorkbookName, [&](std::string& message) {
+        return project::writeSummaryWorkbook(folder, project, outcome, message);
     });
     return written;
 }
@@ -130,6 +127,14 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
 
     bool success = true;
     if (importing) {
+        project::refuseConflictsWith(project, table);
+        // All or nothing as above; only now can the lines be held against the project.
+        if (!table.faults.empty() && !options.skipBadLines) {
+            for (const project::ImportFault& fault : table.faults)
+                line(out, "refused: ", refusedLine(*options.importPath, fault));
+            out << "imported: 0\noutcome: error\n";
+            return kExitInputError;
+        }
         for (const project::ImportFault& fault : table.faults)
             line(out, "refused: ", refusedLine(*options.importPath, fault));
         success = table.faults.empty();

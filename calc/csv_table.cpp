@@ -80,7 +80,66 @@ std::string headerFault(std::string_view line, char separator,
     return {};
 }
 
+// Signed digits with at most one decimal point or comma and an exponent: what a spreadsheet
+// reads as a number rather than a formula.
+bool isPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+bool needsFormulaGuard(std::string_view field) {
+    while (!field.empty() && field.front() == '\'') field.remove_prefix(1);
+    if (field.empty()) return false;
+    const char first = field.front();
+    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' ||
+                         first == '\t' || first == '\r';
+    return formula && !isPlainNumber(field);
+}
+
+// Tabs are ordinary in a field, and a line's end never reaches one; any other control
+// character is a damaged file or a text made to hide something.
+std::string controlFault(const std::vector<std::string>& fields,
+                         const std::vector<std::string_view>& columns) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i)
+        for (char c : fields[i]) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 || c == '\t' || c == '\r') continue;
+            return "поле " + std::string(columns[i]) + ": управляющий символ с кодом 0x" +
+                   kHex[byte >> 4] + kHex[byte & 0xF] + (byte == 0 ? " (NUL)" : "") +
+                   ", в таблице таких быть не может";
+        }
+    return {};
+}
+
 }  // namespace
+
+std::string formulaGuarded(std::string_view field) {
+    if (!needsFormulaGuard(field)) return std::string(field);
+    return "'" + std::string(field);
+}
+
+std::string_view formulaUnguarded(std::string_view field) {
+    if (field.empty() || field.front() != '\'' || !needsFormulaGuard(field.substr(1))) return field;
+    return field.substr(1);
+}
 
 std::string_view trimmedField(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -127,7 +186,13 @@ CsvTable readCsvTable(std::string_view text, const std::vector<std::string_view>
             record.fault = "ожидалось полей: " + std::to_string(columns.size()) +
                            ", найдено: " + std::to_string(fields.size()) + " (разделитель полей " +
                            quotedText(std::string(1, table.separator)) + ")";
+        } else if (std::string control = controlFault(fields, columns); !control.empty()) {
+            record.fault = std::move(control);
         } else {
+            for (std::string& field : fields)
+                if (const std::string_view plain = formulaUnguarded(field);
+                    plain.size() != field.size())
+                    field.erase(0, 1);
             record.fields = std::move(fields);
             fields.clear();
         }

@@ -21,7 +21,9 @@ enum class FieldSeparators {
 };
 
 // One line after the header, in the file's order: its fields (exactly as many as the header's,
-// as typed, blanks kept), or, when it cannot be cut into those, its fault. Lines that are blank
+// as typed, blanks kept, the apostrophe of formulaGuarded dropped), or, when it cannot be cut
+// into those or a field holds a control character other than a tab (NUL, an escape), its
+// fault. Lines that are blank
 // or hold empty fields only are left out.
 struct CsvRecord {
     int line = 0;  // of the file, 1 being its first
@@ -41,6 +43,16 @@ struct CsvTable {
 
 CsvTable readCsvTable(std::string_view text, const std::vector<std::string_view>& columns,
                       FieldSeparators separators);
+
+// A spreadsheet takes a field that begins with "=", "+", "-", "@", a tab or a carriage return
+// for a formula, and runs it when the file is opened: a source number "=HYPERLINK(...)" would.
+// The CSV files the program writes therefore put an apostrophe before such a field, which a
+// spreadsheet reads as "this is text" and does not show; a number ("-0.5", "+1e3") stays as it
+// is. A field that begins with an apostrophe before such a text gets one more, so that reading
+// drops exactly what writing added. readCsvTable drops it, and every file the program writes
+// reads back to the same texts.
+std::string formulaGuarded(std::string_view field);
+std::string_view formulaUnguarded(std::string_view field);
 
 // `text` without the blanks and tabs around it.
 std::string_view trimmedField(std::string_view text);

@@ -127,7 +127,9 @@ struct MaterialFileContents {
 MaterialFileContents readMaterialFile(std::string_view text, MaterialFileKind kind);
 
 // The user's file as the program writes it: UTF-8, the header, one line per entry in the given
-// order, commas, points, the kinds as Russian words, absent substances as empty fields.
+// order, commas, points, the kinds as Russian words, absent substances as empty fields, a brand
+// or source that would be a spreadsheet's formula with an apostrophe before it (formulaGuarded,
+// calc/csv_table.h), which the reader drops again.
 std::string userMaterialFileText(std::span<const MaterialEntry> entries);
 
 // "FILE:LINE: поле COLUMN: TEXT", leaving out what the fault does not have.

@@ -4,22 +4,26 @@
 #include <algorithm>
 #include <utility>
 
+#include "calc/brand_look.h"
 #include "calc/catalogue_rows.h"
 #include "calc/material_catalogue.h"
 
 namespace tarvesko {
 namespace {
 
-// The text of `brand` with the Latin letters that look like Cyrillic ones written as those.
+// The text of `brand` as it looks: the Latin letters that look like Cyrillic ones written as
+// those, the invisible characters left out, every other space an ASCII one and every
+// dash-like character the hyphen-minus (see calc/brand_look.h).
 std::string lookAlikeFolded(std::string_view brand) {
     // The same letters, Latin and then Cyrillic, capitals and small ones.
     static constexpr std::string_view kLatin = "ABCEHKMOPTXYaceopxy";
     static constexpr std::string_view kCyrillic[] = {"А", "В", "С", "Е", "Н", "К", "М",
                                                      "О", "Р", "Т", "Х", "У", "а", "с",
                                                      "е", "о", "р", "х", "у"};
+    const std::string plain = lookOfMarks(brand);
     std::string folded;
-    folded.reserve(brand.size() * 2);
-    for (char c : brand) {
+    folded.reserve(plain.size() * 2);
+    for (char c : plain) {
         const std::size_t at = kLatin.find(c);
         if (at == std::string_view::npos)
             folded += c;
@@ -72,6 +76,10 @@ std::optional<std::string> MaterialSet::refusalOf(std::string_view brand) const 
     if (found == catalogueByLook_.end()) return std::nullopt;
     const PaintMaterial& row = *found->second;
     const std::string quoted = "«" + std::string(brand) + "»";
+    if (row.brand != brand && lookOfMarks(brand) != brand)
+        return "марка " + quoted + " выглядит как марка «" + std::string(row.brand) +
+               "» справочника, но в ней есть " + describedMarks(brand) +
+               ": выберите марку справочника из списка или дайте продукту свое название";
     if (row.brand != brand)
         return "марка " + quoted + " выглядит как марка «" + std::string(row.brand) +
                "» справочника, но написана другими буквами (латинскими вместо русских или "

@@ -9,3 +9,12 @@ if(NOT TARGET fuzz_checks)
         ${dir}/run_events.cpp)
     target_link_libraries(fuzz_checks PUBLIC tarvesko::report tarvesko::report_access)
 endif()
+
+# The project file's target reads files with SQLite itself besides the program's loader.
+if(NOT TARGET fuzz_project_file)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(FUZZ_SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+    add_library(fuzz_project_file INTERFACE)
+    target_link_libraries(fuzz_project_file INTERFACE fuzz_checks tarvesko::project
+        PkgConfig::FUZZ_SQLITE3)
+endif()

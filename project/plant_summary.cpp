@@ -6,8 +6,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "calc/csv_table.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
+#include "project/report_file_names.h"
 #include "report/file_replace.h"
 #include "report/summary_table.h"
 
@@ -62,8 +64,11 @@ constexpr std::string_view kMessageEnd = " !!!";
 
 }  // namespace text
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-void appendField(std::string& out, std::string_view field) {
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled; one a
+// spreadsheet would run as a formula is guarded first.
+void appendField(std::string& out, std::string_view text) {
+    const std::string guarded = formulaGuarded(text);
+    const std::string_view field = guarded;
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
         out.append(field);
         return;
@@ -76,11 +81,11 @@ void appendField(std::string& out, std::string_view field) {
     out.push_back('"');
 }
 
-// 17 significant digits read back to the very double; to_chars knows no locale.
+// The shortest text that reads back to the very double (0.0629325, not 0.062932500000000002);
+// to_chars knows no locale.
 void appendNumber(std::string& out, double value) {
     char digits[32];
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
+    const auto end = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, end.ptr);
 }
 
@@ -120,19 +125,24 @@ std::string joined(const std::vector<std::string>& messages) {
     return out;
 }
 
+// Bold for the column titles, which wrap when a column is narrower than its title, and for
+// the lines that title a part of a sheet, which run on across the columns.
+struct Formats {
+    lxw_format* bold = nullptr;
+    lxw_format* title = nullptr;
+};
+
+// Every column as wide as its title or its longest value, within reason: a longer text runs on.
+constexpr double kNarrowest = 8, kWidest = 60;
+
 bool writeSourcesSheet(lxw_workbook* book, const Project& project, const PlantOutcome& outcome,
-                       lxw_format* bold) {
+                       const Formats& formats) {
+    lxw_format* bold = formats.bold;
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSourcesSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    out.width(0, 0, 14);
-    out.width(1, 2, 24);
-    out.width(3, 3, 10);
-    out.width(4, 4, 24);
-    out.width(5, 6, 18);
-    out.width(7, 7, 36);
     out.text(0, 0, text::kPlant, bold);
-    out.text(0, 1, project.plant.name);
+    out.note(0, 1, project.plant.name);
 
     constexpr lxw_row_t kTitles = 2;
     for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column)
@@ -169,7 +179,7 @@ bool writeSourcesSheet(lxw_workbook* book, const Project& project, const PlantOu
         }
     }
     ++row;
-    out.text(row++, 0, text::kPlantTotalLine, bold);
+    out.note(row++, 0, text::kPlantTotalLine, formats.title);
     for (const SubstanceTotal& total : outcome.gross) {
         if (total.gross == 0) continue;
         const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
@@ -178,23 +188,18 @@ bool writeSourcesSheet(lxw_workbook* book, const Project& project, const PlantOu
         out.number(row, 6, exports::asPrinted(total.gross));
         ++row;
     }
+    out.fitColumns(0, lxw_col_t(std::size(text::kSourceColumns) - 1), kNarrowest, kWidest);
     out.pageSetup(kTitles);
     out.landscape();
     return out.ok();
 }
 
 bool writeUsesSheet(lxw_workbook* book, const Project& project, const PlantOutcome& outcome,
-                    lxw_format* bold) {
+                    const Formats& formats) {
+    lxw_format* bold = formats.bold;
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kUsesSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
-    out.width(0, 0, 12);
-    out.width(1, 1, 20);
-    out.width(2, 2, 9);
-    out.width(3, 5, 16);
-    out.width(6, 12, 11);
-    out.width(13, 14, 14);
-    out.width(15, 15, 40);
     for (std::size_t column = 0; column < std::size(text::kUseColumns); ++column)
         out.text(0, lxw_col_t(column), text::kUseColumns[column], bold);
     lxw_row_t row = 1;
@@ -228,6 +233,7 @@ bool writeUsesSheet(lxw_workbook* book, const Project& project, const PlantOutco
             if (computed) out.text(row, 15, joined(outcome.sources[s].uses[u].messages));
         }
     }
+    out.fitColumns(0, lxw_col_t(std::size(text::kUseColumns) - 1), kNarrowest, kWidest);
     out.pageSetup(0);
     out.landscape();
     return out.ok();
@@ -265,34 +271,76 @@ std::optional<std::string> summaryWorkbook(const Project& project, const PlantOu
     lxw_doc_properties properties = {};
     properties.title = title.data();
     bool ok = workbook_set_properties(book, &properties) == LXW_NO_ERROR;
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    format_set_text_wrap(bold);
-    ok = writeSourcesSheet(book, project, outcome, bold) && ok;
-    ok = writeUsesSheet(book, project, outcome, bold) && ok;
+    Formats formats;
+    formats.bold = workbook_add_format(book);
+    format_set_bold(formats.bold);
+    format_set_text_wrap(formats.bold);
+    formats.title = workbook_add_format(book);
+    format_set_bold(formats.title);
+    ok = writeSourcesSheet(book, project, outcome, formats) && ok;
+    ok = writeUsesSheet(book, project, outcome, formats) && ok;
     // Closing writes the file, and frees the workbook whatever happens.
     ok = workbook_close(book) == LXW_NO_ERROR && ok;
     if (!ok) return std::nullopt;
     return file.contents();
 }
 
+namespace {
+
+// Where a summary goes: a path of the user's, or a file of a folder of the program's own.
+struct SummaryTarget {
+    std::string path;
+    const OutputFolder* folder = nullptr;
+    std::string name = {};
+
+    bool put(std::string_view bytes) const {
+        return folder ? folder->put(name, bytes) : replaceFileContents(path, bytes);
+    }
+};
+
+bool putSummaryCsv(const SummaryTarget& target, const Project& project, const PlantOutcome& outcome,
+                   std::string& message) {
+    if (target.put(summaryCsv(project, outcome))) return true;
+    message = failure(text::kWriteFailed, target.path);
+    return false;
+}
+
+bool putSummaryWorkbook(const SummaryTarget& target, const Project& project,
+                        const PlantOutcome& outcome, std::string& message) {
+    const std::optional<std::string> bytes = summaryWorkbook(project, outcome);
+    if (!bytes) {
+        message = failure(text::kMakeFailed, target.path);
+        return false;
+    }
+    if (target.put(*bytes)) return true;
+    message = failure(text::kWriteFailed, target.path);
+    return false;
+}
+
+SummaryTarget inFolder(const OutputFolder& folder, std::string_view name) {
+    return {folder.pathOf(name), &folder, std::string(name)};
+}
+
+}  // namespace
+
 bool writeSummaryCsv(const std::string& path, const Project& project, const PlantOutcome& outcome,
                      std::string& message) {
-    if (replaceFileContents(path, summaryCsv(project, outcome))) return true;
-    message = failure(text::kWriteFailed, path);
-    return false;
+    return putSummaryCsv({path}, project, outcome, message);
 }
 
 bool writeSummaryWorkbook(const std::string& path, const Project& project,
                           const PlantOutcome& outcome, std::string& message) {
-    const std::optional<std::string> bytes = summaryWorkbook(project, outcome);
-    if (!bytes) {
-        message = failure(text::kMakeFailed, path);
-        return false;
-    }
-    if (replaceFileContents(path, *bytes)) return true;
-    message = failure(text::kWriteFailed, path);
-    return false;
+    return putSummaryWorkbook({path}, project, outcome, message);
+}
+
+bool writeSummaryCsv(const OutputFolder& folder, const Project& project,
+                     const PlantOutcome& outcome, std::string& message) {
+    return putSummaryCsv(inFolder(folder, kSummaryCsvName), project, outcome, message);
+}
+
+bool writeSummaryWorkbook(const OutputFolder& folder, const Project& project,
+                          const PlantOutcome& outcome, std::string& message) {
+    return putSummaryWorkbook(inFolder(folder, kSummaryWorkbookName), project, outcome, message);
 }
 
 }  // namespace tarvesko::project

@@ -8,15 +8,17 @@
 #include <string_view>
 
 #include "project/project_run.h"
+#include "report/output_folder.h"
 
 namespace tarvesko::project {
 
 // UTF-8, commas, points, header
 // source_number,code,substance,gross_t_per_year,max_g_per_s; one row per source and substance
 // (the aerosol and the 13, zero rows included), then one row per substance with source_number
-// "ИТОГО" and the plant's gross, max_g_per_s empty. Numbers with 17 significant digits, whatever
-// the locale. Lines end in LF; a field with a comma, a quote or a line break is quoted as in
-// RFC 4180. No byte order mark.
+// "ИТОГО" and the plant's gross, max_g_per_s empty. A source number a spreadsheet would take for
+// a formula has an apostrophe before it (calc/csv_table.h, formulaGuarded). Numbers with 17
+// significant digits, whatever the locale. Lines end in LF; a field with a comma, a quote or a line
+// break is quoted as in RFC 4180. No byte order mark.
 std::string summaryCsv(const Project& project, const PlantOutcome& outcome);
 
 // An Excel workbook of two sheets, each printing one page wide, across an A4 page, its column
@@ -40,6 +42,12 @@ std::optional<std::string> summaryWorkbook(const Project& project, const PlantOu
 bool writeSummaryCsv(const std::string& path, const Project& project, const PlantOutcome& outcome,
                      std::string& message);
 bool writeSummaryWorkbook(const std::string& path, const Project& project,
+                          const PlantOutcome& outcome, std::string& message);
+// The same as the files kSummaryCsvName and kSummaryWorkbookName of a folder of the program's
+// own (report/output_folder.h).
+bool writeSummaryCsv(const OutputFolder& folder, const Project& project,
+                     const PlantOutcome& outcome, std::string& message);
+bool writeSummaryWorkbook(const OutputFolder& folder, const Project& project,
                           const PlantOutcome& outcome, std::string& message);
 
 }  // namespace tarvesko::project

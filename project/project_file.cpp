@@ -11,18 +11,18 @@
 #include <filesystem>
 #include <random>
 
+#include "project/connection_guard.h"
 #include "project/project_file_header.h"
 #include "project/project_file_messages.h"
 #include "project/project_rows.h"
 #include "project/project_schema.h"
+#include "project/schema_check.h"
+#include "project/snapshot_rules.h"
 #include "project/sqlite_handle.h"
 
 namespace tarvesko::project {
 
 namespace {
-
-// A reader waits this long for a writer's commit, a writer for the readers to finish.
-constexpr int kBusyTimeoutMs = 5000;
 
 // SQLite's library is built with URI file names on: "file:x" or ":memory:" would not name the
 // file of that name. A relative path with "./" before it always does.
@@ -70,9 +70,11 @@ bool syncFolderOf(const std::filesystem::path& file) {
 // Writes the schema of an empty project into the (empty) file at `path`; SQLite's result code,
 // and the system's error behind a failure in `systemError`.
 int writeEmptyProject(const std::string& path, int& systemError) {
+    ConnectionGuard guard;  // outlives the connection
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(literalPath(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     const sqlite::Database db(raw);
+    if (rc == SQLITE_OK) rc = guard.install(raw);
     if (rc == SQLITE_OK) rc = sqlite::execute(raw, "PRAGMA synchronous = FULL");
     if (rc == SQLITE_OK) rc = migrateSchema(raw, projectMigrations());
     systemError = raw ? sqlite3_system_errno(raw) : 0;
@@ -152,10 +154,31 @@ Verdict failureOf(const std::string& path, sqlite3* db, int rc) {
     return {false, messages::cannotOpen(path, messages::reasonOf(rc, sqlite3_system_errno(db)))};
 }
 
+// The data version SQLite keeps for a connection: it moves whenever the file was changed by
+// anything but this connection (another program's commit, a copy put over it).
+int dataVersion(sqlite3* db, std::int64_t& version) {
+    const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA main.data_version");
+    int rc = statement ? sqlite3_step(statement.get()) : sqlite3_errcode(db);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    version = sqlite3_column_int64(statement.get(), 0);
+    return SQLITE_OK;
+}
+
+// Whether the schema is `expected`, inside a transaction of the caller's. Nothing but SQLite's
+// record of the schema is read, so a foreign view or trigger is never run.
+int schemaIs(sqlite3* db, const Schema& expected, bool& same) {
+    Schema found;
+    const int rc = readSchema(db, found);
+    same = rc == SQLITE_OK && found == expected;
+    return rc;
+}
+
 // Reads the version in a transaction of its own, which is also where SQLite rolls back a save
-// that a killed program left unfinished, then checks the whole file: every page, and that the
-// index agrees with its table (a few milliseconds for a plant of 10 000 uses).
-Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
+// that a killed program left unfinished; then the schema, which must be exactly the one this
+// program writes for that version before anything else of the file is read; then the whole
+// file: every page, and that the index agrees with its table (a few milliseconds for a plant of
+// 10 000 uses).
+Verdict checkOpened(const std::string& path, sqlite3* db, int& version, std::int64_t& data) {
     int rc = sqlite::execute(db, "BEGIN");
     std::int64_t applicationId = 0, userVersion = 0;
     std::string checkResult;
@@ -171,7 +194,17 @@ Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
             rc = SQLITE_OK;
         }
     }
-    if (rc == SQLITE_OK) {
+    // The header was judged before; a rolled back save never changes these, yet what the journal
+    // gave back is what counts.
+    const bool known =
+        applicationId == kApplicationId && userVersion >= 1 && userVersion <= kSchemaVersion;
+    bool ours = false;
+    std::optional<Schema> expected;
+    if (rc == SQLITE_OK && known) {
+        expected = expectedSchema(static_cast<int>(userVersion));
+        rc = expected ? schemaIs(db, *expected, ours) : SQLITE_NOMEM;
+    }
+    if (rc == SQLITE_OK && ours) {
         const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA integrity_check(1)");
         rc = statement ? sqlite3_step(statement.get()) : sqlite3_errcode(db);
         if (rc == SQLITE_ROW) {
@@ -179,14 +212,15 @@ Verdict checkOpened(const std::string& path, sqlite3* db, int& version) {
             rc = SQLITE_OK;
         }
     }
+    if (rc == SQLITE_OK && ours) rc = dataVersion(db, data);
     const Verdict failure = rc == SQLITE_OK ? Verdict{} : failureOf(path, db, rc);
     if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
     if (rc != SQLITE_OK) return failure;
-    // The header was judged before; a rolled back save never changes these, yet what the journal
-    // gave back is what counts.
     if (applicationId != kApplicationId) return {false, messages::notOurs(path)};
     if (userVersion > kSchemaVersion)
         return {false, messages::newer(path, static_cast<int>(userVersion), kSchemaVersion)};
+    if (userVersion < 1) return {false, messages::damaged(path, "в нем не указана версия")};
+    if (!ours) return {false, messages::foreignSchema(path)};
     if (checkResult != "ok")
         return {false, messages::damaged(path, "не пройдена проверка целостности")};
     version = static_cast<int>(userVersion);
@@ -203,6 +237,7 @@ struct ProjectFile::Impl {
     // in reverse order): closing any descriptor of the file drops the POSIX locks that this
     // process's connections hold on it.
     Descriptor lock;
+    ConnectionGuard guard;  // called by the connection until it closes
     sqlite::Database db;
     ProjectRows rows;  // statements of `db`, finalized before it closes
     bool readOnly = false;
@@ -210,6 +245,12 @@ struct ProjectFile::Impl {
     // The file opened, which a rename or a second link leaves the same.
     dev_t device = 0;
     ino_t inode = 0;
+    // The schema of this program's version, which the file keeps to between its checks.
+    Schema schema;
+    // SQLite's data version as of the contents this program last read or wrote: a save finding
+    // another is over another program's change.
+    std::int64_t dataVersion = 0;
+    SaveRefusal refusal = SaveRefusal::None;
 };
 
 OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
@@ -322,17 +363,18 @@ OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
             messages::cannotOpen(path, messages::reasonOf(rc, sqlite3_system_errno(raw)));
         return outcome;
     }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    // The file's own schema is not trusted to call functions with effects outside the file.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    if (rc = impl->guard.install(raw); rc != SQLITE_OK) {
+        outcome.message =
+            messages::cannotOpen(path, messages::reasonOf(rc, sqlite3_system_errno(raw)));
+        return outcome;
+    }
     // The rollback journal (SQLite's default, which is kept) with a sync at every step of the
     // commit: a kill or a power cut leaves the old contents or the new ones. The setting is the
     // connection's own and writes nothing to the file.
     if (!impl->readOnly) sqlite::execute(raw, "PRAGMA synchronous = FULL");
 
     int version = 0;
-    if (Verdict verdict = checkOpened(path, raw, version); !verdict.ok) {
+    if (Verdict verdict = checkOpened(path, raw, version, impl->dataVersion); !verdict.ok) {
         outcome.message = std::move(verdict.message);
         return outcome;
     }
@@ -348,6 +390,12 @@ OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
             return outcome;
         }
     }
+    std::optional<Schema> schema = expectedSchema(kSchemaVersion);
+    if (!schema) {
+        outcome.message = messages::cannotOpen(path, messages::reasonOf(SQLITE_NOMEM, 0));
+        return outcome;
+    }
+    impl->schema = std::move(*schema);
     if (!impl->rows.prepare(raw, !impl->readOnly)) {
         outcome.message =
             messages::damaged(path, "в нем нет таблиц проекта или они устроены иначе");
@@ -370,13 +418,35 @@ bool ProjectFile::isAt(const std::string& path) const {
            status.st_ino == impl_->inode;
 }
 
+SaveRefusal ProjectFile::lastSaveRefusal() const { return impl_->refusal; }
+
+namespace {
+
+// "«ПФ-115» (материал № 2 источника № 0001)": a use as a message names it.
+std::string placeOf(const Source& source, std::size_t use) {
+    return "«" + source.uses[use].material.brand + "» (материал № " + std::to_string(use + 1) +
+           " источника № " + source.number + ")";
+}
+
+}  // namespace
+
 std::optional<Project> ProjectFile::load(std::string& message) const {
     sqlite3* db = impl_->db.get();
-    // One read transaction: the sources and the uses come from the same save.
+    impl_->guard.start();
+    // One read transaction: the sources and the uses come from the same save, and from the
+    // schema checked in it (another program may have put another file in place since the open).
     int rc = sqlite::execute(db, "BEGIN");
+    bool ours = false;
+    std::int64_t data = 0;
+    if (rc == SQLITE_OK) rc = schemaIs(db, impl_->schema, ours);
+    if (rc == SQLITE_OK && ours) rc = dataVersion(db, data);
     Project project;
-    RowsOutcome read = rc == SQLITE_OK ? impl_->rows.load(project) : RowsOutcome{rc, false};
+    RowsOutcome read = rc == SQLITE_OK && ours ? impl_->rows.load(project) : RowsOutcome{rc, false};
     if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
+    if (read.code == SQLITE_OK && !ours) {
+        message = messages::foreignSchema(impl_->path);
+        return std::nullopt;
+    }
     if (read.code != SQLITE_OK) {
         message = (read.code & 0xff) == SQLITE_CORRUPT
                       ? messages::damaged(impl_->path, "файл обрезан или испорчен")
@@ -388,25 +458,73 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
         message = messages::damaged(impl_->path, "в таблицах проекта недопустимые значения");
         return std::nullopt;
     }
+    for (const Source& source : project.sources)
+        for (std::size_t use = 0; use < source.uses.size(); ++use)
+            if (const std::optional<std::string> fault = snapshotFault(source.uses[use].material)) {
+                message = messages::badMaterial(impl_->path, placeOf(source, use), *fault);
+                return std::nullopt;
+            }
+    impl_->dataVersion = data;
     return project;
 }
 
 bool ProjectFile::save(Project& project, std::string& message) {
+    impl_->refusal = SaveRefusal::Other;
     if (impl_->readOnly) {
         message = messages::saveReadOnly(impl_->path, impl_->readOnlyMessage);
         return false;
     }
-    sqlite3* db = impl_->db.get();
-    SavedIds ids;
-    int rc = sqlite::execute(db, "BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) rc = impl_->rows.replace(project, ids);
-    if (rc == SQLITE_OK) rc = sqlite::execute(db, "COMMIT");
-    if (rc != SQLITE_OK) {
-        const int error = sqlite3_system_errno(db);
-        if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "ROLLBACK");
-        message = messages::cannotSave(impl_->path, messages::reasonOf(rc, error));
+    // The file under its name must still be the one opened: one put in its place (a restored
+    // backup moved there) is another program's, and a file moved away is no longer where the
+    // user looks for it.
+    struct stat status;
+    if (::stat(impl_->path.c_str(), &status) != 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR) {
+            message = messages::cannotSave(impl_->path, messages::reasonOfSystemError(error));
+            return false;
+        }
+        impl_->refusal = SaveRefusal::Gone;
+        message = messages::goneSinceRead(impl_->path);
         return false;
     }
+    if (status.st_dev != impl_->device || status.st_ino != impl_->inode) {
+        impl_->refusal = SaveRefusal::Replaced;
+        message = messages::replacedSinceRead(impl_->path);
+        return false;
+    }
+    sqlite3* db = impl_->db.get();
+    impl_->guard.start();
+    SavedIds ids;
+    std::int64_t data = 0;
+    bool ours = false;
+    int rc = sqlite::execute(db, "BEGIN IMMEDIATE");
+    // Under the write lock: nothing can change the file between this look and the commit.
+    if (rc == SQLITE_OK) rc = dataVersion(db, data);
+    const bool changed = rc == SQLITE_OK && data != impl_->dataVersion;
+    if (rc == SQLITE_OK && !changed) rc = schemaIs(db, impl_->schema, ours);
+    if (rc == SQLITE_OK && !changed && ours) rc = impl_->rows.replace(project, ids);
+    const bool noIds = (rc & 0xff) == SQLITE_FULL && impl_->rows.idsExhausted();
+    if (rc == SQLITE_OK && !changed && ours) rc = sqlite::execute(db, "COMMIT");
+    if (rc != SQLITE_OK || changed || !ours) {
+        const int error = sqlite3_system_errno(db);
+        if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "ROLLBACK");
+        if (changed) {
+            impl_->refusal = SaveRefusal::Changed;
+            message = messages::changedSinceRead(impl_->path);
+        } else if (rc == SQLITE_READONLY_DBMOVED) {
+            impl_->refusal = SaveRefusal::Gone;
+            message = messages::goneSinceRead(impl_->path);
+        } else if (rc == SQLITE_OK) {
+            message = messages::foreignSchema(impl_->path);
+        } else if (noIds) {
+            message = messages::noIdsLeft(impl_->path);
+        } else {
+            message = messages::cannotSave(impl_->path, messages::reasonOf(rc, error));
+        }
+        return false;
+    }
+    impl_->refusal = SaveRefusal::None;
     applyIds(project, ids);
     return true;
 }

@@ -26,6 +26,15 @@ enum class OpenIntent {
 
 class ProjectFile;
 
+// Why a save was refused.
+enum class SaveRefusal {
+    None,      // the last save was made
+    Other,     // read-only, disk full, damaged, ...
+    Changed,   // another program changed the file since this program read it
+    Replaced,  // another file has been put in its place since
+    Gone       // the file has been moved away or deleted since
+};
+
 struct OpenOutcome {
     std::unique_ptr<ProjectFile> file;  // null when it could not be opened
     // In Russian, naming the path: why it could not be opened, or, with a file, why it is
@@ -49,13 +58,18 @@ class ProjectFile {
     bool isAt(const std::string& path) const;
 
     // The whole project. Nothing, and `message` says why in Russian naming the path, when it
-    // cannot be read.
+    // cannot be read, or when what it holds is not what this program writes (a schema changed
+    // by another program, a material's composition against the materials files' rules). What
+    // was read is what the next save expects to find in the file.
     std::optional<Project> load(std::string& message) const;
 
     // Replaces the contents with `project` in one transaction and gives the saved sources and
     // uses their ids in `project`. False, the file as it was, and `message` saying why in Russian
-    // naming the path, when it cannot (read-only, disk full, ...).
+    // naming the path, when it cannot (read-only, disk full, ...), and when it is no longer what
+    // this program last read or wrote: another program's change is never overwritten (see
+    // lastSaveRefusal).
     bool save(Project& project, std::string& message);
+    SaveRefusal lastSaveRefusal() const;
 
   private:
     struct Impl;

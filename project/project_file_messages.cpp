@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "project/connection_guard.h"
+
 namespace tarvesko::project::messages {
 
 namespace {
@@ -54,6 +56,7 @@ std::string reasonOfSystemError(int systemError) {
 }
 
 std::string reasonOf(int sqliteCode, int systemError) {
+    if (sqliteCode == SQLITE_READONLY_DBMOVED) return "файл перемещен или удален другой программой";
     switch (sqliteCode & 0xff) {
         case SQLITE_FULL:
             return "диск полон";
@@ -67,6 +70,9 @@ std::string reasonOf(int sqliteCode, int systemError) {
             return "файл поврежден";
         case SQLITE_NOMEM:
             return "не хватило памяти";
+        case SQLITE_INTERRUPT:
+            return "работа с файлом длилась дольше " +
+                   std::to_string(kStatementLimit.count() / 1000) + " секунд и была прервана";
         case SQLITE_CANTOPEN:
         case SQLITE_IOERR:
         case SQLITE_PERM:
@@ -159,6 +165,21 @@ std::string busy(std::string_view path) {
                  " слишком долго занят другой программой. Попробуйте открыть его еще раз."});
 }
 
+std::string foreignSchema(std::string_view path) {
+    return text({"Файл проекта ", path,
+                 " изменен другой программой: его таблицы, столбцы или индексы не те, что "
+                 "создает эта программа, или в нем есть триггеры, представления или таблицы "
+                 "другой программы. Такой файл не открывается, чтобы чужие правила в нем не "
+                 "изменили проект. ",
+                 kTakeBackup});
+}
+
+std::string badMaterial(std::string_view path, std::string_view place, std::string_view fault) {
+    return text({"Файл проекта ", path, " поврежден: у материала ", place,
+                 " состав не соответствует правилам файлов материалов (", fault, "). ",
+                 kTakeBackup});
+}
+
 std::string heldByAnother(std::string_view path) {
     return text({"Файл проекта ", path,
                  " уже открыт для изменения другой программой, поэтому он открыт только для "
@@ -188,6 +209,36 @@ std::string saveReadOnly(std::string_view path, std::string_view readOnlyMessage
 std::string cannotSave(std::string_view path, std::string_view reason) {
     return text(
         {"Не удалось сохранить проект в файл ", path, " (", reason, "); файл остался прежним."});
+}
+
+// The user's change is named by the caller; these say why it was not saved and what to do.
+std::string changedSinceRead(std::string_view path) {
+    return text({"Файл проекта ", path,
+                 " изменен другой программой после того, как был прочитан здесь (например, "
+                 "восстановлен из резервной копии). Изменение не сохранено, чтобы не затереть "
+                 "то, что в нем теперь; файл остался прежним. Перечитайте проект и внесите "
+                 "изменение снова."});
+}
+
+std::string replacedSinceRead(std::string_view path) {
+    return text({"Файл проекта ", path,
+                 " заменен другой программой другим файлом после того, как был прочитан здесь. "
+                 "Изменение не сохранено, чтобы не затереть новый файл; он остался прежним. "
+                 "Перечитайте проект и внесите изменение снова."});
+}
+
+std::string goneSinceRead(std::string_view path) {
+    return text({"Файла проекта ", path,
+                 " больше нет на месте: другая программа переместила, переименовала или "
+                 "удалила его после того, как он был прочитан здесь. Изменение не сохранено. "
+                 "Сохраните проект в другой файл или откройте его там, где он теперь лежит."});
+}
+
+std::string noIdsLeft(std::string_view path) {
+    return text({"Проект не сохранен в файл ", path,
+                 ": в нем не осталось номеров для новых источников или материалов (они "
+                 "выдаются по возрастанию и дошли до предела SQLite). Файл остался прежним; "
+                 "сохраните проект в новый файл, там номера начнутся сначала."});
 }
 
 }  // namespace tarvesko::project::messages

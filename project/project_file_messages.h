@@ -30,6 +30,10 @@ std::string interruptedReadOnly(std::string_view path);
 std::string olderReadOnly(std::string_view path, std::string_view readOnlyMessage);
 std::string cannotUpdate(std::string_view path, std::string_view reason);
 std::string busy(std::string_view path);
+// The schema is not the one this program writes: another program added to it or changed it.
+std::string foreignSchema(std::string_view path);
+// A use's material breaks the rules of the materials files; `place` names the source and the use.
+std::string badMaterial(std::string_view path, std::string_view place, std::string_view fault);
 
 std::string heldByAnother(std::string_view path);
 std::string writeProtected(std::string_view path);
@@ -38,5 +42,11 @@ std::string noLocks(std::string_view path);
 std::string cannotRead(std::string_view path, std::string_view reason);
 std::string saveReadOnly(std::string_view path, std::string_view readOnlyMessage);
 std::string cannotSave(std::string_view path, std::string_view reason);
+// A save refused because the file is no longer what this program read from it.
+std::string changedSinceRead(std::string_view path);
+std::string replacedSinceRead(std::string_view path);
+std::string goneSinceRead(std::string_view path);
+// A save refused because SQLite has no id left for a new source or use.
+std::string noIdsLeft(std::string_view path);
 
 }  // namespace tarvesko::project::messages

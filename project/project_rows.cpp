@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "project/project_rows.h"
 
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -150,6 +151,12 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
         db, "SELECT id, source, " + uses + " FROM uses ORDER BY source, position, id");
     bool good = readPlant_ && readSources_ && readUses_;
     if (!forWriting) return good;
+    // AUTOINCREMENT hands out one above the highest id the table has held, which is in
+    // sqlite_sequence or, when that row is missing, the table's own highest.
+    highestId_ = sqlite::prepare(db,
+                                 "SELECT max(coalesce((SELECT max(seq) FROM sqlite_sequence), 0), "
+                                 "coalesce((SELECT max(id) FROM sources), 0), "
+                                 "coalesce((SELECT max(id) FROM uses), 0))");
     clearUses_ = sqlite::prepare(db, "DELETE FROM uses");
     clearSources_ = sqlite::prepare(db, "DELETE FROM sources");
     writePlant_ = sqlite::prepare(db, "UPDATE plant SET name = ?, notes = ? WHERE id = 1");
@@ -158,7 +165,8 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
                                     "simultaneous, notes) VALUES (?, ?, ?, ?, ?, ?, ?)");
     insertUse_ = sqlite::prepare(db, "INSERT INTO uses (id, source, position, " + uses +
                                          ") VALUES (" + placeholders(3 + kUseColumnCount) + ")");
-    return good && clearUses_ && clearSources_ && writePlant_ && insertSource_ && insertUse_;
+    return good && highestId_ && clearUses_ && clearSources_ && writePlant_ && insertSource_ &&
+           insertUse_;
 }
 
 RowsOutcome ProjectRows::load(Project& project) {
@@ -278,6 +286,15 @@ int ProjectRows::replace(const Project& project, SavedIds& ids) {
         }
     }
     return rc;
+}
+
+bool ProjectRows::idsExhausted() {
+    if (!highestId_) return false;
+    std::int64_t highest = 0;
+    const bool read = sqlite3_step(highestId_.get()) == SQLITE_ROW &&
+                      sqlite::columnInteger(highestId_.get(), 0, highest);
+    sqlite3_reset(highestId_.get());
+    return read && highest == std::numeric_limits<std::int64_t>::max();
 }
 
 }  // namespace tarvesko::project

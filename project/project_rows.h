@@ -39,9 +39,15 @@ class ProjectRows {
     // new ones, never any that the file gave before. SQLITE_OK or the failing code.
     int replace(const Project& project, SavedIds& ids);
 
+    // Whether the ids of sources or uses have reached SQLite's highest, so that no new row can
+    // be given one (an insert then fails as SQLITE_FULL, as a full disk does). Inside the
+    // caller's transaction.
+    bool idsExhausted();
+
   private:
     sqlite3* db_ = nullptr;
     sqlite::Statement readPlant_, readSources_, readUses_;
+    sqlite::Statement highestId_;
     sqlite::Statement clearUses_, clearSources_, writePlant_, insertSource_, insertUse_;
 };
 

@@ -15,6 +15,11 @@ bool writeSourceReport(const std::string& path, const Source& source, const Sour
     return writeReport(path, ReportSubject(outcome.uses, summary), footer);
 }
 
+bool writeSourceReport(const OutputFolder& folder, const std::string& name, const Source& source,
+                       const SourceOutcome& outcome, const ReportFooter& footer) {
+    return folder.put(name, renderSourceReport(source, outcome, footer));
+}
+
 ReportContents sourceReportContents(const Source& source, const SourceOutcome& outcome) {
     return {outcome.uses, sourceSummaryOf(source, outcome)};
 }

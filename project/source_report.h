@@ -6,6 +6,7 @@
 #include <string>
 
 #include "project/project_run.h"
+#include "report/output_folder.h"
 #include "report/report_writer.h"
 #include "report/source_report.h"
 
@@ -18,6 +19,10 @@ std::string renderSourceReport(const Source& source, const SourceOutcome& outcom
 // when it could not be written.
 bool writeSourceReport(const std::string& path, const Source& source, const SourceOutcome& outcome,
                        const ReportFooter& footer);
+
+// The same, as the file `name` of a folder of the program's own (report/output_folder.h).
+bool writeSourceReport(const OutputFolder& folder, const std::string& name, const Source& source,
+                       const SourceOutcome& outcome, const ReportFooter& footer);
 
 // What the report was written from, owned: for the report window, which shows the report and
 // exports these very values.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "project/use_import.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
 #include "calc/csv_table.h"
 #include "calc/method_table.h"
+#include "project/use_numbers.h"
 
 namespace tarvesko::project {
 namespace {
@@ -24,6 +26,24 @@ enum Column : std::size_t {
     WorkingDays,
     Split,
 };
+
+Column columnOf(UseNumber number) {
+    switch (number) {
+        case UseNumber::AnnualMass:
+            return AnnualMass;
+        case UseNumber::PaintingHours:
+            return PaintingHours;
+        case UseNumber::PaintingMinutes:
+            return PaintingMinutes;
+        case UseNumber::DryingHours:
+            return DryingHours;
+        case UseNumber::DryingMinutes:
+            return DryingMinutes;
+        case UseNumber::WorkingDays:
+            break;
+    }
+    return WorkingDays;
+}
 
 std::string fieldFault(Column column, std::string_view text) {
     return "поле " + std::string(kUseColumns[column]) + ": " + std::string(text);
@@ -120,6 +140,9 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
         input.workingDays = record.fields[WorkingDays];
         input.sourceNumber = imported.sourceNumber;
         input.splitPaintingAndDrying = read.zeroOrOne(Split).value_or(false);
+        // A plant's use holds real numbers: each refused by its field, or all taken with a point.
+        for (const UseNumberFault& fault : checkUseNumbers(input).faults)
+            read.fault(columnOf(fault.number), fault.text);
 
         if (!imported.sourceNumber.empty() && simultaneous) {
             const auto [first, isFirst] = sources.emplace(
@@ -143,6 +166,45 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
         result.uses.push_back(std::move(imported));
     }
     return result;
+}
+
+void refuseConflictsWith(const Project& project, UseTable& table) {
+    std::map<std::string_view, const Source*, std::less<>> byNumber;
+    for (const Source& source : project.sources) byNumber.emplace(source.number, &source);
+    std::vector<ImportedUse> kept;
+    kept.reserve(table.uses.size());
+    const std::size_t faultsBefore = table.faults.size();
+    for (ImportedUse& imported : table.uses) {
+        const auto found = byNumber.find(imported.sourceNumber);
+        if (found == byNumber.end()) {
+            kept.push_back(std::move(imported));
+            continue;
+        }
+        const Source& source = *found->second;
+        const std::string where = "у источника " + quotedText(source.number) + " в проекте";
+        bool refused = false;
+        if (!imported.sourceName.empty() && imported.sourceName != source.name) {
+            table.faults.push_back(
+                {imported.line,
+                 fieldFault(SourceName, where + " название " + quotedText(source.name) +
+                                            ", а здесь " + quotedText(imported.sourceName))});
+            refused = true;
+        }
+        if (imported.simultaneous != source.simultaneous) {
+            table.faults.push_back(
+                {imported.line,
+                 fieldFault(Simultaneous, where + " simultaneous " +
+                                              (source.simultaneous ? "1" : "0") + ", а здесь " +
+                                              (imported.simultaneous ? "1" : "0"))});
+            refused = true;
+        }
+        if (!refused) kept.push_back(std::move(imported));
+    }
+    table.uses = std::move(kept);
+    if (table.faults.size() != faultsBefore)
+        std::stable_sort(
+            table.faults.begin(), table.faults.end(),
+            [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
 }
 
 void addUses(Project& project, const std::vector<ImportedUse>& uses) {

@@ -5,8 +5,9 @@
 // source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,
 // painting_minutes,drying_hours,drying_minutes,working_days,split
 // in the dialects the user's materials file is read in (BOM, CR LF, commas or semicolons).
-// The six numbers stay texts exactly as typed: the run reads them as the window's boxes and
-// tells their problems. The other fields are taken without the blanks around them; brand and
+// The six numbers must be real numbers as a plant's use takes them (project/use_numbers.h: a
+// point or a comma, no negative mass or time, days in 1..365, at most 24 hours of painting) and
+// are kept with a point. The other fields are taken without the blanks around them; brand and
 // method must be ones the program knows, simultaneous and split 0 or 1.
 
 #include <array>
@@ -45,6 +46,12 @@ struct UseTable {
 // number already seen on an earlier line with another source_name or simultaneous makes a fault
 // of the later line. A header that is not the expected one is the one fault, and nothing is read.
 UseTable readUseTable(std::string_view text, const MaterialSet& materials);
+
+// Refuses the uses whose source is in `project` already and is described otherwise there: with
+// another simultaneous, or another source_name (an empty one names none and keeps the
+// project's). Each such line is taken out of `table.uses` and told in `table.faults`, which then
+// stay in the order of their lines. A line that agrees adds its use to the source as it is.
+void refuseConflictsWith(const Project& project, UseTable& table);
 
 // Adds the uses to `project`: to the source of the same number, or to a new one at the end
 // (named and set as the first line of that number says).

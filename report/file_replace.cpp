@@ -4,6 +4,8 @@
 #include <mutex>
 #include <random>
 
+#include "report/removed_on_signal.h"
+
 #if defined(_WIN32)
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +97,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads 
 
 void removeTemporaryAndEnd(int signal) {
     if (cleanupArmed.load()) ::unlinkat(cleanupFolder, cleanupName, 0);
+    removePathsKeptForSignals();
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
@@ -216,8 +219,37 @@ bool takeOverOwnerAndMode(int fd, const struct stat& old) {
                 return false;
         }
     }
-    // After the owner: changing the owner clears the set-user-id and set-group-id bits.
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
+    // After the owner: changing the owner clears the set-user-id and set-group-id bits. A file
+    // system without modes (vfat, some network shares) refuses them all: the report is still
+    // replaced, with whatever mode that file system gives every file.
+    if (::fchmod(fd, old.st_mode & 07777) == 0) return true;
+    return errno == ENOSYS || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
+// Writes a new file in `folder` and renames it to `name` there. `old` is the regular file being
+// replaced, if any.
+bool replaceInFolder(int folder, const std::string& name, const struct stat* old,
+                     std::string_view bytes) {
+    removeLeftTemporaries(folder);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temporary = temporaryName();
+        const ArmedCleanup cleanup(folder, temporary);
+        // Until it takes the old mode, the new file is readable by nobody but its writer.
+        Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                 old ? 0600 : 0666));
+        if (file.get() < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        bool done = writeAll(file.get(), bytes) && (!old || takeOverOwnerAndMode(file.get(), *old));
+        // The rename must not reach the disk before the content does.
+        done = ::fsync(file.get()) == 0 && done;
+        done = file.close() && done;
+        if (done && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return true;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return false;
+    }
+    return false;
 }
 
 // Writes a new file in the folder of `path` and renames it to `path`. `old` is the regular file
@@ -235,28 +267,7 @@ bool replaceByRename(const std::string& path, const struct stat* old, std::strin
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 #endif
     if (folder.get() < 0) return false;
-    removeLeftTemporaries(folder.get());
-
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string temporary = temporaryName();
-        const ArmedCleanup cleanup(folder.get(), temporary);
-        // Until it takes the old mode, the new file is readable by nobody but its writer.
-        Descriptor file(::openat(folder.get(), temporary.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666));
-        if (file.get() < 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        bool done = writeAll(file.get(), bytes) && (!old || takeOverOwnerAndMode(file.get(), *old));
-        // The rename must not reach the disk before the content does.
-        done = ::fsync(file.get()) == 0 && done;
-        done = file.close() && done;
-        if (done && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
-            return true;
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return false;
-    }
-    return false;
+    return replaceInFolder(folder.get(), name, old, bytes);
 }
 
 // Blocks SIGPIPE for the calling thread while it lives and throws away one that the blocked
@@ -368,6 +379,19 @@ bool replaceFileContents(const std::string& path, std::string_view bytes) {
         found.st_dev != target.st_dev || found.st_ino != target.st_ino)
         return false;
     return replaceByRename(name, &target, bytes);
+}
+
+bool replaceOwnFile(int folder, const std::string& name, std::string_view bytes) {
+    const std::lock_guard<std::mutex> lock(replacing);
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return false;
+    struct stat target;
+    if (::fstatat(folder, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && replaceInFolder(folder, name, nullptr, bytes);
+    // Whatever is put in the name's place after this look is itself replaced by the rename, never
+    // followed: a link that appears in between is gone, and what it led to untouched.
+    if (!S_ISREG(target.st_mode)) return false;
+    return replaceInFolder(folder, name, &target, bytes);
 }
 
 void installTemporaryFileCleanup() {

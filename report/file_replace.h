@@ -21,8 +21,18 @@ namespace tarvesko {
 // One replacement runs at a time; concurrent calls wait for each other.
 bool replaceFileContents(const std::string& path, std::string_view bytes);
 
-// Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress, then end
-// the process as the signal would have. Call it at the start of main, before any thread starts.
+// The file `name` in the folder open at the descriptor `folder` (see report/output_folder.h), a
+// file of the program's own in a folder of its own: `bytes` go to a new temporary file in that
+// folder, renamed to `name` as above. Only nothing or a regular file of that name is replaced:
+// a symbolic link there is refused, never followed, as is a folder, a device, a FIFO or a socket.
+// `name` is one name, no path.
+#if !defined(_WIN32)
+bool replaceOwnFile(int folder, const std::string& name, std::string_view bytes);
+#endif
+
+// Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress (and the
+// paths kept by RemovedOnSignal, report/removed_on_signal.h), then end the process as the signal
+// would have. Call it at the start of main, before any thread starts.
 // A signal the process ignores (nohup) or already handles is left alone. Nothing on Windows.
 void installTemporaryFileCleanup();
 

@@ -223,6 +223,37 @@ TEST_F(CommandLineMaterials, FilledAndAddedBrandsRunFromTheDefaultFile) {
     EXPECT_EQ(run({"--brand=ПФ-115", "--method=Пневматический", "--materials="}), kExitInputError);
 }
 
+// The catalogue lists twelve brands twice (НЦ-173 and НЦ-0135 one after the other, each twice):
+// each is printed once, at its first place. The user's brands follow in the file's order, not
+// sorted, and a catalogue brand the user filled stays where the catalogue has it.
+TEST_F(CommandLineMaterials, BrandsListedTwiceComeOnceInTheirPlace) {
+    EXPECT_EQ(run({"--list-brands"}), kExitReport);
+    const std::string catalogue = out_.str();
+    EXPECT_NE(catalogue.find("\nВЛ-023\tнет данных\nНЦ-173\tметодика\nНЦ-0135\tметодика\n"),
+              std::string::npos);
+    EXPECT_NE(catalogue.find("\nНЦ-2-95\tнет данных\nПЭ-220\tметодика\nПЭ-232\tметодика\n"),
+              std::string::npos);
+    std::vector<std::string> lines;
+    std::istringstream in(catalogue);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), 181u);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << "a brand twice";
+
+    writeMaterials(defaults_.materialsPath,
+                   "Эмаль Я,эмаль,45,,,20,,30,,,,,,,,,Тестовые данные\n"
+                   "ПФ-115,эмаль,45,,,20,,30,,,,,,,,,Тестовые данные\n"
+                   "Zeta 1,эмаль,45,,,20,,30,,,,,,,,,Тестовые данные\n"
+                   "Грунт А,грунтовка,63,,,20,,30,,,,,,,,,Тестовые данные\n");
+    EXPECT_EQ(run({"--list-brands"}), kExitReport);
+    std::string expected = catalogue;
+    const std::string filled = "\nПФ-115\tнет данных\n";
+    expected.replace(expected.find(filled), filled.size(), "\nПФ-115\tпользователь\n");
+    expected += "Эмаль Я\tпользователь\nZeta 1\tпользователь\nГрунт А\tпользователь\n";
+    EXPECT_EQ(out_.str(), expected);
+    EXPECT_EQ(err_.str(), "");
+}
+
 TEST_F(CommandLineMaterials, AnotherFileByItsPath) {
     const fs::path other = folder_ / "other.csv";
     writeMaterials(other, kFilled);

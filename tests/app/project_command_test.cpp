@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tarvesko-calc --project: the files it writes are those of the library's functions, uses
 // imported from CSV all or nothing, report names that collide, a project another program holds,
-// a project file that is missing or damaged.
+// a project file that is missing or damaged, or that another program changed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +20,8 @@
 #include "project/source_report.h"
 #include "report/windows1251.h"
 #include "tests/exports/package_reader.h"
+#include "tests/project/foreign_schemas.h"
+#include "tests/project/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -211,13 +213,13 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
 TEST_F(ProjectCommand, TellsTheMessagesOfEachUse) {
     importUses(
         "7,,0,МС-17,Окунание,470,4,00,24,00,180,0\n"
-        "7,,0,МС-17,Окунание,470,4,00,24,00,-5,0\n"
+        "7,,0,МС-17,Окунание,470,4,00,0,00,180,0\n"
         "7,,0,ПФ-115,Окунание,470,4,00,24,00,180,0\n");
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
               kExitInputError);
     const std::string dir = outputDir_.string();
     EXPECT_EQ(outLines(),
-              (Lines{"source: 7", "use 2: message: Слишком мало рабочих дней в году !!!",
+              (Lines{"source: 7", "use 2: message: Время сушки не может быть 0 !!!",
                      "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
                      "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
                      "summary: " + dir + "/summary.xlsx", "outcome: error"}));
@@ -355,6 +357,52 @@ TEST_F(ProjectCommand, AMissingOrDamagedProjectFile) {
 }
 
 // Files that cannot be written are named; the others are written all the same.
+// Refused before anything of the file is run or written: the import stores nothing, the
+// reports are not written, the command says why in one line and ends with the usage status.
+TEST_F(ProjectCommand, AProjectFileAnotherProgramChangedIsRefused) {
+    importUses(kUses);
+    const std::string good = readFile(projectPath_);
+    struct Change {
+        std::string what, sql, says;
+    };
+    std::vector<Change> changes;
+    for (const project::testing::ForeignSchema& foreign : project::testing::kForeignSchemas)
+        changes.push_back({foreign.what, foreign.sql, "изменен другой программой"});
+    changes.push_back({"the reported material values",
+                       "UPDATE uses SET volatile_share = -50, xylene = -400, toluene = 250",
+                       "поврежден: у материала «НЦ-0135» (материал № 1 источника № 1)"});
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        writeFile(projectPath_, good);
+        project::testing::runSql(projectPath_, change.sql);
+        const std::string bytes = readFile(projectPath_);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--project", projectPath_, "--output-dir",
+                                       outputDir_.string()},
+              std::vector<std::string>{"--project", projectPath_, "--import-uses", csvPath_}}) {
+            EXPECT_EQ(run(args), kExitUsage) << args[2];
+            EXPECT_EQ(out_.str(), "") << args[2];
+            EXPECT_EQ(err_.str().rfind("tarvesko-calc: Файл проекта " + projectPath_, 0), 0u)
+                << err_.str();
+            EXPECT_NE(err_.str().find(change.says), std::string::npos) << err_.str();
+            EXPECT_EQ(errLines(), 1) << err_.str();
+            EXPECT_EQ(readFile(projectPath_), bytes);
+        }
+        EXPECT_FALSE(fs::exists(outputDir_));
+    }
+}
+
+TEST_F(ProjectCommand, IdsRunningOutAreNotAFullDisk) {
+    importUses(kUses);
+    project::testing::runSql(projectPath_, "UPDATE sqlite_sequence SET seq = 9223372036854775807");
+    const std::string bytes = readFile(projectPath_);
+    writeFile(csvPath_, std::string(kHeader) + kUses);
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitInputError);
+    EXPECT_NE(out_.str().find("не осталось номеров"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("диск полон"), std::string::npos) << out_.str();
+    EXPECT_EQ(readFile(projectPath_), bytes);
+}
+
 TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
     importUses(kUses);
     fs::create_directories(outputDir_ / "source-1.htm");
@@ -378,6 +426,83 @@ TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
               kExitUsage);
     EXPECT_EQ(err_.str(),
               "tarvesko-calc: файл " + (folder_ / "none.csv").string() + " не найден\n");
+}
+
+// A project from someone else may come with links of the reports' names beside it: each is
+// refused with the usual message, nothing it leads to is touched, the other files are written.
+TEST_F(ProjectCommand, LinksInTheOutputFolderAreNeverFollowed) {
+    importUses(kUses);
+    const fs::path victim = folder_ / "victim";
+    fs::create_directories(victim);
+    writeFile(victim / "important.txt", "precious");
+    writeFile(victim / ".bashrc", "rc");
+    fs::create_directories(outputDir_);
+    fs::create_symlink("../victim/important.txt", outputDir_ / "source-1.htm");
+    fs::create_symlink("../victim/.bashrc", outputDir_ / "summary.csv");
+    fs::create_symlink("../victim/new.xlsx", outputDir_ / "summary.xlsx");
+    const testsupport::FolderSnapshot victimBefore = testsupport::entriesOf(victim);
+
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
+              kExitInputError);
+    const std::string dir = outputDir_.string();
+    EXPECT_EQ(outLines(),
+              (Lines{"source: 1",
+                     "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
+                     "source: 2", "report: " + dir + "/source-2.htm",
+                     "message: Не удалось записать сводку в файл " + dir + "/summary.csv !!!",
+                     "message: Не удалось записать сводку в файл " + dir + "/summary.xlsx !!!",
+                     "outcome: error"}));
+    EXPECT_EQ(testsupport::entriesOf(victim), victimBefore);
+    EXPECT_TRUE(fs::is_symlink(outputDir_ / "source-1.htm"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outputDir_ / "source-2.htm")));
+
+    // The output folder itself a link: named, and nothing written where it leads.
+    const fs::path linked = folder_ / "linked";
+    fs::create_directory_symlink("victim", linked);
+    for (const std::string& given : {linked.string(), linked.string() + "/"}) {
+        EXPECT_EQ(run({"--project", projectPath_, "--output-dir", given}), kExitInputError);
+        EXPECT_EQ(outLines(),
+                  (Lines{"message: Папка " + linked.string() +
+                             " — символическая ссылка: в папку, которая ведет в другое место, "
+                             "отчеты не записываются !!!",
+                         "outcome: error"}));
+        EXPECT_EQ(testsupport::entriesOf(victim), victimBefore);
+    }
+}
+
+// A source the project has, described otherwise in the table, is refused as the table's own
+// contradictions are: with --skip-bad-lines the other lines are added.
+TEST_F(ProjectCommand, AnImportMustAgreeWithTheProjectsSources) {
+    importUses(kUses);
+    const std::string before = readFile(projectPath_);
+    writeFile(csvPath_, std::string(kHeader) +
+                            "2,Участок сушки,0,МС-17,Окунание,1,1,00,1,00,1,0\n"
+                            "1,Стол,0,МС-17,Окунание,1,1,00,1,00,1,0\n"
+                            "5,Новый,0,МС-17,Окунание,1,1,00,1,00,1,0\n");
+    const Lines refused = {
+        "refused: " + csvPath_ +
+            ":2: поле simultaneous: у источника «2» в проекте simultaneous 1, а здесь 0",
+        "refused: " + csvPath_ +
+            ":3: поле source_name: у источника «1» в проекте название «Окрасочная камера», а "
+            "здесь «Стол»"};
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitInputError);
+    Lines expected = refused;
+    expected.insert(expected.end(), {"imported: 0", "outcome: error"});
+    EXPECT_EQ(outLines(), expected);
+    EXPECT_EQ(readFile(projectPath_), before);
+
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_, "--skip-bad-lines"}),
+              kExitInputError);
+    expected = refused;
+    expected.insert(expected.end(), {"imported: 1", "outcome: error"});
+    EXPECT_EQ(outLines(), expected);
+    const Project project = load();
+    EXPECT_EQ(project.sources[0].name, "Окрасочная камера");
+    EXPECT_EQ(project.sources[0].uses.size(), 1u);
+    EXPECT_TRUE(project.sources[1].simultaneous);
+    EXPECT_EQ(project.sources[1].uses.size(), 2u);
+    ASSERT_EQ(project.sources.size(), 3u);
+    EXPECT_EQ(project.sources[2].name, "Новый");
 }
 
 TEST_F(ProjectCommand, UsageErrors) {

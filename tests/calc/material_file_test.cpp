@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,53 @@ TEST(MaterialSet, FillsAddsAndNeverOverrides) {
     EXPECT_EQ(copy.find("ПФ-115").volatileShare, 50);
     EXPECT_EQ(copy.find("ПФ-115").brand, "ПФ-115");
     EXPECT_EQ(set.originOf("ПФ-115"), MaterialOrigin::NoData);
+}
+
+// A brand that looks like a catalogue brand through an invisible character, another space or
+// another dash is refused as the Latin look-alikes are, naming what it holds.
+TEST(MaterialSet, InvisibleSpaceAndDashLookAlikesAreRefused) {
+    struct Case {
+        const char* brand;
+        const char* catalogueBrand;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"НЦ-0135\u200B", "НЦ-0135", "невидимый знак U+200B"},
+        {"\uFEFFНЦ-0135", "НЦ-0135", "невидимый знак U+FEFF"},
+        {"НЦ\u200D-0135", "НЦ-0135", "невидимый знак U+200D"},
+        {"НЦ-01\u00AD35", "НЦ-0135", "невидимый знак U+00AD"},
+        {"НЦ\u20100135", "НЦ-0135", "знак, похожий на дефис U+2010"},
+        {"НЦ\u22120135", "НЦ-0135", "знак, похожий на дефис U+2212"},
+        {"ПФ\u2013115", "ПФ-115", "знак, похожий на дефис U+2013"},
+        {"Р\u20105", "Р-5", "знак, похожий на дефис U+2010"},
+        {"НЦ\u2011\u200B0135", "НЦ-0135", "невидимый знак U+200B, знак, похожий на дефис U+2011"},
+    };
+    MaterialSet set;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(set.find(c.catalogueBrand).brand.empty()) << c.catalogueBrand;
+        const std::optional<std::string> refusal = set.refusalOf(c.brand);
+        ASSERT_TRUE(refusal) << c.brand;
+        EXPECT_EQ(*refusal, "марка «" + std::string(c.brand) + "» выглядит как марка «" +
+                                c.catalogueBrand + "» справочника, но в ней есть " + c.named +
+                                ": выберите марку справочника из списка или дайте продукту свое "
+                                "название");
+        EXPECT_FALSE(set.put(testEntry(c.brand, MaterialKind::Thinner))) << c.brand;
+    }
+    // Spaces: a brand of the catalogue that has one.
+    std::string_view spaced;
+    for (std::string_view brand : MaterialCatalogue::brandList())
+        if (brand.find(' ') != std::string_view::npos) spaced = brand;
+    ASSERT_FALSE(spaced.empty());
+    for (const char* space : {"\u00A0", "\u2009", "\u202F", "\u3000"}) {
+        std::string brand(spaced);
+        brand.replace(brand.find(' '), 1, space);
+        const std::optional<std::string> refusal = set.refusalOf(brand);
+        ASSERT_TRUE(refusal) << brand;
+        EXPECT_NE(refusal->find("особый пробел U+"), std::string::npos) << *refusal;
+    }
+    // A brand of one's own may hold such characters where it resembles nothing.
+    EXPECT_FALSE(set.refusalOf("Эмаль\u00A0ТУ\u20101"));
+    EXPECT_TRUE(set.put(testEntry("Эмаль\u00A0ТУ\u20101")));
 }
 
 TEST(MaterialSet, LoadedFromAUserFile) {

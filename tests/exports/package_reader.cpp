@@ -250,4 +250,35 @@ Workbook readWorkbook(const std::string& bytes) {
     return book;
 }
 
+std::vector<std::string> cutCells(const Sheet& sheet, std::size_t firstRow, std::size_t lastRow,
+                                  std::size_t columns) {
+    const auto characters = [](const std::string& text) {
+        std::size_t count = 0;
+        for (const char c : text)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+        return count;
+    };
+    std::vector<std::string> cut;
+    for (std::size_t row = firstRow; row < sheet.rows.size() && row <= lastRow; ++row)
+        for (std::size_t column = 0; column < sheet.rows[row].size() && column < columns;
+             ++column) {
+            const SheetCell& cell = sheet.rows[row][column];
+            std::size_t wanted = 0;
+            std::string shown = cell.text;
+            if (cell.kind == SheetCell::Kind::Text) wanted = characters(cell.text);
+            if (cell.kind == SheetCell::Kind::Number) {
+                char digits[32];
+                const auto end = std::to_chars(digits, digits + sizeof digits, cell.number).ptr;
+                shown.assign(digits, end);
+                wanted = shown.size();
+            }
+            if (wanted == 0) continue;
+            const auto width = sheet.columnWidths.find(int(column));
+            if (width == sheet.columnWidths.end() || width->second < double(wanted))
+                cut.push_back(sheet.name + " row " + std::to_string(row + 1) + " column " +
+                              std::to_string(column) + ": " + shown);
+        }
+    return cut;
+}
+
 }  // namespace tarvesko::testsupport

@@ -77,6 +77,13 @@ struct Workbook {
     const Sheet& sheet(std::string_view name) const;
 };
 
+// The cells of rows `firstRow` to `lastRow` (inclusive, from 0) and of the columns before
+// `columns` that their column is too narrow for: a text of more characters, or a number whose
+// shortest text is longer, than the column's width. "Sheet row 3 column 2: text" for each.
+std::vector<std::string> cutCells(const Sheet& sheet, std::size_t firstRow,
+                                  std::size_t lastRow = std::size_t(-1),
+                                  std::size_t columns = std::size_t(-1));
+
 // Empty (no sheets) when the bytes are no such workbook.
 Workbook readWorkbook(const std::string& bytes);
 

@@ -48,30 +48,10 @@ void expectNumber(const Sheet& sheet, std::size_t row, std::size_t column, doubl
     EXPECT_EQ(cell.number, number) << sheet.name << " row " << row + 1 << " column " << column;
 }
 
-std::size_t charactersOf(const std::string& text) {
-    std::size_t count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-// Nothing is cut: each column, from row `firstRow` on, is at least as wide as the text of its
-// every cell, or the shortest text of its every number.
+// Nothing is cut: each column, from row `firstRow` on, is at least as wide as each of its cells.
 void expectColumnsHoldTheirCells(const Sheet& sheet, std::size_t firstRow) {
-    for (std::size_t row = firstRow; row < sheet.rows.size(); ++row)
-        for (std::size_t column = 0; column < sheet.rows[row].size(); ++column) {
-            const SheetCell& cell = sheet.rows[row][column];
-            std::size_t wanted = 0;
-            if (cell.kind == Kind::Text) wanted = charactersOf(cell.text);
-            if (cell.kind == Kind::Number) {
-                char shown[32];
-                wanted = std::size_t(std::to_chars(shown, shown + 32, cell.number).ptr - shown);
-            }
-            const auto width = sheet.columnWidths.find(int(column));
-            ASSERT_NE(width, sheet.columnWidths.end()) << sheet.name << " column " << column;
-            EXPECT_GE(width->second, double(wanted))
-                << sheet.name << " row " << row + 1 << " column " << column << ": " << cell.text;
-        }
+    const std::vector<std::string> cut = cutCells(sheet, firstRow);
+    EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
 TEST(Workbook, SheetsInOrder) {

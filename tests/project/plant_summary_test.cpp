@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 
+#include "calc/csv_table.h"
 #include "calc/numbers.h"
 #include "run_fixture.h"
 #include "tests/exports/decimal_comma.h"
@@ -128,11 +130,47 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
     // The erroneous source has only zeros; the plant's toluene includes the user's material.
     EXPECT_EQ(rows[1 + 2 * 14][3], "0");
     EXPECT_GT(outcome.gross[12].gross, outcome.sources[0].totals[12].gross);
-    // Enough digits for numbers the arithmetic left, such as sums.
-    bool longNumber = false;
-    for (const Row& row : rows)
-        if (row.size() == 5 && row[3].size() > 17) longNumber = true;
-    EXPECT_TRUE(longNumber);
+    // The shortest text that reads back to the very double: no binary noise of the arithmetic
+    // (0.062932500000000002), and no digit less than the double needs.
+    std::size_t fractions = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        for (std::size_t field : {std::size_t(3), std::size_t(4)}) {
+            const std::string& text = rows[r][field];
+            if (text.empty()) continue;
+            char shortest[32];
+            const auto end = std::to_chars(shortest, shortest + 32, exactly(text)).ptr;
+            EXPECT_EQ(text, std::string(shortest, end));
+            EXPECT_LE(text.size(), 24u) << text;
+            if (text.find('.') != std::string::npos) ++fractions;
+        }
+    EXPECT_GT(fractions, 20u);
+}
+
+// A source number a spreadsheet would run as a formula starts its field with an apostrophe,
+// quoted or not; one that is a number stays as it is, and the table's reader takes it back.
+TEST(SummaryCsv, SourceNumbersCannotBeFormulas) {
+    const std::pair<const char*, const char*> numbers[] = {
+        {"=HYPERLINK(\"http://example.org\",\"x\")",
+         "\"'=HYPERLINK(\"\"http://example.org\"\",\"\"x\"\")\","},
+        {"@SUM(1+1)*cmd|' /C calc'!A0", "'@SUM(1+1)*cmd|' /C calc'!A0,"},
+        {"x;echo PWNED >FILE;", "x;echo PWNED >FILE;,"},
+        {"+7", "+7,"},
+        {"-0.5", "-0.5,"},
+        {"-5-", "'-5-,"},
+    };
+    Project plant;
+    for (const auto& [number, written] : numbers) plant.sources.push_back(sourceOf(number, {}));
+    const std::string csv = project::summaryCsv(plant, project::computePlant(plant, '.'));
+    std::vector<std::string_view> columns = {"source_number", "code", "substance",
+                                             "gross_t_per_year", "max_g_per_s"};
+    const CsvTable table = readCsvTable(csv, columns, FieldSeparators::CommaOnly);
+    ASSERT_TRUE(table.headerFault.empty()) << table.headerFault;
+    ASSERT_EQ(table.records.size(), std::size(numbers) * 14 + 14);
+    for (std::size_t s = 0; s < std::size(numbers); ++s) {
+        const auto& [number, written] = numbers[s];
+        EXPECT_NE(csv.find(std::string("\n") + written + "2902,"), std::string::npos) << number;
+        EXPECT_EQ(table.records[s * 14].fields[0], number);
+    }
 }
 
 TEST(SummaryCsv, EmptyPlantHasItsTotalsOnly) {
@@ -169,6 +207,19 @@ TEST(SummaryWorkbook, SourcesSheet) {
     const testsupport::Workbook book = testsupport::readWorkbook(*bytes);
     ASSERT_EQ(book.sheets.size(), 2u);
     EXPECT_EQ(book.sheets[0].name, project::kSourcesSheetName);
+    // No header or value is cut: the titles (row 3) and the sources' rows, both sheets; the
+    // notes and messages of the last column run on to its right.
+    for (const testsupport::Sheet& sheet : book.sheets) {
+        const bool sources = sheet.name == project::kSourcesSheetName;
+        const std::size_t titles = sources ? 2 : 0;
+        // The sources' rows end at the empty one before the plant's total line, which runs on.
+        std::size_t last = titles;
+        while (last + 1 < sheet.rows.size() && !sheet.rows[last + 1].empty()) ++last;
+        EXPECT_GE(last, titles + 4);
+        const std::vector<std::string> cut =
+            testsupport::cutCells(sheet, titles, last, sources ? 7 : 15);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first: " << cut.front();
+    }
     EXPECT_EQ(book.title, "Сводка выбросов — Завод \"Прибор\"");
     const testsupport::Sheet& sheet = book.sheets[0];
     expectText(sheet, 0, 1, "Завод \"Прибор\"");

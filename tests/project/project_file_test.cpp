@@ -13,6 +13,7 @@
 
 #include "project/project_schema.h"
 #include "tests/project/project_samples.h"
+#include "tests/project/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko::project {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::differenceOf;
 using testing::oddProject;
+using testing::runSql;
 using testing::sampleProject;
 using testsupport::readFile;
 using testsupport::ScratchFolder;
@@ -45,20 +47,6 @@ void saved(ProjectFile& file, Project& project) {
     std::string message;
     EXPECT_TRUE(file.save(project, message)) << message;
     EXPECT_EQ(message, "");
-}
-
-// Runs SQL on a file with SQLite itself, as another program would.
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-        SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string text = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text;
 }
 
 std::set<std::int64_t> idsOf(const Project& project) {
@@ -233,7 +221,7 @@ TEST(ProjectFile, RefusesWhatIsNotAWholeProjectOfThisVersionAndLeavesItAlone) {
              makeSqliteFile(path, "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                       "; PRAGMA user_version = 1; CREATE TABLE plant (x)");
          },
-         "устроены иначе"},
+         "изменен другой программой"},
         {"a newer version",
          [&newer](auto& path, auto& good) {
              writeFile(path, good);

@@ -29,15 +29,22 @@ MaterialUse sampleUse(int variant, int index) {
     use.input.dryingHours = std::to_string(24 + variant);
     use.input.dryingMinutes = "00";
     use.input.splitPaintingAndDrying = (index + variant) % 2 == 1;
+    // A snapshot the materials' rules allow, as every one this program saves: a user's entry
+    // with its data and source, or a catalogue brand without data.
     MaterialSnapshot& material = use.material;
     material.brand = use.input.brand;
     material.kind = static_cast<MaterialKind>(1 + (index + variant) % 5);
-    material.volatileShare = 45.5 + variant / 1024.0 + index / 3.0;
-    for (std::size_t i = 0; i < material.content.size(); ++i)
-        material.content[i] = static_cast<double>(i) / 7.0 + variant + index;
     material.hasReferenceData = (index + variant) % 3 != 0;
     material.origin = material.hasReferenceData ? MaterialOrigin::User : MaterialOrigin::NoData;
-    material.userSource = numbered("Паспорт качества", variant, index);
+    if (material.hasReferenceData) {
+        material.volatileShare = material.kind == MaterialKind::Thinner
+                                     ? 100
+                                     : 45.5 + variant / 1024.0 + (index % 150) / 3.0;
+        for (std::size_t i = 0; i < material.content.size(); ++i)
+            material.content[i] =
+                static_cast<double>(i + 1) / 7.0 + variant / 64.0 + (index % 97) / 256.0;
+        material.userSource = numbered("Паспорт качества", variant, index);
+    }
     return use;
 }
 
@@ -136,15 +143,12 @@ Project oddProject() {
     odd.workshop = "%s %n ?1 :name @x $y";
     odd.simultaneous = true;
     odd.notes = "";
+    // Doubles that a lax store would change, within the materials' rules (a share above 0 and up
+    // to 100, contents adding up to at most 100): the first use, of a brand found nowhere, keeps
+    // its zeros negative.
     const double kSmallest = std::numeric_limits<double>::denorm_min();
-    const double doubles[] = {-0.0,
-                              kSmallest,
-                              std::numeric_limits<double>::max(),
-                              0.1 + 0.2,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(),
-                              1e300 * 1e-300 / 3,
-                              46.000000000000007};
+    const double shares[] = {kSmallest, 46.000000000000007, 0.1 + 0.2, 1e300 * 1e-300 / 3};
+    const double contents[] = {-0.0, kSmallest, 0.1 + 0.2, 1e300 * 1e-300 / 3};
     const MaterialKind kinds[] = {MaterialKind::NoKind,  MaterialKind::Primer,
                                   MaterialKind::Enamel,  MaterialKind::Putty,
                                   MaterialKind::Varnish, MaterialKind::Thinner};
@@ -161,14 +165,24 @@ Project oddProject() {
         use.input.dryingHours = "\n";
         use.input.dryingMinutes = "99999999999999999999";
         use.input.splitPaintingAndDrying = i % 2 == 0;
-        use.material.brand = use.input.brand + (i == 2 ? "\xa0"s : ""s);
-        use.material.kind = kinds[i];
-        use.material.volatileShare = doubles[i % std::size(doubles)];
-        for (std::size_t c = 0; c < use.material.content.size(); ++c)
-            use.material.content[c] = doubles[(i + c) % std::size(doubles)];
-        use.material.hasReferenceData = i % 2 == 1;
-        use.material.origin = origins[i % 3];
-        use.material.userSource = i == 3 ? "ТУ 6-10-1642\0-77"s : ""s;
+        MaterialSnapshot& material = use.material;
+        material.kind = kinds[i];
+        material.origin = i == 0 ? MaterialOrigin::NoData : origins[i % 3];
+        material.hasReferenceData = material.origin != MaterialOrigin::NoData;
+        // A brand of no list is kept as typed, whatever its bytes.
+        material.brand = i == 0 ? "\xff\xfe \xc3\x28 \0"s : "Эмаль «ПФ-" + std::to_string(i) + "»";
+        if (material.hasReferenceData) {
+            material.volatileShare =
+                material.kind == MaterialKind::Thinner ? 100 : shares[i % std::size(shares)];
+            for (std::size_t c = 0; c < material.content.size(); ++c)
+                material.content[c] =
+                    c == i ? 46.000000000000007 : contents[(i + c) % std::size(contents)];
+        } else {
+            material.volatileShare = -0.0;
+            material.content.fill(i == 0 ? -0.0 : 0.0);
+        }
+        if (material.origin == MaterialOrigin::User)
+            material.userSource = "ТУ 6-10-1642-77 «с изм. 1»";
     }
     project.sources.emplace_back();  // no uses, every text empty
     Source& last = project.sources.emplace_back();

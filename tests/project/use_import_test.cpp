@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "calc/calculation_run.h"
+#include "project/project_run.h"
+#include "tests/support/recording_window.h"
 
 namespace tarvesko::project {
 namespace {
@@ -46,16 +51,16 @@ std::string semicolons(std::string text) {
 using Lines = std::vector<std::string>;
 
 // The same two uses in every form: separators, line ends, a byte-order mark, quoted fields
-// holding the separator or a quote, blank lines. Numbers come through exactly as typed.
+// holding the separator or a quote, blank lines. Numbers come through trimmed, with a point.
 TEST(UseImport, ReadsEachDialect) {
     const std::string header = kHeader;
     const Lines commaUses = {
         "2|12|Камера, линия 2|1|НЦ-0135|Пневматический|470.5|4|00|24|00|180|0",
-        "3|7а|Стол \"Б\"|0|МС-17|Окунание| 12 |1|30|2|5|250|1",
+        "3|7а|Стол \"Б\"|0|МС-17|Окунание|12|1|30|2|5|250|1",
     };
     const Lines semicolonUses = {
-        "2|12|Камера; линия 2|1|НЦ-0135|Пневматический|470,5|4|00|24|00|180|0",
-        "3|7а|Стол \"Б\"|0|МС-17|Окунание| 12 |1|30|2|5|250|1",
+        "2|12|Камера; линия 2|1|НЦ-0135|Пневматический|470.5|4|00|24|00|180|0",
+        "3|7а|Стол \"Б\"|0|МС-17|Окунание|12|1|30|2|5|250|1",
     };
     const std::string commaRows =
         "12,\"Камера, линия 2\",1,НЦ-0135,Пневматический,470.5,4,00,24,00,180,0\n"
@@ -84,7 +89,7 @@ TEST(UseImport, ReadsEachDialect) {
          "\n  \r\n" + header + "\n\n" + commaRows.substr(0, commaRows.find('\n') + 1) +
              ",,,,,,,,,,,\n\t\n" + commaRows.substr(commaRows.find('\n') + 1) + "\n\n",
          {"5|12|Камера, линия 2|1|НЦ-0135|Пневматический|470.5|4|00|24|00|180|0",
-          "8|7а|Стол \"Б\"|0|МС-17|Окунание| 12 |1|30|2|5|250|1"}},
+          "8|7а|Стол \"Б\"|0|МС-17|Окунание|12|1|30|2|5|250|1"}},
     };
     for (const Case& c : cases) {
         const UseTable table = readUseTable(c.text, MaterialSet());
@@ -165,7 +170,13 @@ TEST(UseImport, RefusesFaultyLinesByTheirNumbers) {
         {"the same source set otherwise",
          "1,Камера,1,МС-17,Окунание,1,1,0,1,0,1,0",
          {"поле simultaneous: у источника «1» в строке 2 simultaneous 0, а здесь 1"}},
-        {"numbers are the run's to check", "2,,0,МС-17,Окунание,много,-1,,1e9,x,0,1", {}},
+        {"numbers that are none, or out of range",
+         "2,,0,МС-17,Окунание,много,-1,,1e9,x,0,1",
+         {"поле annual_mass: «много» не число",
+          "поле painting_hours: не может быть меньше 0 (указано: «-1»)",
+          "поле painting_minutes: не указано", "поле drying_hours: «1e9» не число",
+          "поле drying_minutes: «x» не число",
+          "поле working_days: должно быть больше 0 и не больше 365 (указано: «0»)"}},
     };
     for (const Case& c : cases) {
         const std::string text = std::string(kHeader) + "\n" + good + "\n" + c.line + "\n" + good;
@@ -176,6 +187,48 @@ TEST(UseImport, RefusesFaultyLinesByTheirNumbers) {
         ASSERT_EQ(table.uses.size(), c.faults.empty() ? 3u : 2u) << c.what;
         EXPECT_EQ(table.uses.back().line, 4) << c.what;
     }
+}
+
+// What a Russian spreadsheet saves: commas in the fractions are taken, impossible quantities are
+// refused by their field, and the plant adds up the good uses exactly as their own runs.
+TEST(UseImport, APlantTakesOnlyRealNumbers) {
+    const std::string text = std::string(kHeader) +
+                             "\n"
+                             "1,,0,НЦ-0135,Пневматический,-470,4,0,24,0,180,0\n"
+                             "1,,0,НЦ-0135,Пневматический,abc,4,0,24,0,180,0\n"
+                             "1,,0,НЦ-0135,Пневматический,,4,0,24,0,180,0\n"
+                             "1,,0,НЦ-0135,Пневматический,470,30,0,24,0,180,0\n"
+                             "1,,0,НЦ-0135,Пневматический,\"600,5\",4,0,24,0,180,0\n"
+                             "1,,0,МС-17,Пневматический,\"0,5\",4,0,24,0,180,0\n";
+    const project::UseTable table = project::readUseTable(text, MaterialSet{});
+    EXPECT_EQ(describedFaults(table),
+              (Lines{"2: поле annual_mass: не может быть меньше 0 (указано: «-470»)",
+                     "3: поле annual_mass: «abc» не число", "4: поле annual_mass: не указано",
+                     "5: поле painting_hours: окраска в день дольше 24 часов (указано: 30 ч 0 "
+                     "мин)"}));
+    ASSERT_EQ(table.uses.size(), 2u);
+    EXPECT_EQ(table.uses[0].use.input.annualMass, "600.5");
+    EXPECT_EQ(table.uses[1].use.input.annualMass, "0.5");
+
+    project::Project plant;
+    project::addUses(plant, table.uses);
+    const project::PlantOutcome outcome = project::computePlant(plant, '.');
+    ASSERT_EQ(outcome.sources.size(), 1u);
+    EXPECT_EQ(outcome.sources[0].erroneousUses, 0);
+    double gross = 0;
+    for (const char* mass : {"600.5", "0.5"}) {
+        CalculationInput reference;
+        reference.brand = mass == std::string("600.5") ? "НЦ-0135" : "МС-17";
+        reference.method = "Пневматический";
+        reference.annualMass = mass;
+        reference.paintingMinutes = "0";
+        reference.dryingMinutes = "0";
+        RunSetup setup;
+        setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
+        testsupport::RecordingWindow window;
+        gross += runCalculation(reference, window, setup).result.aerosolGross;
+    }
+    EXPECT_EQ(outcome.gross[0].gross, gross);
 }
 
 TEST(UseImport, AHeaderOtherThanTheColumnsReadsNothing) {
@@ -205,6 +258,64 @@ TEST(UseImport, AHeaderOtherThanTheColumnsReadsNothing) {
     const UseTable empty = readUseTable(std::string(kHeader) + "\r\n", MaterialSet());
     EXPECT_TRUE(empty.uses.empty());
     EXPECT_TRUE(empty.faults.empty());
+}
+
+// A line for a source the project has must describe it as the project does: another name or
+// another simultaneous is refused, naming both; an empty name names none. The table's own
+// faults and these stay in the order of the lines.
+TEST(UseImport, RefusesWhatDisagreesWithTheProject) {
+    Project project;
+    const std::tuple<const char*, const char*, bool> sources[] = {{"1", "Камера", false},
+                                                                  {"2", "Участок сушки", true},
+                                                                  {"7", "Седьмой", false},
+                                                                  {"8", "Восьмой", true}};
+    for (const auto& [number, name, simultaneous] : sources) {
+        Source source;
+        source.number = number;
+        source.name = name;
+        source.simultaneous = simultaneous;
+        project.sources.push_back(source);
+    }
+    UseTable table = readUseTable(std::string(kHeader) +
+                                      "\n1,Стол,0,НЦ-0135,Окунание,1,1,0,1,0,1,0\n"
+                                      "2,,1,МС-17,Окунание,1,1,0,1,0,1,0\n"
+                                      "3,,0,НЦ-9999,Окунание,1,1,0,1,0,1,0\n"
+                                      "7,Седьмой,1,МС-17,Окунание,1,1,0,1,0,1,0\n"
+                                      "4,Новый,1,МС-17,Окунание,1,1,0,1,0,1,0\n"
+                                      "8,Сушка,0,МС-17,Окунание,1,1,0,1,0,1,0\n"
+                                      "2,,1,НЦ-0135,Окунание,1,1,0,1,0,1,0\n",
+                                  MaterialSet());
+    refuseConflictsWith(project, table);
+    EXPECT_EQ(describedFaults(table),
+              (Lines{"2: поле source_name: у источника «1» в проекте название «Камера», а здесь "
+                     "«Стол»",
+                     "4: поле brand: марки «НЦ-9999» нет ни в справочнике методики, ни среди "
+                     "материалов пользователя",
+                     "5: поле simultaneous: у источника «7» в проекте simultaneous 0, а здесь 1",
+                     "7: поле source_name: у источника «8» в проекте название «Восьмой», а здесь "
+                     "«Сушка»",
+                     "7: поле simultaneous: у источника «8» в проекте simultaneous 1, а здесь 0"}));
+    std::vector<int> lines;
+    for (const ImportedUse& use : table.uses) lines.push_back(use.line);
+    EXPECT_EQ(lines, (std::vector<int>{3, 6, 8}));
+}
+
+// A NUL or another control character in a field refuses the line, naming the field, rather than
+// cutting the number short ("47" of "47\0" "0").
+TEST(UseImport, ControlCharactersRefuseTheLine) {
+    const std::string text = std::string(kHeader) + "\n1,,0,МС-17,Окунание," +
+                             std::string(
+                                 "47\0"
+                                 "0",
+                                 4) +
+                             ",1,0,1,0,1,0\n" + "2,\x1B]0;x\x07,0,МС-17,Окунание,1,1,0,1,0,1,0\n";
+    const UseTable table = readUseTable(text, MaterialSet());
+    EXPECT_TRUE(table.uses.empty());
+    EXPECT_EQ(describedFaults(table),
+              (Lines{"2: поле annual_mass: управляющий символ с кодом 0x00 (NUL), в таблице "
+                     "таких быть не может",
+                     "3: поле source_name: управляющий символ с кодом 0x1B, в таблице таких быть "
+                     "не может"}));
 }
 
 // Uses join the source of their number, in the file's order; a number the project lacks becomes

@@ -3,14 +3,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -78,6 +84,22 @@ std::optional<bool> replaceWithin10s(const std::string& path, const std::string&
     return WEXITSTATUS(status) == 0;
 }
 
+// From now on fchmod and fchmodat fail in this process with `error`, as they do on a file system
+// that keeps no modes (vfat gives EPERM, others ENOSYS or ENOTSUP): the kernel's own answer
+// to the calls, by a seccomp filter, which no later call can take back.
+bool modesRefused(int error) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(error) & SECCOMP_RET_DATA)),
+    };
+    sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 class FileReplace : public ::testing::Test {
   protected:
     static std::string contents(const fs::path& path) { return testsupport::readFile(path); }
@@ -127,6 +149,35 @@ TEST_F(FileReplace, KeepsTheModeOfTheReplacedFile) {
         ASSERT_EQ(::chmod(target.c_str(), 0600), 0);  // readable again, for any user
         EXPECT_EQ(contents(target), "new");
         EXPECT_EQ(entries(), 1u);
+    }
+}
+
+// Where the file system keeps no modes, a report is still replaced (with the mode it gives every
+// file); any other failure of fchmod still leaves the previous report.
+TEST_F(FileReplace, AFileSystemWithoutModesStillTakesTheReport) {
+    const fs::path target = folder_ / "tarvesko.htm";
+    const std::pair<int, bool> cases[] = {
+        {ENOSYS, true}, {EPERM, true}, {ENOTSUP, true}, {EIO, false}, {EROFS, false}};
+    for (const auto& [error, replaced] : cases) {
+        writeFile(target, "previous");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!modesRefused(error)) ::_exit(2);
+            // The filter is in place: the very call the replacement makes fails so.
+            const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fchmod(fd, 0600) == 0 || errno != error) ::_exit(3);
+            ::close(fd);
+            ::_exit(replaceFileContents(target.string(), "new") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no seccomp filters here";
+        ASSERT_NE(WEXITSTATUS(status), 3) << strerror(error);
+        EXPECT_EQ(WEXITSTATUS(status), replaced ? 0 : 1) << strerror(error);
+        EXPECT_EQ(contents(target), replaced ? "new" : "previous") << strerror(error);
+        EXPECT_EQ(entries(), 1u) << strerror(error);
     }
 }
 

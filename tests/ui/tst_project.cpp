@@ -3,6 +3,8 @@
 // inputs, computed beside the window, reported and summed up; deletion and its undo; a project
 // another program holds and a damaged one; the file let go of as the window closes, and the open
 // project chosen again. Project files and reports in a scratch folder.
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +17,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 #include <memory>
 
 #include "project/plant_summary.h"
@@ -76,6 +80,26 @@ int importWithCalc(const QString& project, const QString& table, QByteArray& out
     return ended && calc.exitStatus() == QProcess::NormalExit ? calc.exitCode() : -1;
 }
 
+// Runs SQL on a file as another program would; the connection stays open, with what the SQL
+// left (a transaction, its locks), until the object goes.
+class OtherProgram {
+  public:
+    OtherProgram(const QString& path, const char* sql) {
+        if (sqlite3_open_v2(local(path).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db_));
+    }
+    ~OtherProgram() { sqlite3_close(db_); }
+    void run(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db_));
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
 }  // namespace
 
 class ProjectTest : public QObject {
@@ -128,6 +152,8 @@ class ProjectTest : public QObject {
         dialog->selectFile(file);
         static_cast<QDialog*>(dialog)->accept();
         QTest::qWait(0);
+        // A project is opened beside the window.
+        QTRY_VERIFY(!window()->loading());
     }
     void openProject(const QString& file) {
         click(button("OpenButton"));
@@ -144,6 +170,7 @@ class ProjectTest : public QObject {
         menu->hide();
         chosen->trigger();
         QTest::qWait(0);
+        QTRY_VERIFY(!window()->loading());
     }
     void typeInMainWindow(const QString& number, const QString& brand, const QString& method,
                           const QString& mass, const QString& days = QStringLiteral("180")) {
@@ -531,6 +558,60 @@ class ProjectTest : public QObject {
         QCOMPARE(saved(file).sources.size(), std::size_t(2));
     }
 
+    // A project from someone else may come with links among its reports: a link of a source
+    // report's or the summary's name is refused with the message naming it, and what it leads
+    // to stays as it was; a reports' folder that is a link is named and nothing written there.
+    void linksAmongTheReportsAreRefused() {
+        const QString file = path("чужой.tarvesko");
+        openWindow();
+        buildPlant(file);
+        const QString reports = path("чужой-отчеты");
+        const QString victim = path("чужое");
+        QVERIFY(QDir().mkpath(reports) && QDir().mkpath(victim));
+        QFile important(victim + "/important.txt");
+        QVERIFY(important.open(QIODevice::WriteOnly) && important.write("precious") == 8);
+        important.close();
+        QVERIFY(QFile::link("../чужое/important.txt", reports + "/source-0001.htm"));
+        QVERIFY(QFile::link("../чужое/.bashrc", reports + "/summary.csv"));
+
+        QSignalSpy finished(window(), &ProjectWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(answers_->texts.size(), 1);
+        const QString told = answers_->texts[0];
+        QVERIFY2(told.contains(reports + "/source-0001.htm") &&
+                     told.contains(reports + "/summary.csv") && !told.contains("source-0002"),
+                 qPrintable(told));
+        QCOMPARE(readAll(victim + "/important.txt"), QByteArray("precious"));
+        QVERIFY(!QFileInfo::exists(victim + "/.bashrc"));
+        QVERIFY(QFileInfo(reports + "/source-0001.htm").isSymLink());
+        QVERIFY(QFileInfo(reports + "/source-0002.htm").isFile());
+        QVERIFY(QFileInfo(reports + "/summary.xlsx").isFile());
+
+        selectSource(0);
+        click(button("OpenReportButton"));
+        QCOMPARE(answers_->texts.size(), 2);
+        QVERIFY2(answers_->texts[1].contains(reports + "/source-0001.htm"),
+                 qPrintable(answers_->texts[1]));
+        QVERIFY(reportWindows_->requests.empty());
+        QCOMPARE(readAll(victim + "/important.txt"), QByteArray("precious"));
+
+        // The folder itself a link.
+        QVERIFY(QDir(reports).removeRecursively());
+        QVERIFY(QFile::link("чужое", reports));
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 2);
+        selectSource(1);
+        click(button("OpenReportButton"));
+        QCOMPARE(answers_->texts.size(), 4);
+        for (int i : {2, 3})
+            QVERIFY2(answers_->texts[i].contains("Папка " + reports + " — символическая ссылка"),
+                     qPrintable(answers_->texts[i]));
+        QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"important.txt"});
+        QVERIFY(reportWindows_->requests.empty());
+    }
+
     // A damaged file is told, naming it, never written, and the open project stays open.
     void aDamagedFileIsToldAndKept() {
         const QString good = path("хороший.tarvesko");
@@ -554,6 +635,122 @@ class ProjectTest : public QObject {
 
     // The program takes the window from its module, loaded when the button is first pressed; a
     // module that is not there is told, naming where it was looked for, and nothing else goes.
+    // A backup put back over the open file, then a change in the window: the change is refused
+    // and named, the restore stays, and «Перечитать» shows what the file holds.
+    void aFileChangedElsewhereIsNeverOverwritten() {
+        const QString file = path("восстановлен.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        const QByteArray backup = readAll(file);
+        typeInMainWindow("0002", "МС-17", "Пневматический", "80");
+        addToSource();
+        QCOMPARE(sources()->model()->rowCount(), 2);
+        {
+            QFile restored(file);  // as `cp` does: the same file, its bytes replaced
+            QVERIFY(restored.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            restored.write(backup);
+        }
+
+        answers_->queued = {{QMessageBox::NoButton, QStringLiteral("Перечитать")}};
+        auto* name = control<QLineEdit>("PlantNameText");
+        name->setFocus();
+        name->setText(QStringLiteral("Завод № 2"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_COMPARE(answers_->texts.size(), 1);
+        const QString told = answers_->texts.takeFirst();
+        QVERIFY2(told.contains(QStringLiteral("изменен другой программой")), qPrintable(told));
+        QVERIFY2(told.contains(file), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("«Завод № 2»")), qPrintable(told));
+        QCOMPARE(readAll(file), backup);
+
+        QTRY_COMPARE(sources()->model()->rowCount(), 1);
+        QTRY_VERIFY(!window()->busy());
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(name->text(), QString());
+        // Read again, the file takes the change.
+        name->setFocus();
+        name->setText(QStringLiteral("Завод № 3"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(saved(file).plant.name, std::string("Завод № 3"));
+        QCOMPARE(saved(file).sources.size(), std::size_t(1));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+    // A file held locked by another program keeps its open waiting: the window answers
+    // meanwhile, shows that it is opening, and takes no change.
+    void aProjectIsOpenedBesideTheWindow() {
+        const QString first = path("открыт первым.tarvesko");
+        const QString slow = path("заперт другой программой.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", slow);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", first);
+        QCOMPARE(window()->projectPath(), first);
+
+        auto holder = std::make_unique<OtherProgram>(slow, "BEGIN EXCLUSIVE");
+        click(button("OpenButton"));
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("OpenProjectDialog")) &&
+                    dialog->isVisible());
+        dialog->selectFile(slow);
+        static_cast<QDialog*>(dialog)->accept();
+        QVERIFY(window()->loading());
+        int ticks = 0;
+        QTimer gui;
+        gui.setInterval(10);
+        connect(&gui, &QTimer::timeout, [&ticks] { ++ticks; });
+        gui.start();
+        QTest::qWait(400);
+        QVERIFY(window()->loading());
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(control<QProgressBar>("ComputeProgress")->isVisible());
+        QVERIFY(!button("OpenButton")->isEnabled());
+        QVERIFY(!button("AddSourceButton")->isEnabled());
+
+        holder.reset();
+        QTRY_VERIFY(!window()->loading());
+        QCOMPARE(window()->projectPath(), slow);
+        QCOMPARE(sources()->model()->rowCount(), 1);
+        QCOMPARE(answers_->texts, QStringList());
+    }
+    // The reported files: refused with the reason, the open project staying open; the one whose
+    // view would never end is never run.
+    void aProjectAnotherProgramChangedIsRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("a trigger") << QStringLiteral(
+            "CREATE TRIGGER t AFTER INSERT ON uses BEGIN UPDATE uses SET annual_mass = '99999'; "
+            "END");
+        QTest::newRow("an endless view") << QStringLiteral(
+            "ALTER TABLE sources RENAME TO kept; CREATE VIEW sources AS WITH RECURSIVE r(i) AS "
+            "(SELECT 1 UNION ALL SELECT i + 1 FROM r) SELECT i AS id, i AS position, '' AS "
+            "number, '' AS name, '' AS workshop, 0 AS simultaneous, '' AS notes FROM r");
+    }
+    void aProjectAnotherProgramChangedIsRefused() {
+        QFETCH(QString, sql);
+        const QString good = path("свой.tarvesko");
+        const QString changed = path("чужой.tarvesko");
+        QFile::remove(good);
+        QFile::remove(changed);
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", changed);
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", good);
+        OtherProgram(changed, sql.toUtf8().constData());
+        const QByteArray bytes = readAll(changed);
+        openProject(changed);
+        QTRY_COMPARE(answers_->texts.size(), 1);
+        QVERIFY2(answers_->texts[0].contains(QStringLiteral("изменен другой программой")),
+                 qPrintable(answers_->texts[0]));
+        QVERIFY2(answers_->texts[0].contains(changed), qPrintable(answers_->texts[0]));
+        QCOMPARE(window()->projectPath(), good);
+        QCOMPARE(readAll(changed), bytes);
+    }
     void theWindowComesFromItsModule_data() {
         QTest::addColumn<QString>("module");
         QTest::addColumn<bool>("opens");

@@ -70,6 +70,9 @@ class ReportViewerTest : public QObject {
     Q_OBJECT
 
   private:
+    // The temporary folder of the program under test, which sweeps it at the viewer's start.
+    std::unique_ptr<QTemporaryDir> temporary_;
+    QByteArray oldTemporary_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QTemporaryDir> runtime_;
     std::unique_ptr<ModalWatchdog> watchdog_;
@@ -129,6 +132,10 @@ class ReportViewerTest : public QObject {
 
   private slots:
     void init() {
+        temporary_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temporary_->isValid());
+        oldTemporary_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary_->path()));
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
         runtime_ = std::make_unique<QTemporaryDir>();
@@ -158,6 +165,11 @@ class ReportViewerTest : public QObject {
         qunsetenv("TARVESKO_VIEWER_TRACE_FD");
         runtime_.reset();
         folder_.reset();
+        if (oldTemporary_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemporary_);
+        temporary_.reset();
     }
 
     void viewerStartsAfterTheFirstPaintAndShowsEachReport() {

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/project/project_computation.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
@@ -32,44 +29,41 @@ ProjectComputation::Outcome ProjectComputation::take() {
 }
 
 void ProjectComputation::run() {
-    bool folderReady = true;
+    std::optional<OutputFolder> folder;
     if (reports_) {
-        std::error_code error;
-        std::filesystem::create_directories(reports_->folder, error);
-        folderReady = !error && std::filesystem::is_directory(reports_->folder, error);
-        if (!folderReady) outcome_.unwritten.push_back(reports_->folder);
+        folder.emplace(reports_->folder);
+        if (!folder->isOpen()) {
+            outcome_.folderProblem = folder->problem();
+            outcome_.unwritten.push_back(reports_->folder);
+        }
     }
+    const bool folderReady = folder && folder->isOpen();
     for (std::size_t index : sources_) {
         if (stop_.load(std::memory_order_relaxed)) break;
         const project::Source& source = project_.sources[index];
         project::SourceOutcome computed = project::computeSource(source, decimalSeparator_);
-        if (reports_ && folderReady) {
-            const std::string path =
-                (std::filesystem::path(reports_->folder) / reports_->fileNames[index]).string();
-            if (!project::writeSourceReport(path, source, computed, reports_->footer))
-                outcome_.unwritten.push_back(path);
+        if (folderReady) {
+            const std::string& name = reports_->fileNames[index];
+            if (!project::writeSourceReport(*folder, name, source, computed, reports_->footer))
+                outcome_.unwritten.push_back(folder->pathOf(name));
         }
         outcome_.sources.emplace_back(index, std::move(computed));
         done_.fetch_add(1, std::memory_order_relaxed);
     }
-    if (reports_ && folderReady && outcome_.sources.size() == project_.sources.size())
-        writeSummary();
+    if (folderReady && outcome_.sources.size() == project_.sources.size()) writeSummary(*folder);
     finished_.store(true, std::memory_order_release);
 }
 
-void ProjectComputation::writeSummary() {
+void ProjectComputation::writeSummary(const OutputFolder& folder) {
     project::PlantOutcome plant;
     plant.sources.resize(project_.sources.size());
     for (const auto& [index, source] : outcome_.sources) plant.sources[index] = source;
     plant.gross = project::plantGross(plant.sources);
-    const std::filesystem::path folder(reports_->folder);
-    const std::string workbook = (folder / project::kSummaryWorkbookName).string();
-    const std::string table = (folder / project::kSummaryCsvName).string();
     std::string message;
-    if (!project::writeSummaryWorkbook(workbook, project_, plant, message))
-        outcome_.unwritten.push_back(workbook);
-    if (!project::writeSummaryCsv(table, project_, plant, message))
-        outcome_.unwritten.push_back(table);
+    if (!project::writeSummaryWorkbook(folder, project_, plant, message))
+        outcome_.unwritten.push_back(folder.pathOf(project::kSummaryWorkbookName));
+    if (!project::writeSummaryCsv(folder, project_, plant, message))
+        outcome_.unwritten.push_back(folder.pathOf(project::kSummaryCsvName));
 }
 
 }  // namespace tarvesko

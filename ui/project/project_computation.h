@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "project/project_run.h"
+#include "report/output_folder.h"
 #include "report/report_writer.h"
 
 namespace tarvesko {
@@ -20,7 +21,8 @@ namespace tarvesko {
 class ProjectComputation {
   public:
     // Where the reports go; a computation of every source writes the plant's summary there too
-    // (project::kSummaryWorkbookName, project::kSummaryCsvName), as tarvesko-calc does.
+    // (project::kSummaryWorkbookName, project::kSummaryCsvName), as tarvesko-calc does, and
+    // with its rules for a folder of the program's own (report/output_folder.h).
     struct Reports {
         std::string folder;                  // made when missing
         std::vector<std::string> fileNames;  // of every source, in the project's order
@@ -29,8 +31,10 @@ class ProjectComputation {
     struct Outcome {
         std::vector<std::pair<std::size_t, project::SourceOutcome>> sources;
         // Paths of the files that could not be written (the folder itself when it could not be
-        // made).
+        // made or is a link, and nothing was written then).
         std::vector<std::string> unwritten;
+        // Why the folder could not be taken, in Russian, naming it; empty when it was.
+        std::string folderProblem;
     };
 
     // Computes `sources` (indexes into the project) in their order.
@@ -50,7 +54,7 @@ class ProjectComputation {
 
   private:
     void run();
-    void writeSummary();
+    void writeSummary(const OutputFolder& folder);
 
     project::Project project_;
     std::vector<std::size_t> sources_;

@@ -20,6 +20,10 @@ void forgetIds(Source& source) {
 
 std::string sourceWords(const Source& source) { return "источник № " + source.number; }
 
+std::string useWords(const Source& source, const MaterialUse& use) {
+    return "материал " + use.input.brand + " источника № " + source.number;
+}
+
 }  // namespace
 
 ProjectSession::ProjectSession(std::unique_ptr<project::ProjectFile> file, Project project)
@@ -35,6 +39,8 @@ const std::string& ProjectSession::path() const { return file_->path(); }
 bool ProjectSession::readOnly() const { return file_->readOnly(); }
 
 bool ProjectSession::isAt(const std::string& path) const { return file_->isAt(path); }
+
+project::SaveRefusal ProjectSession::lastRefusal() const { return file_->lastSaveRefusal(); }
 
 void ProjectSession::setOutcome(std::size_t source, project::SourceOutcome outcome) {
     outcomes_[source] = std::move(outcome);
@@ -73,8 +79,12 @@ void ProjectSession::eraseOutcome(std::size_t index) {
     computed_.erase(computed_.begin() + std::ptrdiff_t(index));
 }
 
-bool ProjectSession::commit(Project& next, std::string& message) {
-    if (!file_->save(next, message)) return false;
+bool ProjectSession::commit(Project& next, const std::string& what, std::string& message) {
+    if (!file_->save(next, message)) {
+        if (file_->lastSaveRefusal() != project::SaveRefusal::Other)
+            message += " Не сохранено: " + what + ".";
+        return false;
+    }
     project_ = std::move(next);
     return true;
 }
@@ -82,15 +92,20 @@ bool ProjectSession::commit(Project& next, std::string& message) {
 bool ProjectSession::setPlant(project::Plant plant, std::string& message) {
     Project next = project_;
     next.plant = std::move(plant);
-    return commit(next, message);
+    return commit(
+        next,
+        "название предприятия «" + next.plant.name + "», примечание «" + next.plant.notes + "»",
+        message);
 }
 
 bool ProjectSession::insertSource(std::size_t index, Source source, std::string& message) {
     index = std::min(index, project_.sources.size());
     Project next = project_;
     forgetIds(source);
+    const std::string what = "новый " + sourceWords(source) + " «" + source.name + "» с " +
+                             std::to_string(source.uses.size()) + " материалами";
     next.sources.insert(next.sources.begin() + std::ptrdiff_t(index), std::move(source));
-    if (!commit(next, message)) return false;
+    if (!commit(next, what, message)) return false;
     insertOutcome(index);
     return true;
 }
@@ -103,7 +118,9 @@ bool ProjectSession::changeSource(std::size_t index, const Source& fields, std::
     source.workshop = fields.workshop;
     source.simultaneous = fields.simultaneous;
     source.notes = fields.notes;
-    if (!commit(next, message)) return false;
+    if (!commit(next, sourceWords(source) + " «" + source.name + "», цех «" + source.workshop + "»",
+                message))
+        return false;
     computed_[index] = false;
     return true;
 }
@@ -112,7 +129,7 @@ bool ProjectSession::deleteSource(std::size_t index, std::string& message) {
     Project next = project_;
     Deletion deletion{next.sources[index], index, std::nullopt, 0};
     next.sources.erase(next.sources.begin() + std::ptrdiff_t(index));
-    if (!commit(next, message)) return false;
+    if (!commit(next, "удаление: " + sourceWords(deletion.source), message)) return false;
     eraseOutcome(index);
     deletion_ = std::move(deletion);
     return true;
@@ -124,8 +141,10 @@ bool ProjectSession::insertUse(std::size_t source, std::size_t index, MaterialUs
     std::vector<MaterialUse>& uses = next.sources[source].uses;
     index = std::min(index, uses.size());
     use.id = 0;
+    const std::string what =
+        "новый " + useWords(next.sources[source], use) + ", расход " + use.input.annualMass + " кг";
     uses.insert(uses.begin() + std::ptrdiff_t(index), std::move(use));
-    if (!commit(next, message)) return false;
+    if (!commit(next, what, message)) return false;
     computed_[source] = false;
     return true;
 }
@@ -134,8 +153,10 @@ bool ProjectSession::changeUse(std::size_t source, std::size_t index, MaterialUs
                                std::string& message) {
     Project next = project_;
     use.id = next.sources[source].uses[index].id;
+    const std::string what =
+        useWords(next.sources[source], use) + ", расход " + use.input.annualMass + " кг";
     next.sources[source].uses[index] = std::move(use);
-    if (!commit(next, message)) return false;
+    if (!commit(next, what, message)) return false;
     computed_[source] = false;
     return true;
 }
@@ -145,7 +166,8 @@ bool ProjectSession::deleteUse(std::size_t source, std::size_t index, std::strin
     std::vector<MaterialUse>& uses = next.sources[source].uses;
     Deletion deletion{next.sources[source], source, uses[index], index};
     uses.erase(uses.begin() + std::ptrdiff_t(index));
-    if (!commit(next, message)) return false;
+    if (!commit(next, "удаление: " + useWords(deletion.source, *deletion.use), message))
+        return false;
     computed_[source] = false;
     deletion_ = std::move(deletion);
     return true;
@@ -157,7 +179,9 @@ bool ProjectSession::changeSnapshots(const std::vector<std::pair<std::size_t, st
     Project next = project_;
     for (std::size_t i = 0; i < uses.size(); ++i)
         next.sources[uses[i].first].uses[uses[i].second].material = snapshots[i];
-    if (!commit(next, message)) return false;
+    if (!commit(next, "новые данные состава у материалов (" + std::to_string(uses.size()) + ")",
+                message))
+        return false;
     for (const auto& [source, use] : uses) computed_[source] = false;
     return true;
 }

@@ -26,6 +26,10 @@ class ProjectSession {
     bool readOnly() const;
     // Whether `path` names the open file, however it is spelled.
     bool isAt(const std::string& path) const;
+    // Why the last change was not saved: another program changed the file, or put another in
+    // its place, since it was read (reading it again then shows what the file holds), the file
+    // is gone, or anything else. The message of such a change names what was not saved.
+    project::SaveRefusal lastRefusal() const;
 
     // The outcome of a source, in the project's order; none until it has been computed, and
     // again none once the source has changed.
@@ -77,8 +81,9 @@ class ProjectSession {
         std::size_t useIndex = 0;
     };
 
-    // Saves `next`; on success it becomes the project.
-    bool commit(project::Project& next, std::string& message);
+    // Saves `next`; on success it becomes the project. `what` names the change for a message
+    // telling that the file changed under it: the user is to make it again.
+    bool commit(project::Project& next, const std::string& what, std::string& message);
     void insertOutcome(std::size_t index);
     void eraseOutcome(std::size_t index);
 

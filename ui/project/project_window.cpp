@@ -25,6 +25,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
+#include "ui/project/project_load.h"
 #include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
@@ -94,9 +95,12 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
     addHelpShortcut(*this);
     watch_.setInterval(50);
     connect(&watch_, &QTimer::timeout, this, &ProjectWindow::watchComputation);
+    loadWatch_.setInterval(20);
+    connect(&loadWatch_, &QTimer::timeout, this, &ProjectWindow::watchLoad);
     // A computation or an export under way as the window closed gives the project its outcome as
     // it ends; the file is let go of then.
-    for (auto ended : {&ProjectWindow::computationFinished, &ProjectWindow::exportFinished})
+    for (auto ended : {&ProjectWindow::computationFinished, &ProjectWindow::exportFinished,
+                       &ProjectWindow::loadFinished})
         connect(this, ended, this, [this] {
             if (!isVisible()) releaseProject();
         });
@@ -105,7 +109,10 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
     // Whatever was open when the window was last used; a project that cannot be opened any more
     // is told and left off the list.
     if (const QString last = RecentProjects::last(); !last.isEmpty())
-        if (!openFile(last, project::OpenIntent::OpenExisting)) RecentProjects::forget(last);
+        openFile(last, project::OpenIntent::OpenExisting, [this, last](bool opened) {
+            if (!opened) RecentProjects::forget(last);
+            if (opened) continueAddingUse();
+        });
 }
 
 ProjectWindow::~ProjectWindow() {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ class QToolButton;
 namespace tarvesko {
 
 class ProjectComputation;
+class ProjectLoad;
 class ProjectSession;
 class SummaryExport;
 class ReportWindows;
@@ -57,8 +59,11 @@ class ProjectWindow : public QWidget {
 
     // The open project's file; empty while none is open.
     QString projectPath() const;
-    // A computation or an export is under way: the project takes no change meanwhile.
-    bool busy() const { return computation_ || export_; }
+    // A computation, an export or the open of a project is under way: the project takes no
+    // change meanwhile.
+    bool busy() const { return computation_ || export_ || load_; }
+    // A project file is being opened and read, beside the window.
+    bool loading() const { return load_ != nullptr; }
 
   signals:
     // "Взять из источника…": the selected use's inputs, its source's number among them.
@@ -67,6 +72,8 @@ class ProjectWindow : public QWidget {
     void computationFinished();
     // An export of the summary has ended, told when it failed.
     void exportFinished();
+    // The open of a project file has ended, with the project shown or the reason told.
+    void loadFinished();
 
   protected:
     // Saves a plant field still being typed in, then lets go of the project file, so that
@@ -90,9 +97,18 @@ class ProjectWindow : public QWidget {
     void openProject();
     void saveProjectAs();
     void fillRecentMenu();
-    // Opens `path` in place of the open project; false after telling why not, the open project
-    // staying open.
-    bool openFile(const QString& path, project::OpenIntent intent);
+    // Opens `path` in place of the open project, beside the window; `then` is told whether it
+    // did, after the project is shown or the reason why not told, the open project then staying
+    // open.
+    void openFile(const QString& path, project::OpenIntent intent,
+                  std::function<void(bool opened)> then = {});
+    void watchLoad();
+    void finishLoad();
+    // Tells why a change was not saved; when another program changed the file meanwhile, offers
+    // to read it again.
+    void tellUnsaved(const std::string& message);
+    // Reads the open project's file afresh, the dialogs of changes closed.
+    void reloadProject();
     // Closes the project file, its lock and connection; the window shows no project until it is
     // shown again.
     void releaseProject();
@@ -230,6 +246,12 @@ class ProjectWindow : public QWidget {
     SourceTableModel* model_ = nullptr;
     std::unique_ptr<ProjectComputation> computation_;
     std::unique_ptr<SummaryExport> export_;
+    // The open under way, what it opens and what comes after it.
+    std::unique_ptr<ProjectLoad> load_;
+    QString loadPath_;
+    std::function<void(bool)> afterLoad_;
+    // Looks at the open while it runs.
+    QTimer loadWatch_;
     // Where the export under way writes.
     QString exportPath_;
     // Looks at the computation or the export while it runs.

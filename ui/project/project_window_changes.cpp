@@ -26,7 +26,7 @@ namespace tarvesko {
 bool ProjectWindow::changed(bool saved, const std::string& message,
                             std::optional<std::size_t> source, std::optional<std::size_t> use) {
     if (!saved) {
-        tellProblem(this, qtText(message));
+        tellUnsaved(message);
         return false;
     }
     std::vector<std::size_t> left = computeMissingAtOnce();
@@ -55,7 +55,7 @@ bool ProjectWindow::plantEdited() {
     // A plant field that cannot be saved keeps what was typed, for the next try.
     showing_ = true;
     const bool saved = session_->setPlant(std::move(plant), message);
-    if (!saved) tellProblem(this, qtText(message));
+    if (!saved) tellUnsaved(message);
     showing_ = false;
     return saved;
 }
@@ -229,6 +229,8 @@ void ProjectWindow::addUse(const CalculationInput& typed,
                            const project::MaterialSnapshot& snapshot) {
     showInFront();
     pendingUse_ = project::MaterialUse{0, typed, snapshot};
+    // The project being opened goes on with it.
+    if (loading()) return;
     if (!session_) {
         askForProject();
         return;

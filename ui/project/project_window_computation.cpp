@@ -7,13 +7,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
+#include "report/output_folder.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
 #include "ui/project/project_computation.h"
@@ -102,11 +101,14 @@ void ProjectWindow::finishComputation() {
     } else {
         StatusLabel->clear();
     }
-    if (!outcome.unwritten.empty()) {
+    if (!outcome.folderProblem.empty()) {
+        tellProblem(this, qtText(outcome.folderProblem));
+    } else if (!outcome.unwritten.empty()) {
         QStringList paths;
         for (const std::string& path : outcome.unwritten) paths.append(decoded(path));
         tellProblem(this, QStringLiteral("Не удалось записать файлы (нет прав на запись, диск "
-                                         "полон или папка недоступна):\n") +
+                                         "полон, папка недоступна или на месте файла ссылка либо "
+                                         "не обычный файл):\n") +
                               paths.join(QLatin1Char('\n')));
     }
     emit computationFinished();
@@ -124,15 +126,18 @@ void ProjectWindow::openReport() {
     }
     if (!session_->outcome(*index))
         session_->setOutcome(*index, project::computeSource(source, decimalSeparator_));
-    const std::string folder = reportFolderOf(session_->path());
-    const std::string path = (std::filesystem::path(folder) /
-                              project::sourceReportFileNames(session_->project())[*index])
-                                 .string();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!project::writeSourceReport(path, source, *session_->outcome(*index), footer_)) {
+    // The project may be someone else's, with links among the files of the reports' names.
+    const OutputFolder folder(reportFolderOf(session_->path()));
+    if (folder.isLink()) {
+        tellProblem(this, qtText(folder.problem()));
+        return;
+    }
+    const std::string name = project::sourceReportFileNames(session_->project())[*index];
+    const std::string path = folder.pathOf(name);
+    if (!project::writeSourceReport(folder, name, source, *session_->outcome(*index), footer_)) {
         tellProblem(this, QStringLiteral("Не удалось записать отчет в файл %1 (нет прав на "
-                                         "запись, диск полон или папка недоступна).")
+                                         "запись, диск полон, папка недоступна или на месте "
+                                         "файла ссылка либо не обычный файл).")
                               .arg(decoded(path)));
         return;
     }

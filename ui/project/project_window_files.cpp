@@ -9,12 +9,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <utility>
 
+#include "app/settings.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
+#include "ui/project/project_load.h"
 #include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
@@ -61,7 +65,9 @@ void ProjectWindow::newProject() {
             pendingUse_.reset();
             return;
         }
-        if (openFile(file, project::OpenIntent::CreateIfMissing)) continueAddingUse();
+        openFile(file, project::OpenIntent::CreateIfMissing, [this](bool opened) {
+            if (opened) continueAddingUse();
+        });
     });
     connect(dialog, &QDialog::rejected, this, [this] { pendingUse_.reset(); });
     dialog->open();
@@ -71,7 +77,9 @@ void ProjectWindow::openProject() {
     QFileDialog* dialog = projectDialog(this, "OpenProjectDialog", QStringLiteral("Открыть проект"),
                                         startFolder(projectPath()), false);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        if (openFile(file, project::OpenIntent::OpenExisting)) continueAddingUse();
+        openFile(file, project::OpenIntent::OpenExisting, [this](bool opened) {
+            if (opened) continueAddingUse();
+        });
     });
     connect(dialog, &QDialog::rejected, this, [this] { pendingUse_.reset(); });
     dialog->open();
@@ -113,7 +121,9 @@ void ProjectWindow::fillRecentMenu() {
     }
     for (const QString& file : recent)
         RecentMenu->addAction(shownPath(file), this, [this, file] {
-            if (!openFile(file, project::OpenIntent::OpenExisting)) RecentProjects::forget(file);
+            openFile(file, project::OpenIntent::OpenExisting, [file](bool opened) {
+                if (!opened) RecentProjects::forget(file);
+            });
         });
 }
 
@@ -125,37 +135,71 @@ void ProjectWindow::tell(const QString& text) {
         QTimer::singleShot(0, this, [this, text] { tellProblem(this, text); });
 }
 
-bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
+void ProjectWindow::openFile(const QString& path, project::OpenIntent intent,
+                             std::function<void(bool)> then) {
+    if (!then) then = [](bool) {};
     // The open project chosen again stays as it is, with its outcomes and its deletion to undo: a
     // second open would find it held by this very window and give it read-only. One open
     // read-only is opened afresh, as whoever held it may have let go since.
     if (session_ && !session_->readOnly() && session_->isAt(localPath(path))) {
         RecentProjects::opened(projectPath());
-        return true;
+        then(true);
+        return;
     }
-    project::OpenOutcome opened = project::openProjectFile(localPath(path), intent);
-    if (!opened.file) {
-        tell(qtText(opened.message));
-        return false;
+    if (busy()) {
+        tell(QStringLiteral("Проект %1 не открыт: дождитесь конца расчета или открытия другого "
+                            "проекта.")
+                 .arg(path));
+        then(false);
+        return;
     }
-    std::string message;
-    std::optional<project::Project> loaded = opened.file->load(message);
-    if (!loaded) {
-        tell(qtText(message));
-        return false;
+    // Beside the window: a file on a slow disk, held locked by another program or built to keep
+    // SQLite busy holds the open, never the program. The window takes no change meanwhile.
+    load_ = std::make_unique<ProjectLoad>(localPath(path), intent);
+    loadPath_ = path;
+    afterLoad_ = std::move(then);
+    ComputeProgress->setRange(0, 0);
+    ComputeProgress->show();
+    StatusLabel->setText(QStringLiteral("Открывается проект %1…").arg(shownPath(path)));
+    updateActions();
+    loadWatch_.start();
+}
+
+void ProjectWindow::watchLoad() {
+    if (!load_) {
+        loadWatch_.stop();
+        return;
     }
-    const bool readOnly = opened.file->readOnly();
+    if (load_->finished()) finishLoad();
+}
+
+void ProjectWindow::finishLoad() {
+    loadWatch_.stop();
+    ProjectLoad::Outcome outcome = load_->take();
+    load_.reset();
+    ComputeProgress->hide();
+    StatusLabel->clear();
+    const QString path = std::exchange(loadPath_, QString());
+    std::function<void(bool)> then = std::exchange(afterLoad_, nullptr);
+    if (!outcome.file) {
+        updateActions();
+        tell(qtText(outcome.message));
+        then(false);
+        emit loadFinished();
+        return;
+    }
+    const bool readOnly = outcome.file->readOnly();
     // The thread computes the project it was given: it ends with the project it computes. An
     // export is waited for.
     computation_.reset();
     export_.reset();
     watch_.stop();
-    ComputeProgress->hide();
-    session_ = std::make_unique<ProjectSession>(std::move(opened.file), std::move(*loaded));
+    session_ =
+        std::make_unique<ProjectSession>(std::move(outcome.file), std::move(*outcome.project));
     RecentProjects::opened(path);
-    const QString why = opened.message.empty()
+    const QString why = outcome.message.empty()
                             ? QStringLiteral("Проект %1 открыт только для чтения.").arg(path)
-                            : qtText(opened.message);
+                            : qtText(outcome.message);
     ReadOnlyLabel->setText(why + QStringLiteral(" Изменения в нем невозможны; «Сохранить как…» "
                                                 "делает копию, которую можно менять."));
     // A few sources are computed at once, so that the window just shown takes a use from the
@@ -164,7 +208,36 @@ bool ProjectWindow::openFile(const QString& path, project::OpenIntent intent) {
     showProject();
     if (readOnly) tell(why);
     startComputation(std::move(left), false);
-    return true;
+    then(true);
+    emit loadFinished();
+}
+
+void ProjectWindow::tellUnsaved(const std::string& message) {
+    const project::SaveRefusal why =
+        session_ ? session_->lastRefusal() : project::SaveRefusal::Other;
+    if (why != project::SaveRefusal::Changed && why != project::SaveRefusal::Replaced) {
+        tellProblem(this, qtText(message));
+        return;
+    }
+    QMessageBox ask(QMessageBox::Warning, qtText(settings::kApplicationTitle), qtText(message),
+                    QMessageBox::Cancel, this);
+    ask.setWindowModality(Qt::ApplicationModal);
+    QAbstractButton* reload = ask.addButton(QStringLiteral("Перечитать"), QMessageBox::AcceptRole);
+    ask.exec();
+    // Not from inside the dialog whose change this was: it is closed by the reload.
+    if (ask.clickedButton() == reload) QTimer::singleShot(0, this, &ProjectWindow::reloadProject);
+}
+
+void ProjectWindow::reloadProject() {
+    if (!session_ || busy()) return;
+    // The dialogs hold places in the project as it was.
+    for (QDialog* open : findChildren<QDialog*>())
+        if (open->isVisible() && !qobject_cast<QMessageBox*>(open)) open->close();
+    const QString path = projectPath();
+    // Its lock goes first, or the file opened again would find it held by this very window.
+    session_.reset();
+    showProject();
+    openFile(path, project::OpenIntent::OpenExisting);
 }
 
 void ProjectWindow::closeEvent(QCloseEvent* event) {
@@ -191,7 +264,10 @@ void ProjectWindow::reopenClosedProject() {
     const QString path = std::exchange(closedProject_, QString());
     // As at the window's first showing: a project that cannot be opened any more is told and
     // left off the list.
-    if (!openFile(path, project::OpenIntent::OpenExisting)) RecentProjects::forget(path);
+    openFile(path, project::OpenIntent::OpenExisting, [this, path](bool opened) {
+        if (!opened) RecentProjects::forget(path);
+        if (opened) continueAddingUse();
+    });
 }
 
 }  // namespace tarvesko

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace tarvesko::viewer {
 namespace {
@@ -44,6 +45,9 @@ bool LocalServer::listen(const QString& path) {
             ::unlink(file.constData()) == 0)
             bound = bindTo();
     }
+    // From the moment the file is there; given back, on failure, after it is removed.
+    RemovedOnSignal removedOnSignal;
+    if (bound) removedOnSignal = RemovedOnSignal(file.toStdString(), RemovedOnSignal::Kind::File);
     if (!bound || ::chmod(file.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 4) != 0) {
         if (bound) ::unlink(file.constData());
         ::close(fd);
@@ -51,6 +55,7 @@ bool LocalServer::listen(const QString& path) {
     }
     fd_ = fd;
     path_ = path;
+    removedOnSignal_ = std::move(removedOnSignal);
     notifier_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         if (onConnection_) onConnection_();
@@ -66,6 +71,7 @@ void LocalServer::close() {
     ::close(fd_);
     fd_ = -1;
     ::unlink(QFile::encodeName(path_).constData());
+    removedOnSignal_.release();
     path_.clear();
 }
 

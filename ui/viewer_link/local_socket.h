@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/removed_on_signal.h"
+
 class QSocketNotifier;
 
 // The main program's end of its local socket, on the system's own Unix-domain sockets: Qt's
@@ -14,7 +16,8 @@ class QSocketNotifier;
 // window's start.
 namespace tarvesko::viewer {
 
-// A socket listening at a path in the file system. The file goes when the socket is closed.
+// A socket listening at a path in the file system. The file goes when the socket is closed, and
+// when SIGINT, SIGTERM or SIGHUP end the program (installTemporaryFileCleanup).
 class LocalServer final : public QObject {
   public:
     LocalServer() = default;
@@ -37,6 +40,7 @@ class LocalServer final : public QObject {
   private:
     int fd_ = -1;
     QString path_;
+    RemovedOnSignal removedOnSignal_;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> onConnection_;
 };

@@ -21,6 +21,7 @@
 
 #include "ui/common/message_box.h"
 #include "ui/viewer_link/socket_safety.h"
+#include "ui/viewer_link/stale_sockets.h"
 
 extern char** environ;
 
@@ -100,20 +101,31 @@ class ViewerProcess final : public QObject {
 
 namespace {
 
+QString runtimeFolder() { return QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")); }
+
+// Where the program makes a folder of its own when the runtime folder will not do.
+QString temporaryBase() {
+    // A socket's path has room for 107 bytes; a long temporary folder would not leave it.
+    const QString base = QDir::tempPath();
+    return QFile::encodeName(base).size() > 60 ? QStringLiteral("/tmp") : base;
+}
+
 // A folder for the socket that only this user can reach: the user's runtime folder when it is
-// one, otherwise a private one of this program's own (made 0700, removed at the end).
-QString socketFolder(std::unique_ptr<QTemporaryDir>& own) {
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+// one, otherwise a private one of this program's own (made 0700, removed at the end, and by the
+// signals that end the program).
+QString socketFolder(std::unique_ptr<QTemporaryDir>& own, RemovedOnSignal& ownOnSignal) {
+    const QString runtime = runtimeFolder();
     if (viewer::isPrivateFolder(runtime)) return runtime;
     if (!own) {
-        // A socket's path has room for 107 bytes; a long temporary folder would not leave it.
-        QString base = QDir::tempPath();
-        if (QFile::encodeName(base).size() > 60) base = QStringLiteral("/tmp");
-        own = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarvesko-XXXXXX"));
+        own = std::make_unique<QTemporaryDir>(
+            temporaryBase() + QLatin1Char('/') +
+            QLatin1String(viewer::kOwnFolderTemplate.data(), viewer::kOwnFolderTemplate.size()));
         if (!own->isValid() || !viewer::isPrivateFolder(own->path())) {
             own.reset();
             return {};
         }
+        ownOnSignal = RemovedOnSignal(QFile::encodeName(own->path()).toStdString(),
+                                      RemovedOnSignal::Kind::Folder);
     }
     return own->path();
 }
@@ -184,13 +196,16 @@ QString ReportViewerClient::viewerBesideProgram() {
 
 bool ReportViewerClient::listen() {
     if (server_.isListening()) return true;
-    const QString folder = socketFolder(ownFolder_);
+    // What killed copies left, in either of the folders: a signal that can be caught leaves
+    // nothing, but SIGKILL, a crash or a power cut do. Once, before this copy's own socket.
+    viewer::sweepStaleSockets(QFile::encodeName(runtimeFolder()).toStdString(),
+                              QFile::encodeName(temporaryBase()).toStdString());
+    const QString folder = socketFolder(ownFolder_, ownFolderOnSignal_);
     if (folder.isEmpty()) return false;
-    // The process id keeps the copies of the program apart, the random part off the name of a
-    // socket file that a copy which ended without removing it left behind.
-    return server_.listen(folder + QStringLiteral("/tarvesko-viewer-%1-%2")
-                                       .arg(QCoreApplication::applicationPid())
-                                       .arg(QString::fromLatin1(randomHex(2))));
+    return server_.listen(
+        folder + QLatin1Char('/') +
+        QString::fromStdString(viewer::socketName(long(QCoreApplication::applicationPid()),
+                                                  randomHex(2).toStdString())));
 }
 
 bool ReportViewerClient::start() {

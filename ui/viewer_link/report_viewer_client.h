@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "report/removed_on_signal.h"
 #include "ui/common/report_windows.h"
 #include "ui/viewer_link/local_socket.h"
 #include "ui/viewer_link/viewer_protocol.h"
@@ -81,6 +82,8 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     void tellUserOf(const std::string& path, QWidget* asking);
 
     QString program_;
+    // Kept until the folder below has gone with its object.
+    RemovedOnSignal ownFolderOnSignal_;
     std::unique_ptr<QTemporaryDir> ownFolder_;
     viewer::LocalServer server_;
     State state_ = State::None;

@@ -1,0 +1,1 @@
+CREATE INDEX by_brand ON uses (brand);

@@ -1,0 +1,1 @@
+PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'annual_mass TEXT NOT NULL', 'annual_mass INTEGER') WHERE name = 'uses';

@@ -1,0 +1,1 @@
+UPDATE uses SET volatile_share = 80, acetone = 60, xylene = 40.06 WHERE material_brand = 'НЦ-0135';

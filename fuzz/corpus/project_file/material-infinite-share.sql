@@ -1,0 +1,1 @@
+UPDATE uses SET volatile_share = 9e999;

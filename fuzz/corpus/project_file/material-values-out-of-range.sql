@@ -1,0 +1,1 @@
+UPDATE uses SET volatile_share = -50, xylene = -400, toluene = 250;

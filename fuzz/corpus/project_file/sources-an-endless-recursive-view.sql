@@ -1,0 +1,1 @@
+ALTER TABLE sources RENAME TO kept; CREATE VIEW sources AS WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r) SELECT i AS id, i AS position, '' AS number, '' AS name, '' AS workshop, 0 AS simultaneous, '' AS notes FROM r; CREATE TRIGGER i INSTEAD OF INSERT ON sources BEGIN SELECT 1; END;

@@ -1,0 +1,1 @@
+CREATE TRIGGER t AFTER INSERT ON uses BEGIN UPDATE uses SET annual_mass = '99999'; END;

@@ -1,0 +1,1 @@
+UPDATE plant SET name = 'Другой'; UPDATE sources SET notes = x'00ff';

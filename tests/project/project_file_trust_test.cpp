@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+// The project file against other programs that change it: a schema of theirs is refused before
+// anything of it runs, a save never overwrites what they put there, and a material saved in the
+// file has to meet the materials files' rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "project/project_file.h"
+#include "project/project_schema.h"
+#include "tests/project/foreign_schemas.h"
+#include "tests/project/project_samples.h"
+#include "tests/project/run_sql.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko::project {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::differenceOf;
+using testing::ForeignSchema;
+using testing::kForeignSchemas;
+using testing::runSql;
+using testing::sampleProject;
+using testsupport::readFile;
+using testsupport::ScratchFolder;
+using testsupport::writeFile;
+
+// A project file as this program writes it, of 3 sources of 2 uses each.
+class TrustedFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path_ = (scratch_.path() / "plant.tarvesko").string();
+        project_ = sampleProject(3, 2, 1);
+        OpenOutcome opened = openProjectFile(path_, OpenIntent::CreateIfMissing);
+        ASSERT_TRUE(opened.file) << opened.message;
+        std::string message;
+        ASSERT_TRUE(opened.file->save(project_, message)) << message;
+    }
+
+    std::unique_ptr<ProjectFile> open() {
+        OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
+        EXPECT_TRUE(opened.file) << opened.message;
+        return std::move(opened.file);
+    }
+
+    // The file is refused at the open, saying `says` and naming it, and left byte for byte.
+    void expectRefused(const std::string& says) {
+        const testsupport::FolderSnapshot before = testsupport::entriesOf(scratch_.path());
+        for (OpenIntent intent : {OpenIntent::OpenExisting, OpenIntent::CreateIfMissing}) {
+            const OpenOutcome opened = openProjectFile(path_, intent);
+            EXPECT_FALSE(opened.file);
+            EXPECT_NE(opened.message.find(path_), std::string::npos) << opened.message;
+            EXPECT_NE(opened.message.find(says), std::string::npos) << opened.message;
+        }
+        EXPECT_EQ(testsupport::entriesOf(scratch_.path()), before);
+    }
+
+    ScratchFolder scratch_;
+    std::string path_;
+    Project project_;
+};
+
+TEST_F(TrustedFile, ASchemaOfAnotherProgramIsRefusedAndNeverRunNorWritten) {
+    const std::string good = readFile(path_);
+    for (const ForeignSchema& foreign : kForeignSchemas) {
+        SCOPED_TRACE(foreign.what);
+        writeFile(path_, good);
+        runSql(path_, foreign.sql);
+        expectRefused("изменен другой программой");
+    }
+}
+
+TEST_F(TrustedFile, OurSchemaInAnotherEncodingIsRefused) {
+    // Texts of a UTF-16 file would come back as other bytes than were saved.
+    fs::remove(path_);
+    runSql(path_, "PRAGMA encoding = 'UTF-16le'; PRAGMA application_id = " +
+                      std::to_string(kApplicationId) + "; " + std::string(projectMigrations()[0]) +
+                      "; PRAGMA user_version = 1");
+    expectRefused("изменен другой программой");
+}
+
+TEST_F(TrustedFile, AForeignSchemaPutInPlaceAfterTheOpenIsNeitherReadNorWritten) {
+    const auto file = open();
+    runSql(path_, kForeignSchemas[0].sql);
+    const std::string changed = readFile(path_);
+    std::string message;
+    EXPECT_FALSE(file->load(message));
+    EXPECT_NE(message.find("изменен другой программой"), std::string::npos) << message;
+    Project project = project_;
+    EXPECT_FALSE(file->save(project, message));
+    EXPECT_EQ(file->lastSaveRefusal(), SaveRefusal::Changed);
+    EXPECT_EQ(readFile(path_), changed);
+}
+
+TEST_F(TrustedFile, ASaveNeverOverwritesWhatAnotherProgramPutThere) {
+    const std::string backup = (scratch_.path() / "backup.tarvesko").string();
+    fs::copy_file(path_, backup);
+    const auto file = open();
+    std::string message;
+    Project project = file->load(message).value();
+    // The window's own saves follow one another freely.
+    project.plant.name = "Первое";
+    ASSERT_TRUE(file->save(project, message)) << message;
+    project.sources.erase(project.sources.begin());
+    ASSERT_TRUE(file->save(project, message)) << message;
+
+    // A backup copied over the open file, as `cp` does: the same file, other contents.
+    fs::copy_file(backup, path_, fs::copy_options::overwrite_existing);
+    project.plant.name = "Второе";
+    EXPECT_FALSE(file->save(project, message));
+    EXPECT_EQ(file->lastSaveRefusal(), SaveRefusal::Changed);
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_NE(message.find("изменен другой программой"), std::string::npos) << message;
+    EXPECT_NE(message.find("Перечитайте"), std::string::npos) << message;
+    EXPECT_EQ(readFile(path_), readFile(backup)) << "the restore stays, the deleted source too";
+
+    // Read again, the file is this program's to change once more.
+    Project restored = file->load(message).value();
+    EXPECT_EQ(differenceOf(project_, restored, false), "");
+    restored.plant.name = "Второе";
+    EXPECT_TRUE(file->save(restored, message)) << message;
+    EXPECT_EQ(file->lastSaveRefusal(), SaveRefusal::None);
+}
+
+TEST_F(TrustedFile, AFileReplacedMovedOrDeletedIsToldAsSuchAndNothingWritten) {
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& file);
+        SaveRefusal refusal;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"another file renamed into its place",
+         [](const fs::path& file) {
+             fs::copy_file(file, file.string() + ".copy");
+             fs::rename(file.string() + ".copy", file);
+         },
+         SaveRefusal::Replaced, "заменен другой программой"},
+        {"moved into another folder",
+         [](const fs::path& file) {
+             fs::create_directory(file.parent_path() / "elsewhere");
+             fs::rename(file, file.parent_path() / "elsewhere" / file.filename());
+         },
+         SaveRefusal::Gone, "больше нет на месте"},
+        {"deleted", [](const fs::path& file) { fs::remove(file); }, SaveRefusal::Gone,
+         "больше нет на месте"},
+    };
+    const std::string good = readFile(path_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch_.path() / "elsewhere");
+        writeFile(path_, good);
+        const auto file = open();
+        std::string message;
+        Project project = file->load(message).value();
+        c.change(path_);
+        const testsupport::FolderSnapshot before = testsupport::snapshotOf(scratch_.path());
+        project.plant.name = "Другое";
+        EXPECT_FALSE(file->save(project, message));
+        EXPECT_EQ(file->lastSaveRefusal(), c.refusal);
+        EXPECT_NE(message.find(path_), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find("защищен"), std::string::npos) << message;
+        EXPECT_EQ(testsupport::snapshotOf(scratch_.path()), before);
+    }
+}
+
+TEST_F(TrustedFile, IdsRunningOutAreToldAsSuchNotAsAFullDisk) {
+    for (const char* table : {"sources", "uses"}) {
+        SCOPED_TRACE(table);
+        runSql(path_, std::string("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE "
+                                  "name = '") +
+                          table + "'");
+        const auto file = open();
+        std::string message;
+        Project project = file->load(message).value();
+        // Saved again as it is, every row keeps its id: nothing new is needed.
+        EXPECT_TRUE(file->save(project, message)) << message;
+        project.sources.back().uses.push_back(project.sources.front().uses.front());
+        project.sources.back().uses.back().id = 0;
+        project.sources.push_back(sampleProject(1, 1, 4).sources[0]);
+        const std::string kept = readFile(path_);
+        EXPECT_FALSE(file->save(project, message));
+        EXPECT_NE(message.find(path_), std::string::npos) << message;
+        EXPECT_NE(message.find("не осталось номеров"), std::string::npos) << message;
+        EXPECT_EQ(message.find("диск полон"), std::string::npos) << message;
+        EXPECT_EQ(readFile(path_), kept);
+    }
+}
+
+struct BadMaterial {
+    const char* what;
+    const char* set;  // of the second use of the second source
+    const char* says;
+};
+
+TEST_F(TrustedFile, AMaterialAgainstTheMaterialsRulesIsRefusedNamingItsSourceAndUse) {
+    const BadMaterial cases[] = {
+        {"the reported values", "volatile_share = -50, xylene = -400, toluene = 250",
+         "volatile_share"},
+        {"a content above 100", "toluene = 250", "toluene"},
+        {"a negative content", "xylene = -0.5", "xylene"},
+        {"an infinite share", "volatile_share = 9e999", "volatile_share"},
+        {"a share of 0 with data", "volatile_share = 0", "volatile_share"},
+        {"contents adding up to more than 100",
+         "acetone = 50, xylene = 50, toluene = 0.06, butanol = 0, ethanol = 0, "
+         "cyclohexanone = 0, white_spirit = 0, solvent_naphtha = 0, isobutanol = 0, "
+         "butyl_acetate = 0, ethyl_acetate = 0, ethylcellosolve = 0, "
+         "ethylene_glycol_acetate = 0",
+         "в сумме"},
+        {"a thinner not wholly volatile", "material_kind = 'thinner', volatile_share = 50",
+         "растворитель"},
+        {"a user's entry without its source", "user_source = ''", "source"},
+        {"a brand of no list with a composition", "material_kind = 'none'", "нет в справочнике"},
+    };
+    // The second use of the second source is a user's entry with its data (see sampleProject).
+    ASSERT_EQ(project_.sources[1].uses[1].material.origin, MaterialOrigin::User);
+    const std::string good = readFile(path_);
+    for (const BadMaterial& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path_, good);
+        runSql(path_, std::string("UPDATE uses SET ") + c.set +
+                          " WHERE id = (SELECT id FROM uses WHERE source = (SELECT id FROM "
+                          "sources WHERE position = 1) AND position = 1)");
+        const std::string bytes = readFile(path_);
+        const auto file = open();
+        ASSERT_TRUE(file);
+        std::string message;
+        EXPECT_FALSE(file->load(message));
+        EXPECT_NE(message.find(path_), std::string::npos) << message;
+        EXPECT_NE(message.find("поврежден"), std::string::npos) << message;
+        EXPECT_NE(message.find("материал № 2 источника № " + project_.sources[1].number),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(readFile(path_), bytes);
+    }
+}
+
+}  // namespace
+}  // namespace tarvesko::project
