@@ -60,7 +60,12 @@ TEST_P(RemovedOnSignalTest, FileAndItsFolderGo) {
     EXPECT_FALSE(fs::exists(folder_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, RemovedOnSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, RemovedOnSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
 
 TEST(RemovedOnSignal, WhatWasGivenBackOrIsNotEmptyStays) {
     testsupport::ScratchFolder scratch;

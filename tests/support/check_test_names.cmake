@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: MIT
+# cmake -DCTEST=... -DBUILD_DIR=... -P check_test_names.cmake
+# Every test of the build has a name a person can read in a CTest listing: at most 120
+# characters, and no parameter printed as its bytes.
+execute_process(COMMAND "${CTEST}" -N --test-dir "${BUILD_DIR}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ctest -N failed (${result})")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+set(count 0)
+foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^ *Test +#[0-9]+: (.*)$")
+        continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR count "${count} + 1")
+    string(LENGTH "${name}" length)
+    if(length GREATER 120 OR name MATCHES "GetParam|byte object")
+        string(APPEND bad "\n  ${name}")
+    endif()
+endforeach()
+if(count LESS 100)
+    message(FATAL_ERROR "only ${count} tests listed")
+endif()
+if(NOT bad STREQUAL "")
+    message(FATAL_ERROR "test names too long or unreadable:${bad}")
+endif()
+message(STATUS "${count} test names checked")
