@@ -340,6 +340,15 @@ std::string_view originWord(MaterialOrigin origin) {
     return {};
 }
 
+// "марка «НЦ-0136» не найдена; похожие: НЦ-0135, НЦ-0140 (список: --list-brands)"
+std::string unknownBrand(std::string_view brand, const MaterialSet& set) {
+    std::string text = "марка «" + std::string(brand) + "» не найдена";
+    const std::vector<std::string_view> closest = set.closestBrands(brand, 5);
+    for (std::size_t i = 0; i < closest.size(); ++i)
+        text.append(i == 0 ? "; похожие: " : ", ").append(closest[i]);
+    return text + " (список: --list-brands)";
+}
+
 // Why the materials file cannot be used, one line each: its faulty lines, or why it is unreadable.
 std::vector<std::string> materialsProblems(const Options& options,
                                            const MaterialsFileState& state) {
@@ -401,6 +410,12 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             for (const ApplicationMethod& method : MethodTable::rows())
                 out << escapeForLine(method.name) << '\n';
         return finished(kExitReport, out, err);
+    }
+    // A brand typed on a command line is no choice from a list: a typo would compute with no
+    // material at all and pass for a report.
+    if (const std::string& brand = options.input.brand; !brand.empty() && !set.originOf(brand)) {
+        err << kProgramName << ": " << escapeForLine(unknownBrand(brand, set)) << '\n';
+        return finished(kExitUsage, out, err);
     }
     ConsoleWindow window(out);
     RunSetup setup =

@@ -2,7 +2,10 @@
 #include "calc/material_set.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "calc/brand_look.h"
 #include "calc/catalogue_rows.h"
@@ -93,10 +96,21 @@ std::optional<std::string> MaterialSet::refusalOf(std::string_view brand) const 
     return std::nullopt;
 }
 
+std::optional<std::string> MaterialSet::refusalOf(const MaterialEntry& entry) const {
+    if (std::optional<std::string> refusal = refusalOf(entry.brand)) return refusal;
+    const auto found = catalogueByLook_.find(lookAlikeFolded(entry.brand));
+    if (found != catalogueByLook_.end() && found->second->kind != entry.kind)
+        return "в справочнике марка «" + entry.brand + "» - " +
+               std::string(kindWord(found->second->kind)) +
+               ": заполняя ее, вид материала не меняют";
+    return std::nullopt;
+}
+
 bool MaterialSet::put(MaterialEntry entry) {
     const auto found = catalogueByLook_.find(lookAlikeFolded(entry.brand));
     const bool catalogueBrand = found != catalogueByLook_.end();
-    if (catalogueBrand && (found->second->brand != entry.brand || found->second->hasReferenceData))
+    if (catalogueBrand && (found->second->brand != entry.brand || found->second->hasReferenceData ||
+                           found->second->kind != entry.kind))
         return false;  // refusalOf tells why
     auto stored = std::make_unique<Stored>(std::move(entry));
     stored->fillsCatalogueBrand = catalogueBrand;
@@ -119,6 +133,66 @@ std::vector<std::string_view> MaterialSet::brandList() const {
     for (const auto& stored : entries_)
         if (!stored->fillsCatalogueBrand) list.push_back(stored->entry.brand);
     return list;
+}
+
+namespace {
+
+// The code points of `text`, folded for comparing brands: look-alike letters and marks as
+// lookAlikeFolded writes them, capitals as small letters (Latin and Russian).
+std::u32string comparable(std::string_view text) {
+    std::u32string points;
+    const std::string folded = lookAlikeFolded(text);
+    for (std::size_t i = 0; i < folded.size();) {
+        const auto lead = static_cast<unsigned char>(folded[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < folded.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(folded[i + k]) & 0x3F);
+        i += length;
+        if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+        if (c >= U'А' && c <= U'Я') c += U'а' - U'А';
+        if (c == U'Ё') c = U'ё';
+        points.push_back(c);
+    }
+    return points;
+}
+
+// Edits (a character added, left out or changed) from one text to the other.
+std::size_t editDistance(const std::u32string& a, const std::u32string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string_view> MaterialSet::closestBrands(std::string_view brand,
+                                                         std::size_t count) const {
+    const std::u32string wanted = comparable(brand);
+    // Near enough to be the one meant: a third of the brand's characters, at least two.
+    const std::size_t limit = std::max<std::size_t>(2, wanted.size() / 3);
+    std::vector<std::pair<std::size_t, std::string_view>> near;
+    std::unordered_set<std::string_view> seen;
+    for (std::string_view candidate : brandList()) {
+        if (!seen.insert(candidate).second) continue;
+        const std::size_t distance = editDistance(wanted, comparable(candidate));
+        if (distance <= limit) near.emplace_back(distance, candidate);
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string_view> closest;
+    for (std::size_t i = 0; i < near.size() && i < count; ++i) closest.push_back(near[i].second);
+    return closest;
 }
 
 std::optional<MaterialOrigin> MaterialSet::originOf(std::string_view brand) const {
@@ -145,8 +219,9 @@ LoadedMaterials loadUserMaterials(std::string_view fileText) {
     LoadedMaterials loaded{MaterialSet(), std::move(contents.faults)};
     for (MaterialFileLine& line : contents.entries) {
         if (loaded.materials.put(line.entry)) continue;
-        loaded.faults.push_back({line.line, std::string(kBrandColumn),
-                                 loaded.materials.refusalOf(line.entry.brand).value_or(""),
+        const std::optional<std::string> byBrand = loaded.materials.refusalOf(line.entry.brand);
+        loaded.faults.push_back({line.line, std::string(byBrand ? kBrandColumn : kKindColumn),
+                                 loaded.materials.refusalOf(line.entry).value_or(""),
                                  line.entry.brand});
     }
     std::stable_sort(

@@ -38,6 +38,8 @@ class MaterialSet {
     // methodology's data, which are never overridden, or it differs from a catalogue brand only
     // in look-alike Latin and Cyrillic letters. Nothing when it can be taken.
     std::optional<std::string> refusalOf(std::string_view brand) const;
+    // The same for a whole entry: a fill of a catalogue brand keeps the catalogue's kind.
+    std::optional<std::string> refusalOf(const MaterialEntry& entry) const;
 
     // Takes an entry of the user's; one for a brand already taken replaces it. False, and the set
     // as it was, when refusalOf gives a reason.
@@ -48,6 +50,10 @@ class MaterialSet {
     const PaintMaterial& find(std::string_view brand) const;
     // The catalogue's brand list, then the brands the user added, in the order put.
     std::vector<std::string_view> brandList() const;
+    // Up to `count` brands of brandList() that look closest to `brand` (a typo, a letter of the
+    // other alphabet, a missing dash), nearest first: those within a few characters' edits of
+    // it once look-alike letters, marks and case are folded. None when nothing is near.
+    std::vector<std::string_view> closestBrands(std::string_view brand, std::size_t count) const;
     // The origin of a brand of the list; nothing for a text that is none.
     std::optional<MaterialOrigin> originOf(std::string_view brand) const;
 

@@ -52,6 +52,18 @@ TEST_F(CommandLine, RunsLikeTheWindow) {
     EXPECT_EQ(err_.str(), "");
 }
 
+// A brand typed with a typo computes nothing: a usage error naming the brands that look closest.
+TEST_F(CommandLine, AnUnknownBrandIsAUsageError) {
+    EXPECT_EQ(run({"--brand=НЦ-0136", "--method=Пневматический"}), kExitUsage);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(),
+              "tarvesko-calc: марка «НЦ-0136» не найдена; похожие: НЦ-0135, НЦ-0140 (список: "
+              "--list-brands)\n");
+    EXPECT_FALSE(fs::exists(defaults_.reportPath));
+    EXPECT_EQ(run({"--brand=Зеленка", "--method=Пневматический"}), kExitUsage);
+    EXPECT_EQ(err_.str(), "tarvesko-calc: марка «Зеленка» не найдена (список: --list-brands)\n");
+}
+
 TEST_F(CommandLine, DefaultsAreTheWindowsInitialTexts) {
     EXPECT_EQ(run({}), kExitInputError);
     EXPECT_EQ(out_.str(),

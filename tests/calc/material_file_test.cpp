@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -411,6 +412,41 @@ TEST(MaterialSet, LoadedFromAUserFile) {
     EXPECT_EQ(loaded.materials.originOf("ГФ-021"), MaterialOrigin::User);
     EXPECT_EQ(loaded.materials.originOf("Тест-2"), MaterialOrigin::User);
     EXPECT_EQ(loaded.materials.find("НЦ-11").userSource, "");
+}
+
+// Filling a brand of the catalogue takes its values, not another kind: Р-1166 is a thinner.
+TEST(MaterialSet, AFillKeepsTheCataloguesKind) {
+    const std::string text = std::string(kUserHeader) +
+                             "Р-1166,шпатлевка,100,,,,,100,,,,,,,,,Тестовые данные\n"
+                             "ПФ-115,эмаль,45,,,,,100,,,,,,,,,Тестовые данные\n";
+    const LoadedMaterials loaded = loadUserMaterials(text);
+    ASSERT_EQ(loaded.faults.size(), 1u);
+    EXPECT_EQ(loaded.faults[0].line, 2);
+    EXPECT_EQ(loaded.faults[0].column, "kind");
+    EXPECT_NE(loaded.faults[0].text.find("в справочнике марка «Р-1166» - растворитель"),
+              std::string::npos)
+        << loaded.faults[0].text;
+    EXPECT_EQ(loaded.materials.originOf("Р-1166"), MaterialOrigin::NoData);
+    EXPECT_EQ(loaded.materials.originOf("ПФ-115"), MaterialOrigin::User);
+}
+
+TEST(MaterialSet, ClosestBrandsOfATypo) {
+    const MaterialSet set;
+    const auto closest = [&set](std::string_view brand) {
+        std::vector<std::string> texts;
+        for (std::string_view found : set.closestBrands(brand, 5)) texts.emplace_back(found);
+        return texts;
+    };
+    // A digit wrong, small letters, Latin letters, a missing dash, a blank for the dash.
+    for (const char* typo : {"НЦ-0136", "нц-0135", "HЦ-0135", "НЦ0135", "НЦ 0135"})
+        EXPECT_EQ(closest(typo).front(), "НЦ-0135") << typo;
+    EXPECT_LE(closest("нц-0135").size(), 5u);
+    EXPECT_TRUE(closest("Зеленка бриллиантовая").empty());
+    // Each brand once, though the catalogue lists some twice.
+    const std::vector<std::string> near = closest("НЦ-173");
+    ASSERT_FALSE(near.empty());
+    EXPECT_EQ(near.front(), "НЦ-173");
+    EXPECT_EQ(std::count(near.begin(), near.end(), "НЦ-173"), 1);
 }
 
 }  // namespace
