@@ -34,6 +34,7 @@
 #include "ui/project/plant_window_adapter.h"
 #include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
+#include "ui/project/use_dialog.h"
 #include "ui_test_fixture.h"
 #include "workbook_reader.h"
 
@@ -202,7 +203,8 @@ class ProjectTest : public QObject {
         return brands;
     }
     // Builds the plant of the tests: source 0001 with a primer, an enamel and a thinner used
-    // one after another; source 0002 with an enamel whose working days are an input error.
+    // one after another; source 0002 with an enamel whose drying time, 0, is an input error of
+    // its run (a plant's use holds real numbers, but the run still tells what it cannot compute).
     void buildPlant(const QString& file) {
         // Without a project the first "Добавить в источник…" asks for one and goes on with it.
         typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
@@ -221,8 +223,10 @@ class ProjectTest : public QObject {
         addToSource();
         typeInMainWindow("0001", "Р-4", "Пневматический", "35.5");
         addToSource();
-        typeInMainWindow("0002", "МС-17", "Пневматический", "80", "0");
+        typeInMainWindow("0002", "МС-17", "Пневматический", "80");
+        findControl<QLineEdit>(*form_, "Text8")->setText(QStringLiteral("0"));
         addToSource();
+        findControl<QLineEdit>(*form_, "Text8")->setText(QStringLiteral("24"));
     }
 
   private slots:
@@ -279,7 +283,7 @@ class ProjectTest : public QObject {
                 first.find("Р-4") != std::string::npos);
         const std::string second =
             windows1251ToUtf8(readAll(reports + "/source-0002.htm").toStdString());
-        QVERIFY(second.find("Рабочих дней в году не может быть 0") != std::string::npos);
+        QVERIFY(second.find("Время сушки не может быть 0") != std::string::npos);
         // The plant's summary beside them, as tarvesko-calc writes it.
         QVERIFY(!readSheet(reports + "/summary.xlsx", qtText(project::kSourcesSheetName))
                      .rows.isEmpty());
@@ -331,6 +335,53 @@ class ProjectTest : public QObject {
     }
 
     // A deletion asks first and is undone where it stood, in the file too.
+    // A use of a plant holds real numbers: what the main window hands on and what the use dialog
+    // saves are refused by field, a comma is taken as the separator.
+    void aUseTakesOnlyRealNumbers() {
+        const QString file = path("Числа.tarvesko");
+        openWindow();
+        buildPlant(file);
+        selectSource(0);
+        const int before = uses()->rowCount();
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "-470");
+        QTest::mouseClick(findControl<QPushButton>(*form_, "AddToSourceButton"), Qt::LeftButton);
+        QTRY_COMPARE(answers_->texts.size(), 1);
+        const QString told = answers_->texts.takeFirst();
+        QVERIFY2(told.startsWith("Материал не добавлен в проект") &&
+                     told.contains("Масса за год, кг: не может быть меньше 0 (указано: «-470»)"),
+                 qPrintable(told));
+        QVERIFY(!window()->findChild<SourceChoiceDialog*>());
+        selectSource(0);
+        QCOMPARE(uses()->rowCount(), before);
+
+        click(button("AddUseButton"));
+        UseDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window()->findChild<UseDialog*>()) && dialog->isVisible());
+        // Every caption with a mnemonic leads to its box.
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains(u'&')) QVERIFY2(label->buddy(), qPrintable(label->text()));
+        auto* brand = findControl<QComboBox>(*dialog, "BrandCombo");
+        brand->setCurrentIndex(brand->findText(QStringLiteral("МС-17")));
+        auto* method = findControl<QComboBox>(*dialog, "MethodCombo");
+        method->setCurrentIndex(method->findText(QStringLiteral("Окунание")));
+        findControl<QLineEdit>(*dialog, "MassText")->setText(QStringLiteral("abc"));
+        findControl<QLineEdit>(*dialog, "PaintingHoursText")->setText(QStringLiteral("30"));
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        const QString problem = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"))->text();
+        QVERIFY2(problem.contains("Масса за год, кг: «abc» не число") &&
+                     problem.contains("окраска в день дольше 24 часов"),
+                 qPrintable(problem));
+        QVERIFY(dialog->isVisible());
+        findControl<QLineEdit>(*dialog, "MassText")->setText(QStringLiteral("600,5"));
+        findControl<QLineEdit>(*dialog, "PaintingHoursText")->setText(QStringLiteral("4"));
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<UseDialog*>() || !dialog->isVisible());
+        selectSource(0);
+        QCOMPARE(uses()->rowCount(), before + 1);
+        QCOMPARE(uses()->item(before, 2)->text(), QStringLiteral("600.5"));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
     void deleteAndUndo() {
         const QString file = path("удаление.tarvesko");
         openWindow();

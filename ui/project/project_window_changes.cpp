@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/settings.h"
+#include "project/use_numbers.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
@@ -228,7 +229,20 @@ void ProjectWindow::renewAll() {
 void ProjectWindow::addUse(const CalculationInput& typed,
                            const project::MaterialSnapshot& snapshot) {
     showInFront();
-    pendingUse_ = project::MaterialUse{0, typed, snapshot};
+    // The main window's run reads what it can of its boxes; a plant's use must hold real numbers.
+    CalculationInput numbers = typed;
+    const project::UseNumbersCheck check = project::checkUseNumbers(numbers);
+    if (!check.good()) {
+        QStringList lines;
+        for (const project::UseNumberFault& fault : check.faults)
+            lines.append(qtText(project::factsOf(fault.number).label) + QStringLiteral(": ") +
+                         qtText(fault.text));
+        tellProblem(this, QStringLiteral("Материал не добавлен в проект: исправьте в главном "
+                                         "окне\n") +
+                              lines.join(QLatin1Char('\n')));
+        return;
+    }
+    pendingUse_ = project::MaterialUse{0, numbers, snapshot};
     // The project being opened goes on with it.
     if (loading()) return;
     if (!session_) {
