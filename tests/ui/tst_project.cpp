@@ -35,6 +35,7 @@
 #include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/use_dialog.h"
+#include "ui/project/uses_import_dialog.h"
 #include "ui_test_fixture.h"
 #include "workbook_reader.h"
 
@@ -379,6 +380,72 @@ class ProjectTest : public QObject {
         selectSource(0);
         QCOMPARE(uses()->rowCount(), before + 1);
         QCOMPARE(uses()->item(before, 2)->text(), QStringLiteral("600.5"));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // «Импорт из CSV…»: the table's lines are shown, taken and refused, before anything is added;
+    // with a line refused, only «Добавить только принятые» adds the others.
+    void aTableOfUsesIsShownBeforeItIsAdded() {
+        const QString file = path("Импорт.tarvesko");
+        openWindow();
+        buildPlant(file);
+        const QString table = path("uses.csv");
+        QFile csv(table);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(
+            "source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,"
+            "painting_minutes,drying_hours,drying_minutes,working_days,split\n"
+            "0001,,0,МС-17,Окунание,50,4,0,24,0,180,0\n"
+            "0001,,0,МС-17,Окунание,-470,4,0,24,0,180,0\n"
+            "0003,Стол,0,НЦ-0135,Пневматический,\"600,5\",4,0,24,0,180,0\n");
+        csv.close();
+        const int sourcesBefore = sources()->model()->rowCount();
+        selectSource(0);
+        const int usesBefore = uses()->rowCount();
+        const auto preview = [&] {
+            click(button("ImportUsesButton"));
+            QFileDialog* dialog = nullptr;
+            [&] {
+                QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("ImportUsesFileDialog")) &&
+                            dialog->isVisible());
+            }();
+            dialog->selectFile(table);
+            static_cast<QDialog*>(dialog)->accept();
+            UsesImportDialog* shown = nullptr;
+            [&] {
+                QTRY_VERIFY((shown = window()->findChild<UsesImportDialog*>()) &&
+                            shown->isVisible());
+            }();
+            return shown;
+        };
+        UsesImportDialog* shown = preview();
+        QVERIFY(shown);
+        auto* lines = findControl<QTableWidget>(*shown, "LineTable");
+        QCOMPARE(lines->rowCount(), 3);
+        QCOMPARE(lines->item(0, 3)->text(), QStringLiteral("будет добавлен к источнику № 0001"));
+        QVERIFY2(lines->item(1, 3)->text().startsWith("не принята: поле annual_mass: не может"),
+                 qPrintable(lines->item(1, 3)->text()));
+        QCOMPARE(lines->item(2, 3)->text(),
+                 QStringLiteral("будет добавлен к новому источнику № 0003"));
+        QCOMPARE(findControl<QPushButton>(*shown, "ConfirmButton")->text(),
+                 QStringLiteral("Добавить только принятые (2)"));
+        QTest::mouseClick(findControl<QPushButton>(*shown, "CancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<UsesImportDialog*>());
+        QCOMPARE(sources()->model()->rowCount(), sourcesBefore);
+
+        shown = preview();
+        QVERIFY(shown);
+        QTest::mouseClick(findControl<QPushButton>(*shown, "ConfirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(sources()->model()->rowCount(), sourcesBefore + 1);
+        QCOMPARE(sourceCell(sourcesBefore, 0), QStringLiteral("0003"));
+        selectSource(0);
+        QCOMPARE(uses()->rowCount(), usesBefore + 1);
+        selectSource(sourcesBefore);
+        QCOMPARE(uses()->item(0, 2)->text(), QStringLiteral("600.5"));
+        QVERIFY(control<QLabel>("StatusLabel")
+                    ->text()
+                    .contains("Добавлено материалов из "
+                              "таблицы: 2"));
         QCOMPARE(answers_->texts, QStringList());
     }
 

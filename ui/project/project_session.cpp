@@ -2,6 +2,8 @@
 #include "ui/project/project_session.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 #include <utility>
 
 namespace tarvesko {
@@ -146,6 +148,21 @@ bool ProjectSession::insertUse(std::size_t source, std::size_t index, MaterialUs
     uses.insert(uses.begin() + std::ptrdiff_t(index), std::move(use));
     if (!commit(next, what, message)) return false;
     computed_[source] = false;
+    return true;
+}
+
+bool ProjectSession::addImportedUses(const std::vector<project::ImportedUse>& uses,
+                                     std::string& message) {
+    Project next = project_;
+    const std::size_t before = next.sources.size();
+    project::addUses(next, uses);
+    const std::string what = "материалы из таблицы (" + std::to_string(uses.size()) + ")";
+    if (!commit(next, what, message)) return false;
+    std::set<std::string_view> numbers;
+    for (const project::ImportedUse& imported : uses) numbers.insert(imported.sourceNumber);
+    for (std::size_t i = 0; i < before; ++i)
+        if (numbers.count(project_.sources[i].number)) computed_[i] = false;
+    for (std::size_t i = before; i < project_.sources.size(); ++i) insertOutcome(i);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "project/project_file.h"
 #include "project/project_run.h"
+#include "project/use_import.h"
 
 namespace tarvesko {
 
@@ -57,6 +58,8 @@ class ProjectSession {
     bool changeUse(std::size_t source, std::size_t index, project::MaterialUse use,
                    std::string& message);
     bool deleteUse(std::size_t source, std::size_t index, std::string& message);
+    // The uses of a table, each to the source of its number or to a new one at the end.
+    bool addImportedUses(const std::vector<project::ImportedUse>& uses, std::string& message);
     // Replaces the snapshots of the listed uses (source, use) with `snapshots`.
     bool changeSnapshots(const std::vector<std::pair<std::size_t, std::size_t>>& uses,
                          const std::vector<project::MaterialSnapshot>& snapshots,

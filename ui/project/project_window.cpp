@@ -304,6 +304,7 @@ QWidget* ProjectWindow::createBottomRow() {
     ComputeAllButton = button(this, layout, "ComputeAllButton", QStringLiteral("Рассчитать все"));
     OpenReportButton = button(this, layout, "OpenReportButton", QStringLiteral("Открыть отчет"));
     ExportButton = button(this, layout, "ExportButton", QStringLiteral("Экспорт сводки…"));
+    ImportUsesButton = button(this, layout, "ImportUsesButton", QStringLiteral("Импорт из CSV…"));
     UndoButton = button(this, layout, "UndoButton", QStringLiteral("Отменить удаление"));
     ComputeProgress = new QProgressBar(this);
     ComputeProgress->setObjectName(QStringLiteral("ComputeProgress"));
@@ -319,6 +320,7 @@ QWidget* ProjectWindow::createBottomRow() {
     connect(ComputeAllButton, &QPushButton::clicked, this, &ProjectWindow::computeAll);
     connect(OpenReportButton, &QPushButton::clicked, this, &ProjectWindow::openReport);
     connect(ExportButton, &QPushButton::clicked, this, &ProjectWindow::exportSummary);
+    connect(ImportUsesButton, &QPushButton::clicked, this, &ProjectWindow::importUses);
     connect(UndoButton, &QPushButton::clicked, this, &ProjectWindow::undoDeletion);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     return row;
@@ -532,6 +534,7 @@ void ProjectWindow::updateActions() {
     ComputeAllButton->setEnabled(idle && anySource);
     OpenReportButton->setEnabled(idle && source);
     ExportButton->setEnabled(idle && anySource);
+    ImportUsesButton->setEnabled(changeable);
     const std::string deletion = open ? session_->lastDeletion() : std::string();
     UndoButton->setEnabled(changeable && !deletion.empty());
     UndoButton->setToolTip(deletion.empty() ? QString()

@@ -151,6 +151,8 @@ class ProjectWindow : public QWidget {
     void finishExport();
     void openReport();
     void exportSummary();
+    void importUses();
+    void takeUsesFrom(const QString& path);
     void writeSummary(const QString& path);
 
     // What the window shows.
@@ -227,6 +229,8 @@ class ProjectWindow : public QWidget {
     QPushButton* OpenReportButton = nullptr;
     // ExportButton — writes the plant's summary as an Excel workbook or a CSV table
     QPushButton* ExportButton = nullptr;
+    // ImportUsesButton — "Импорт из CSV…": the uses of a table, shown line by line before adding
+    QPushButton* ImportUsesButton = nullptr;
     // UndoButton — "Отменить удаление": puts back what the last deletion took
     QPushButton* UndoButton = nullptr;
     // ComputeProgress — how far the computation has come; hidden while none runs

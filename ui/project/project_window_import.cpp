@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The window "Предприятие": the uses of a spreadsheet's table, shown before they are added.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <memory>
+
+#include "app/user_materials.h"
+#include "project/use_import.h"
+#include "ui/common/qt_text.h"
+#include "ui/project/project_session.h"
+#include "ui/project/project_texts.h"
+#include "ui/project/project_window.h"
+#include "ui/project/uses_import_dialog.h"
+
+namespace tarvesko {
+
+void ProjectWindow::importUses() {
+    if (!session_ || busy() || session_->readOnly()) return;
+    auto* dialog = new QFileDialog(this, QStringLiteral("Импорт материалов источников из таблицы"),
+                                   QFileInfo(projectPath()).path(),
+                                   QStringLiteral("Таблица CSV (*.csv);;Все файлы (*)"));
+    dialog->setObjectName(QStringLiteral("ImportUsesFileDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &ProjectWindow::takeUsesFrom);
+    dialog->open();
+}
+
+void ProjectWindow::takeUsesFrom(const QString& path) {
+    if (!session_ || busy() || session_->readOnly()) return;
+    const TableFile file = readTableFile(QFile::encodeName(path).toStdString());
+    if (!file.read) {
+        tellProblem(this, qtText(file.problem));
+        return;
+    }
+    // The same rules as tarvesko-calc --import-uses: the lines, then the lines against the
+    // project as it is now.
+    auto table = std::make_shared<project::UseTable>(project::readUseTable(file.text, materials_));
+    project::refuseConflictsWith(session_->project(), *table);
+    auto* preview = new UsesImportDialog(path, *table, session_->project(), this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &QDialog::accepted, this, [this, table] {
+        if (!session_ || busy() || session_->readOnly() || table->uses.empty()) return;
+        std::string message;
+        if (changed(session_->addImportedUses(table->uses, message), message, std::nullopt))
+            StatusLabel->setText(
+                QStringLiteral("Добавлено материалов из таблицы: %1.").arg(table->uses.size()));
+    });
+    preview->open();
+}
+
+}  // namespace tarvesko
