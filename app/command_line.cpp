@@ -9,10 +9,10 @@
 #include <unordered_set>
 
 #include "app/project_command.h"
-#include "app/user_materials.h"
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
+#include "desktop/user_materials.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
 #include "project/use_import.h"

@@ -4,8 +4,8 @@
 // tarvesko-report-viewer, which this program starts from its own folder once its window is up.
 #include <QApplication>
 
-#include "app/footer_settings.h"
-#include "app/platform.h"
+#include "desktop/footer_settings.h"
+#include "desktop/platform.h"
 #include "report/file_replace.h"
 #include "ui/common/application_setup.h"
 #include "ui/main_window/main_window_start.h"

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "app/command_line.h"
-#include "app/user_materials.h"
 #include "calc/messages.h"
+#include "desktop/user_materials.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "project/project_run.h"

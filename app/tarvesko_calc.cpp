@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/footer_settings.h"
-#include "app/platform.h"
+#include "desktop/footer_settings.h"
+#include "desktop/platform.h"
 #include "report/file_replace.h"
 
 #if !defined(_WIN32)

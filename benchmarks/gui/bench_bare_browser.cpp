@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/footer_settings.h"
 #include "benchmarks/gui/bench_child.h"
+#include "desktop/footer_settings.h"
 #include "report/report_writer.h"
 
 namespace {

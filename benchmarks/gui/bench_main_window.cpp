@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/footer_settings.h"
 #include "benchmarks/gui/bench_child.h"
 #include "benchmarks/gui/gui_driver.h"
+#include "desktop/footer_settings.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 #include "ui/main_window/form1.h"

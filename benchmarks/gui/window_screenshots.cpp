@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/footer_settings.h"
-#include "app/settings.h"
 #include "benchmarks/gui/gui_driver_report_window.h"
+#include "desktop/footer_settings.h"
+#include "desktop/settings.h"
 #include "project/project_file.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/footer_settings.h"
+#include "desktop/footer_settings.h"
 #include "tests/faults/private_mounts.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scratch_folder.h"

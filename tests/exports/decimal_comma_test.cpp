@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/footer_settings.h"
+#include "desktop/footer_settings.h"
 #include "export/c_numeric_locale.h"
 #include "export/export_facts.h"
 #include "export/word_document.h"

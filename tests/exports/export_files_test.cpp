@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/footer_settings.h"
+#include "desktop/footer_settings.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
 #include "export_fixture.h"

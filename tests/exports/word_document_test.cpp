@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/footer_settings.h"
+#include "desktop/footer_settings.h"
 #include "export/export_facts.h"
 #include "export_fixture.h"
 #include "libre_office.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/footer_settings.h"
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
+#include "desktop/footer_settings.h"
 #include "report/report_writer.h"
 #include "tests/support/recording_window.h"
 

@@ -26,8 +26,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/footer_settings.h"
 #include "calc/numbers.h"
+#include "desktop/footer_settings.h"
 #include "export/workbook.h"
 #include "project/project_run.h"
 #include "project/source_report.h"

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/footer_settings.h"
-#include "app/settings.h"
+#include "desktop/footer_settings.h"
+#include "desktop/settings.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 #include "ui/common/open_document_service.h"

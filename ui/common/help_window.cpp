@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/settings.h"
+#include "desktop/settings.h"
 #include "ui/common/centre_on_screen.h"
 #include "ui/common/qt_text.h"
 

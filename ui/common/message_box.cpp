@@ -3,7 +3,7 @@
 
 #include <QMessageBox>
 
-#include "app/settings.h"
+#include "desktop/settings.h"
 #include "ui/common/qt_text.h"
 
 namespace tarvesko {

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QVariantMap>
 
-#include "app/settings.h"
+#include "desktop/settings.h"
 #include "ui/common/open_document_service.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/twips.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <utility>
 
-#include "app/settings.h"
-#include "app/user_materials.h"
 #include "calc/messages.h"
 #include "calc/method_table.h"
+#include "desktop/settings.h"
+#include "desktop/user_materials.h"
 #include "ui/common/centre_on_screen.h"
 #include "ui/common/help_window.h"
 #include "ui/common/message_box.h"

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/user_materials.h"
+#include "desktop/user_materials.h"
 
 class QLabel;
 class QPushButton;

@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/settings.h"
 #include "calc/material_catalogue.h"
+#include "desktop/settings.h"
 #include "report/file_replace.h"
 #include "ui/common/open_document_service.h"
 #include "ui/common/qt_text.h"

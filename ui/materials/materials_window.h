@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/user_materials.h"
+#include "desktop/user_materials.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "app/settings.h"
 #include "calc/numbers.h"
+#include "desktop/settings.h"
 #include "ui/common/qt_text.h"
 
 namespace tarvesko {

@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/footer_settings.h"
-#include "app/user_materials.h"
+#include "desktop/footer_settings.h"
+#include "desktop/user_materials.h"
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"

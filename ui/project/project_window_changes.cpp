@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <utility>
 
-#include "app/settings.h"
+#include "desktop/settings.h"
 #include "project/use_numbers.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "app/settings.h"
+#include "desktop/settings.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_load.h"

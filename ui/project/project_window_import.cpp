@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <memory>
 
-#include "app/user_materials.h"
+#include "desktop/user_materials.h"
 #include "project/use_import.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_session.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/footer_settings.h"
+#include "desktop/footer_settings.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
 #include "report/file_replace.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/platform.h"
+#include "desktop/platform.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The user's materials file on disk: read, changed without losing anything, imported from the
 // tables office suites save. Every composition here is made-up test data.
-#include "app/user_materials.h"
+#include "desktop/user_materials.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

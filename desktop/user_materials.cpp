@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/user_materials.h"
+#include "desktop/user_materials.h"
 
 #include <algorithm>
 #include <cerrno>

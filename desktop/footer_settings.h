@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "desktop/settings.h"
 #include "report/report_writer.h"
 
 namespace tarvesko {
