@@ -44,8 +44,8 @@ unshare --mount --fork sh -eu -c '
     test -x "$root/usr/bin/tarvesko-report-viewer"
     # The window "Предприятие" is a module the program loads from its library folder; every
     # library it needs must have come with the package.
-    test -f "$root/usr/lib/tarvesko/tarvesko-project-window.so"
-    if in_root ldd /usr/lib/tarvesko/tarvesko-project-window.so | grep "not found"; then exit 1; fi
+    test -f "$root/usr/lib/tarvesko/tarvesko-plant-window.so"
+    if in_root ldd /usr/lib/tarvesko/tarvesko-plant-window.so | grep "not found"; then exit 1; fi
     # The windows must start and keep running; timeout ends them (status 124) after 5 s.
     status=0
     in_root env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 timeout 5 tarvesko || status=$?

@@ -230,7 +230,6 @@ bool takeOverOwnerAndMode(int fd, const struct stat& old) {
 // replaced, if any.
 bool replaceInFolder(int folder, const std::string& name, const struct stat* old,
                      std::string_view bytes) {
-    removeLeftTemporaries(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string temporary = temporaryName();
         const ArmedCleanup cleanup(folder, temporary);
@@ -267,6 +266,8 @@ bool replaceByRename(const std::string& path, const struct stat* old, std::strin
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 #endif
     if (folder.get() < 0) return false;
+    // A file put in a folder of the user's: the folder is swept with it.
+    removeLeftTemporaries(folder.get());
     return replaceInFolder(folder.get(), name, old, bytes);
 }
 
@@ -379,6 +380,11 @@ bool replaceFileContents(const std::string& path, std::string_view bytes) {
         found.st_dev != target.st_dev || found.st_ino != target.st_ino)
         return false;
     return replaceByRename(name, &target, bytes);
+}
+
+void sweepLeftTemporaries(int folder) {
+    const std::lock_guard<std::mutex> lock(replacing);
+    removeLeftTemporaries(folder);
 }
 
 bool replaceOwnFile(int folder, const std::string& name, std::string_view bytes) {

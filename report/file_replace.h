@@ -26,8 +26,14 @@ bool replaceFileContents(const std::string& path, std::string_view bytes);
 // folder, renamed to `name` as above. Only nothing or a regular file of that name is replaced:
 // a symbolic link there is refused, never followed, as is a folder, a device, a FIFO or a socket.
 // `name` is one name, no path.
+// A folder of the program's own is swept once when it is opened (sweepLeftTemporaries), not
+// before every file: a plant of ten thousand reports would read the whole folder again for each.
 #if !defined(_WIN32)
 bool replaceOwnFile(int folder, const std::string& name, std::string_view bytes);
+
+// Removes the temporary files in the folder open at `folder` that writers killed outright
+// (SIGKILL, a power cut) left there.
+void sweepLeftTemporaries(int folder);
 #endif
 
 // Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress (and the

@@ -57,7 +57,11 @@ OutputFolder::OutputFolder(std::string path) : path_(withoutTrailingSlashes(std:
 #else
     descriptor_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 #endif
-    if (descriptor_ >= 0) return;
+    if (descriptor_ >= 0) {
+        // Once for all the files that follow: what killed writers left is gone before them.
+        sweepLeftTemporaries(descriptor_);
+        return;
+    }
     struct stat found;
     link_ = ::lstat(path_.c_str(), &found) == 0 && S_ISLNK(found.st_mode);
     if (link_)

@@ -25,8 +25,8 @@
 #include "ui/common/application_setup.h"
 #include "ui/materials/material_editor.h"
 #include "ui/materials/materials_window.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/plant_window_adapter.h"
-#include "ui/project/project_window.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/source_dialog.h"
@@ -79,7 +79,7 @@ bool shootPlant(Form1& form, ReportWindowHost& host, const QTemporaryDir& folder
     RecentProjects::opened(file);
     form.move(20, 20);
     gui::control<QPushButton>(form, "ProjectButton")->click();
-    auto* window = form.findChild<ProjectWindow*>();
+    auto* window = form.findChild<PlantWindow*>();
     if (!window) return false;
     window->move(10, 10);
     settle(300);
@@ -118,7 +118,7 @@ bool shootPlant(Form1& form, ReportWindowHost& host, const QTemporaryDir& folder
             // The enamel goes to the source the primer made, as the dialog offers: the main
             // window and the dialog side by side.
             settle(500);
-            // Drawn by the windows themselves: the project window stands over the main one.
+            // Drawn by the windows themselves: the plant window stands over the main one.
             const QPixmap main = form.grab();
             const QPixmap asked = choice->grab();
             QPixmap both(main.width() + 16 + asked.width(),
@@ -146,7 +146,7 @@ bool shootPlant(Form1& form, ReportWindowHost& host, const QTemporaryDir& folder
 
     window->findChild<QPushButton*>("ComputeAllButton")->click();
     QEventLoop loop;
-    QObject::connect(window, &ProjectWindow::computationFinished, &loop, &QEventLoop::quit);
+    QObject::connect(window, &PlantWindow::computationFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     window->findChild<QTableView*>("SourceTable")->selectRow(0);
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
     // The materials window shows its file as under the home folder, as the user sees it; the
-    // project window keeps its recent files in the configuration folder there.
+    // plant window keeps its recent files in the configuration folder there.
     qputenv("HOME", folder.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (folder.path() + "/.config").toLocal8Bit());
     auto reportWindows = std::make_unique<ReportWindowHost>();

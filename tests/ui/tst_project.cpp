@@ -31,8 +31,8 @@
 #include "report/windows1251.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/plant_window_adapter.h"
-#include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/use_dialog.h"
 #include "ui/project/uses_import_dialog.h"
@@ -114,16 +114,16 @@ class ProjectTest : public QObject {
     RecordingReportWindows* reportWindows_ = nullptr;
 
     QString path(const QString& name) const { return folder_->filePath(name); }
-    ProjectWindow* window() const {
-        auto* found = form_->findChild<ProjectWindow*>();
-        if (!found) qFatal("no project window");
+    PlantWindow* window() const {
+        auto* found = form_->findChild<PlantWindow*>();
+        if (!found) qFatal("no plant window");
         return found;
     }
-    // A control of the project window by its object name, wherever in its layout it stands.
+    // A control of the plant window by its object name, wherever in its layout it stands.
     template <typename Control>
     Control* control(const char* name) const {
         auto* found = window()->findChild<Control*>(QString::fromLatin1(name));
-        if (!found) qFatal("the project window has no %s", name);
+        if (!found) qFatal("the plant window has no %s", name);
         return found;
     }
     QPushButton* button(const char* name) const { return control<QPushButton>(name); }
@@ -273,7 +273,7 @@ class ProjectTest : public QObject {
         QCOMPARE(uses()->item(0, 7)->text(), QStringLiteral("Методика, табл. 1"));
         QVERIFY(control<QTableWidget>("TotalsTable")->item(0, 3)->text().toDouble() > 0);
 
-        QSignalSpy finished(window(), &ProjectWindow::computationFinished);
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
         click(button("ComputeAllButton"));
         QTRY_COMPARE(finished.count(), 1);
         const QString reports = path("Завод-отчеты");
@@ -663,7 +663,7 @@ class ProjectTest : public QObject {
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QSignalSpy finished(window(), &ProjectWindow::computationFinished);
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
         click(button("ComputeAllButton"));
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(answers_->texts.size(), 1);
@@ -692,7 +692,7 @@ class ProjectTest : public QObject {
         QVERIFY(QFile::link("../чужое/important.txt", reports + "/source-0001.htm"));
         QVERIFY(QFile::link("../чужое/.bashrc", reports + "/summary.csv"));
 
-        QSignalSpy finished(window(), &ProjectWindow::computationFinished);
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
         click(button("ComputeAllButton"));
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(answers_->texts.size(), 1);
@@ -873,7 +873,7 @@ class ProjectTest : public QObject {
         QTest::addColumn<QString>("module");
         QTest::addColumn<bool>("opens");
         QTest::newRow("built") << QStringLiteral(TARVESKO_PLANT_MODULE) << true;
-        QTest::newRow("missing") << path("нет/tarvesko-project-window.so") << false;
+        QTest::newRow("missing") << path("нет/tarvesko-plant-window.so") << false;
         QTest::newRow("not a module") << path("tarvesko.htm") << false;
     }
     void theWindowComesFromItsModule() {

@@ -160,7 +160,7 @@ Form1::Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows,
 
 Form1::~Form1() {
     // The window "Предприятие" shows its reports through the report windows: it goes first.
-    projectWindow_.reset();
+    plantWindow_.reset();
 }
 
 void Form1::createFrames() {
@@ -243,7 +243,7 @@ void Form1::createInputs() {
     ProjectButton = place("ProjectButton", twipRect(6000, 4380, 2055, 375),
                           new QPushButton(QStringLiteral("Предприятие…"), this));
     ProjectButton->setAutoDefault(false);
-    connect(ProjectButton, &QPushButton::clicked, this, &Form1::openProject);
+    connect(ProjectButton, &QPushButton::clicked, this, &Form1::openPlantWindow);
     // Under the run's button, in the room right of the version line, as low as that button.
     AddToSourceButton = place("AddToSourceButton", twipRect(6180, 5400, 1875, 255),
                               new QPushButton(QStringLiteral("Добавить в источник…"), this));
@@ -338,7 +338,7 @@ void Form1::openMaterials() {
         materialsWindow_ = new MaterialsWindow(materialsPath_, this, setup_.decimalSeparator);
         connect(materialsWindow_, &MaterialsWindow::materialsSaved, this, [this] {
             reloadMaterials();
-            if (projectWindow_) projectWindow_->reloadMaterials();
+            if (plantWindow_) plantWindow_->reloadMaterials();
         });
     } else if (!materialsWindow_->isVisible()) {
         materialsWindow_->reload();
@@ -348,8 +348,8 @@ void Form1::openMaterials() {
     materialsWindow_->activateWindow();
 }
 
-PlantWindow* Form1::projectWindow() {
-    if (!projectWindow_) {
+PlantWindowHandle* Form1::plantWindow() {
+    if (!plantWindow_) {
         PlantWindowSetup setup;
         setup.decimalSeparator = setup_.decimalSeparator;
         setup.materialsPath = materialsPath_;
@@ -357,23 +357,23 @@ PlantWindow* Form1::projectWindow() {
         setup.parent = this;
         setup.useTaken = [this](const CalculationInput& input) { fillFromUse(input); };
         QString message;
-        projectWindow_ = plantWindowFactory_ ? plantWindowFactory_(setup, message) : nullptr;
-        if (!projectWindow_) showRunMessage(this, message);
-    } else if (!projectWindow_->isVisible()) {
-        projectWindow_->reloadMaterials();
+        plantWindow_ = plantWindowFactory_ ? plantWindowFactory_(setup, message) : nullptr;
+        if (!plantWindow_) showRunMessage(this, message);
+    } else if (!plantWindow_->isVisible()) {
+        plantWindow_->reloadMaterials();
     }
-    return projectWindow_.get();
+    return plantWindow_.get();
 }
 
-void Form1::openProject() {
-    if (PlantWindow* window = projectWindow()) window->showInFront();
+void Form1::openPlantWindow() {
+    if (PlantWindowHandle* window = plantWindow()) window->showInFront();
 }
 
 void Form1::addToSource() {
     // The snapshot is of the materials the run would use now.
     reloadMaterials();
     const CalculationInput typed = inputFromControls();
-    if (PlantWindow* window = projectWindow()) window->addUse(typed, materials_);
+    if (PlantWindowHandle* window = plantWindow()) window->addUse(typed, materials_);
 }
 
 void Form1::fillFromUse(const CalculationInput& input) {

@@ -10,7 +10,7 @@
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "ui/common/report_windows.h"
-#include "ui/main_window/plant_window.h"
+#include "ui/main_window/plant_window_handle.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,11 +60,11 @@ class Form1 : public QWidget {
     void openMaterials();
     // The window "Предприятие", made when first wanted: nothing of the projects is loaded before.
     // Null, after telling the user why, when it cannot be made.
-    PlantWindow* projectWindow();
-    void openProject();
+    PlantWindowHandle* plantWindow();
+    void openPlantWindow();
     // "Добавить в источник…": the inputs as typed, with the snapshot of their brand.
     void addToSource();
-    // "Взять из источника…" of the project window: its use's inputs into the controls.
+    // "Взять из источника…" of the plant window: its use's inputs into the controls.
     void fillFromUse(const CalculationInput& input);
 
     class RunWindowAdapter;
@@ -140,7 +140,7 @@ class Form1 : public QWidget {
     MaterialsWindow* materialsWindow_ = nullptr;
     PlantWindowFactory plantWindowFactory_ = plantWindowModule();
     // Made when first opened; a window of its own, owned by this one.
-    std::unique_ptr<PlantWindow> projectWindow_;
+    std::unique_ptr<PlantWindowHandle> plantWindow_;
     std::unique_ptr<ReportWindows> reportWindows_;
     std::unique_ptr<RunWindowAdapter> runWindow_;
 };

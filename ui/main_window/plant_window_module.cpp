@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "ui/main_window/plant_window.h"
+#include "ui/main_window/plant_window_handle.h"
 
 namespace tarvesko {
 namespace {
@@ -22,7 +22,7 @@ QStringList moduleCandidates() {
 // The window from the first of `candidates` that is there.
 PlantWindowFactory moduleFactory(QStringList candidates) {
     return [candidates](const PlantWindowSetup& setup,
-                        QString& message) -> std::unique_ptr<PlantWindow> {
+                        QString& message) -> std::unique_ptr<PlantWindowHandle> {
         for (const QString& path : candidates) {
             if (!QFileInfo::exists(path)) continue;
             QLibrary module(path);
@@ -35,7 +35,7 @@ PlantWindowFactory moduleFactory(QStringList candidates) {
                               .arg(QDir::toNativeSeparators(path), module.errorString());
                 return nullptr;
             }
-            std::unique_ptr<PlantWindow> window(entry(setup, message));
+            std::unique_ptr<PlantWindowHandle> window(entry(setup, message));
             if (!window && message.isEmpty())
                 message = QStringLiteral("Не удалось открыть окно «Предприятие».");
             return window;

@@ -4,20 +4,20 @@
 #include <QPointer>
 
 #include "project/project.h"
-#include "ui/project/project_window.h"
+#include "ui/project/plant_window.h"
 
 namespace tarvesko {
 namespace {
 
-class ProjectWindowHandle final : public PlantWindow {
+class PlantWindowAdapter final : public PlantWindowHandle {
   public:
-    explicit ProjectWindowHandle(const PlantWindowSetup& setup)
-        : window_(new ProjectWindow(setup.decimalSeparator, setup.materialsPath,
-                                    *setup.reportWindows, setup.parent)) {
+    explicit PlantWindowAdapter(const PlantWindowSetup& setup)
+        : window_(new PlantWindow(setup.decimalSeparator, setup.materialsPath, *setup.reportWindows,
+                                  setup.parent)) {
         if (setup.useTaken)
-            QObject::connect(window_, &ProjectWindow::useTaken, window_, setup.useTaken);
+            QObject::connect(window_, &PlantWindow::useTaken, window_, setup.useTaken);
     }
-    ~ProjectWindowHandle() override { delete window_.data(); }
+    ~PlantWindowAdapter() override { delete window_.data(); }
 
     void showInFront() override { window_->showInFront(); }
     void addUse(const CalculationInput& typed, const MaterialSet& materials) override {
@@ -28,13 +28,13 @@ class ProjectWindowHandle final : public PlantWindow {
 
   private:
     // A child of the main window, which may go first.
-    QPointer<ProjectWindow> window_;
+    QPointer<PlantWindow> window_;
 };
 
 }  // namespace
 
-std::unique_ptr<PlantWindow> makePlantWindow(const PlantWindowSetup& setup) {
-    return std::make_unique<ProjectWindowHandle>(setup);
+std::unique_ptr<PlantWindowHandle> makePlantWindow(const PlantWindowSetup& setup) {
+    return std::make_unique<PlantWindowAdapter>(setup);
 }
 
 PlantWindowFactory linkedPlantWindow() {

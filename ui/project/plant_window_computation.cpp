@@ -15,10 +15,10 @@
 #include "report/output_folder.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
-#include "ui/project/project_window.h"
 #include "ui/project/report_files.h"
 #include "ui/project/source_table_model.h"
 #include "ui/project/summary_export.h"
@@ -35,14 +35,14 @@ const QString kTableFilter = QStringLiteral("Таблица CSV (*.csv)");
 
 }  // namespace
 
-void ProjectWindow::computeAll() {
+void PlantWindow::computeAll() {
     if (!session_ || busy()) return;
     std::vector<std::size_t> all(session_->project().sources.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     startComputation(std::move(all), true);
 }
 
-void ProjectWindow::startComputation(std::vector<std::size_t> sources, bool writeReports) {
+void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeReports) {
     if (sources.empty()) return;
     std::optional<ProjectComputation::Reports> reports;
     if (writeReports)
@@ -60,7 +60,7 @@ void ProjectWindow::startComputation(std::vector<std::size_t> sources, bool writ
     watch_.start();
 }
 
-void ProjectWindow::watchComputation() {
+void PlantWindow::watchComputation() {
     if (export_) {
         if (export_->finished()) finishExport();
         return;
@@ -73,7 +73,7 @@ void ProjectWindow::watchComputation() {
     if (computation_->finished()) finishComputation();
 }
 
-void ProjectWindow::finishComputation() {
+void PlantWindow::finishComputation() {
     watch_.stop();
     const bool wroteReports = computation_->writesReports();
     ProjectComputation::Outcome outcome = computation_->take();
@@ -114,7 +114,7 @@ void ProjectWindow::finishComputation() {
     emit computationFinished();
 }
 
-void ProjectWindow::openReport() {
+void PlantWindow::openReport() {
     const std::optional<std::size_t> index = selectedSource();
     if (!index || busy()) return;
     const project::Source& source = session_->project().sources[*index];
@@ -148,7 +148,7 @@ void ProjectWindow::openReport() {
     reportWindows_.showReportFile({path, ReportSubject(outcome.uses, summary)}, this);
 }
 
-void ProjectWindow::exportSummary() {
+void PlantWindow::exportSummary() {
     if (!session_ || busy()) return;
     const QFileInfo project(projectPath());
     auto* dialog = new QFileDialog(
@@ -164,11 +164,11 @@ void ProjectWindow::exportSummary() {
         dialog->setDefaultSuffix(filter == kTableFilter ? QStringLiteral("csv")
                                                         : QStringLiteral("xlsx"));
     });
-    connect(dialog, &QFileDialog::fileSelected, this, &ProjectWindow::writeSummary);
+    connect(dialog, &QFileDialog::fileSelected, this, &PlantWindow::writeSummary);
     dialog->open();
 }
 
-void ProjectWindow::writeSummary(const QString& path) {
+void PlantWindow::writeSummary(const QString& path) {
     if (busy()) return;
     for (std::size_t index : session_->sourcesWithoutOutcome())
         session_->setOutcome(
@@ -187,7 +187,7 @@ void ProjectWindow::writeSummary(const QString& path) {
     watch_.start();
 }
 
-void ProjectWindow::finishExport() {
+void PlantWindow::finishExport() {
     watch_.stop();
     std::string message;
     const bool written = export_->written(message);

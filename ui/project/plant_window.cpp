@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window "Предприятие": its controls and what it shows. The changes, the files and the
-// computation are in project_window_*.cpp.
-#include "ui/project/project_window.h"
+// computation are in plant_window_*.cpp.
+#include "ui/project/plant_window.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -81,8 +81,8 @@ QTableWidgetItem* cell(const QString& text, bool right = false) {
 
 }  // namespace
 
-ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
-                             ReportWindows& reportWindows, QWidget* parent)
+PlantWindow::PlantWindow(char decimalSeparator, std::string materialsPath,
+                         ReportWindows& reportWindows, QWidget* parent)
     : QWidget(parent, Qt::Window),
       decimalSeparator_(decimalSeparator),
       materialsPath_(std::move(materialsPath)),
@@ -94,13 +94,13 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
     createControls();
     addHelpShortcut(*this);
     watch_.setInterval(50);
-    connect(&watch_, &QTimer::timeout, this, &ProjectWindow::watchComputation);
+    connect(&watch_, &QTimer::timeout, this, &PlantWindow::watchComputation);
     loadWatch_.setInterval(20);
-    connect(&loadWatch_, &QTimer::timeout, this, &ProjectWindow::watchLoad);
+    connect(&loadWatch_, &QTimer::timeout, this, &PlantWindow::watchLoad);
     // A computation or an export under way as the window closed gives the project its outcome as
     // it ends; the file is let go of then.
-    for (auto ended : {&ProjectWindow::computationFinished, &ProjectWindow::exportFinished,
-                       &ProjectWindow::loadFinished})
+    for (auto ended : {&PlantWindow::computationFinished, &PlantWindow::exportFinished,
+                       &PlantWindow::loadFinished})
         connect(this, ended, this, [this] {
             if (!isVisible()) releaseProject();
         });
@@ -115,12 +115,12 @@ ProjectWindow::ProjectWindow(char decimalSeparator, std::string materialsPath,
         });
 }
 
-ProjectWindow::~ProjectWindow() {
+PlantWindow::~PlantWindow() {
     // The controls go after the members: a box losing its focus as it goes must not save.
     for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
-void ProjectWindow::createControls() {
+void PlantWindow::createControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createFileRow());
     ReadOnlyLabel = new QLabel(this);
@@ -173,12 +173,12 @@ void ProjectWindow::createControls() {
     layout->addWidget(split, 1);
     layout->addWidget(createBottomRow());
 
-    connect(PlantNameText, &QLineEdit::editingFinished, this, &ProjectWindow::plantEdited);
-    connect(PlantNotesText, &QLineEdit::editingFinished, this, &ProjectWindow::plantEdited);
-    connect(RenewAllButton, &QPushButton::clicked, this, &ProjectWindow::renewAll);
+    connect(PlantNameText, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
+    connect(PlantNotesText, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
+    connect(RenewAllButton, &QPushButton::clicked, this, &PlantWindow::renewAll);
 }
 
-QWidget* ProjectWindow::createFileRow() {
+QWidget* PlantWindow::createFileRow() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -199,14 +199,14 @@ QWidget* ProjectWindow::createFileRow() {
     FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addSpacing(12);
     layout->addWidget(FileLabel, 1);
-    connect(NewButton, &QPushButton::clicked, this, &ProjectWindow::newProject);
-    connect(OpenButton, &QPushButton::clicked, this, &ProjectWindow::openProject);
-    connect(SaveAsButton, &QPushButton::clicked, this, &ProjectWindow::saveProjectAs);
-    connect(RecentMenu, &QMenu::aboutToShow, this, &ProjectWindow::fillRecentMenu);
+    connect(NewButton, &QPushButton::clicked, this, &PlantWindow::newProject);
+    connect(OpenButton, &QPushButton::clicked, this, &PlantWindow::openProject);
+    connect(SaveAsButton, &QPushButton::clicked, this, &PlantWindow::saveProjectAs);
+    connect(RecentMenu, &QMenu::aboutToShow, this, &PlantWindow::fillRecentMenu);
     return row;
 }
 
-QGroupBox* ProjectWindow::createSourceBox() {
+QGroupBox* PlantWindow::createSourceBox() {
     auto* box = new QGroupBox(QStringLiteral("Источники выбросов"), this);
     auto* layout = new QVBoxLayout(box);
     model_ = new SourceTableModel(this);
@@ -236,16 +236,16 @@ QGroupBox* ProjectWindow::createSourceBox() {
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(SourceTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ProjectWindow::sourceSelected);
-    connect(SourceTable, &QTableView::doubleClicked, this, &ProjectWindow::editSource);
-    connect(AddSourceButton, &QPushButton::clicked, this, &ProjectWindow::addSource);
-    connect(EditSourceButton, &QPushButton::clicked, this, &ProjectWindow::editSource);
-    connect(CopySourceButton, &QPushButton::clicked, this, &ProjectWindow::copySource);
-    connect(DeleteSourceButton, &QPushButton::clicked, this, &ProjectWindow::deleteSource);
+            &PlantWindow::sourceSelected);
+    connect(SourceTable, &QTableView::doubleClicked, this, &PlantWindow::editSource);
+    connect(AddSourceButton, &QPushButton::clicked, this, &PlantWindow::addSource);
+    connect(EditSourceButton, &QPushButton::clicked, this, &PlantWindow::editSource);
+    connect(CopySourceButton, &QPushButton::clicked, this, &PlantWindow::copySource);
+    connect(DeleteSourceButton, &QPushButton::clicked, this, &PlantWindow::deleteSource);
     return box;
 }
 
-QGroupBox* ProjectWindow::createUseBox() {
+QGroupBox* PlantWindow::createUseBox() {
     UseBox = new QGroupBox(this);
     UseBox->setObjectName(QStringLiteral("UseBox"));
     auto* layout = new QVBoxLayout(UseBox);
@@ -273,18 +273,18 @@ QGroupBox* ProjectWindow::createUseBox() {
         button(this, buttons, "RenewUseButton", QStringLiteral("Принять новые данные"));
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(UseTable, &QTableWidget::itemSelectionChanged, this, &ProjectWindow::updateActions);
-    connect(UseTable, &QTableWidget::cellDoubleClicked, this, &ProjectWindow::editUse);
-    connect(AddUseButton, &QPushButton::clicked, this, &ProjectWindow::addUseHere);
-    connect(EditUseButton, &QPushButton::clicked, this, &ProjectWindow::editUse);
-    connect(CopyUseButton, &QPushButton::clicked, this, &ProjectWindow::copyUse);
-    connect(DeleteUseButton, &QPushButton::clicked, this, &ProjectWindow::deleteUse);
-    connect(TakeUseButton, &QPushButton::clicked, this, &ProjectWindow::takeUse);
-    connect(RenewUseButton, &QPushButton::clicked, this, &ProjectWindow::renewUse);
+    connect(UseTable, &QTableWidget::itemSelectionChanged, this, &PlantWindow::updateActions);
+    connect(UseTable, &QTableWidget::cellDoubleClicked, this, &PlantWindow::editUse);
+    connect(AddUseButton, &QPushButton::clicked, this, &PlantWindow::addUseHere);
+    connect(EditUseButton, &QPushButton::clicked, this, &PlantWindow::editUse);
+    connect(CopyUseButton, &QPushButton::clicked, this, &PlantWindow::copyUse);
+    connect(DeleteUseButton, &QPushButton::clicked, this, &PlantWindow::deleteUse);
+    connect(TakeUseButton, &QPushButton::clicked, this, &PlantWindow::takeUse);
+    connect(RenewUseButton, &QPushButton::clicked, this, &PlantWindow::renewUse);
     return UseBox;
 }
 
-QGroupBox* ProjectWindow::createTotalsBox() {
+QGroupBox* PlantWindow::createTotalsBox() {
     TotalsBox = new QGroupBox(this);
     TotalsBox->setObjectName(QStringLiteral("TotalsBox"));
     auto* layout = new QVBoxLayout(TotalsBox);
@@ -297,7 +297,7 @@ QGroupBox* ProjectWindow::createTotalsBox() {
     return TotalsBox;
 }
 
-QWidget* ProjectWindow::createBottomRow() {
+QWidget* PlantWindow::createBottomRow() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -317,38 +317,38 @@ QWidget* ProjectWindow::createBottomRow() {
     StatusLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(StatusLabel, 1);
     CloseButton = button(this, layout, "CloseButton", QStringLiteral("Закрыть"));
-    connect(ComputeAllButton, &QPushButton::clicked, this, &ProjectWindow::computeAll);
-    connect(OpenReportButton, &QPushButton::clicked, this, &ProjectWindow::openReport);
-    connect(ExportButton, &QPushButton::clicked, this, &ProjectWindow::exportSummary);
-    connect(ImportUsesButton, &QPushButton::clicked, this, &ProjectWindow::importUses);
-    connect(UndoButton, &QPushButton::clicked, this, &ProjectWindow::undoDeletion);
+    connect(ComputeAllButton, &QPushButton::clicked, this, &PlantWindow::computeAll);
+    connect(OpenReportButton, &QPushButton::clicked, this, &PlantWindow::openReport);
+    connect(ExportButton, &QPushButton::clicked, this, &PlantWindow::exportSummary);
+    connect(ImportUsesButton, &QPushButton::clicked, this, &PlantWindow::importUses);
+    connect(UndoButton, &QPushButton::clicked, this, &PlantWindow::undoDeletion);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     return row;
 }
 
-void ProjectWindow::showInFront() {
+void PlantWindow::showInFront() {
     reopenClosedProject();
     show();
     raise();
     activateWindow();
 }
 
-void ProjectWindow::reloadMaterials() {
+void PlantWindow::reloadMaterials() {
     if (materialsPath_.empty()) return;
     materials_ = readMaterialsFile(materialsPath_).loaded.materials;
     updateMaterialsNote();
     fillUses();
 }
 
-QString ProjectWindow::projectPath() const {
+QString PlantWindow::projectPath() const {
     return session_ ? QFile::decodeName(QByteArray::fromStdString(session_->path())) : QString();
 }
 
-QString ProjectWindow::reportFolder() const {
+QString PlantWindow::reportFolder() const {
     return QFile::decodeName(QByteArray::fromStdString(reportFolderOf(session_->path())));
 }
 
-void ProjectWindow::showProject() {
+void PlantWindow::showProject() {
     showing_ = true;
     model_->show(session_.get());
     if (!session_) {
@@ -370,20 +370,19 @@ void ProjectWindow::showProject() {
                  std::nullopt);
 }
 
-std::optional<std::size_t> ProjectWindow::selectedSource() const {
+std::optional<std::size_t> PlantWindow::selectedSource() const {
     const QModelIndexList rows = SourceTable->selectionModel()->selectedRows();
     if (!session_ || rows.isEmpty()) return std::nullopt;
     return std::size_t(rows.front().row());
 }
 
-std::optional<std::size_t> ProjectWindow::selectedUse() const {
+std::optional<std::size_t> PlantWindow::selectedUse() const {
     const QList<QTableWidgetItem*> items = UseTable->selectedItems();
     if (!selectedSource() || items.isEmpty()) return std::nullopt;
     return std::size_t(items.front()->row());
 }
 
-void ProjectWindow::selectSource(std::optional<std::size_t> source,
-                                 std::optional<std::size_t> use) {
+void PlantWindow::selectSource(std::optional<std::size_t> source, std::optional<std::size_t> use) {
     if (source) {
         const QModelIndex index = model_->index(int(*source), 0);
         SourceTable->selectionModel()->select(
@@ -397,13 +396,13 @@ void ProjectWindow::selectSource(std::optional<std::size_t> source,
     if (use && int(*use) < UseTable->rowCount()) UseTable->selectRow(int(*use));
 }
 
-void ProjectWindow::sourceSelected() {
+void PlantWindow::sourceSelected() {
     fillUses();
     fillTotals();
     updateActions();
 }
 
-void ProjectWindow::fillUses() {
+void PlantWindow::fillUses() {
     const std::optional<std::size_t> chosenUse = selectedUse();
     const std::optional<std::size_t> index = selectedSource();
     UseTable->setRowCount(0);
@@ -454,7 +453,7 @@ void ProjectWindow::fillUses() {
     updateActions();
 }
 
-void ProjectWindow::fillTotals() {
+void PlantWindow::fillTotals() {
     const std::optional<std::size_t> index = selectedSource();
     const project::SourceOutcome* outcome = index ? session_->outcome(*index) : nullptr;
     const std::optional<project::Totals> plant =
@@ -488,7 +487,7 @@ void ProjectWindow::fillTotals() {
     TotalsTable->resizeColumnsToContents();
 }
 
-void ProjectWindow::updateMaterialsNote() {
+void PlantWindow::updateMaterialsNote() {
     int differing = 0;
     if (session_)
         for (const project::Source& source : session_->project().sources)
@@ -504,7 +503,7 @@ void ProjectWindow::updateMaterialsNote() {
     updateActions();
 }
 
-void ProjectWindow::updateActions() {
+void PlantWindow::updateActions() {
     const bool open = session_ != nullptr;
     const bool idle = !busy();
     const bool changeable = open && idle && !session_->readOnly();
@@ -556,7 +555,7 @@ void ProjectWindow::updateActions() {
     UseMessagesLabel->setVisible(!lines.isEmpty());
 }
 
-std::vector<std::string> ProjectWindow::otherNumbers(std::optional<std::size_t> except) const {
+std::vector<std::string> PlantWindow::otherNumbers(std::optional<std::size_t> except) const {
     std::vector<std::string> numbers;
     const std::vector<project::Source>& sources = session_->project().sources;
     for (std::size_t i = 0; i < sources.size(); ++i)

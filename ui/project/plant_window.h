@@ -37,15 +37,15 @@ class SourceTableModel;
 // The window "Предприятие": a plant's painting sources in one project file, each with the
 // materials used at it, their totals, the reports of the sources and the plant's summary. Every
 // change is saved at once; the computation of the whole plant runs beside the window.
-class ProjectWindow : public QWidget {
+class PlantWindow : public QWidget {
     Q_OBJECT
   public:
     // `decimalSeparator`: the user's, as the main window's runs use it; `materialsPath`: the
     // user's own materials file (empty: the catalogue alone); `reportWindows` shows the sources'
     // reports and must outlive the window. Opens the project that was open last.
-    ProjectWindow(char decimalSeparator, std::string materialsPath, ReportWindows& reportWindows,
-                  QWidget* parent = nullptr);
-    ~ProjectWindow() override;
+    PlantWindow(char decimalSeparator, std::string materialsPath, ReportWindows& reportWindows,
+                QWidget* parent = nullptr);
+    ~PlantWindow() override;
 
     // Shows the window in front, with the project it let go of as it was closed opened again.
     void showInFront();

@@ -19,9 +19,9 @@ namespace tarvesko {
 
 class ReportWindows;
 
-class PlantWindow {
+class PlantWindowHandle {
   public:
-    virtual ~PlantWindow() = default;
+    virtual ~PlantWindowHandle() = default;
     // Shows the window in front.
     virtual void showInFront() = 0;
     // "Добавить в источник…": the inputs as typed, with the snapshot of their brand in
@@ -43,7 +43,7 @@ struct PlantWindowSetup {
 
 // Makes the window; nothing, and `message` saying why in Russian, when it cannot.
 using PlantWindowFactory =
-    std::function<std::unique_ptr<PlantWindow>(const PlantWindowSetup&, QString& message)>;
+    std::function<std::unique_ptr<PlantWindowHandle>(const PlantWindowSetup&, QString& message)>;
 
 // The factory of the module installed with the program: beside it (a build tree) or in the
 // program's library folder.
@@ -52,8 +52,8 @@ PlantWindowFactory plantWindowModule();
 PlantWindowFactory plantWindowModuleAt(const QString& path);
 
 // The name of the module's entry, a C function taking a PlantWindowSetup and a QString for the
-// message, and giving a PlantWindow the caller owns (null when it cannot).
+// message, and giving a PlantWindowHandle the caller owns (null when it cannot).
 inline constexpr char kPlantWindowEntry[] = "tarvesko_create_plant_window";
-using PlantWindowEntry = PlantWindow* (*)(const PlantWindowSetup&, QString&);
+using PlantWindowEntry = PlantWindowHandle* (*)(const PlantWindowSetup&, QString&);
 
 }  // namespace tarvesko

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// tarvesko-bench-project-window: the window "Предприятие" with a large plant (made-up inputs,
+// tarvesko-bench-plant-window: the window "Предприятие" with a large plant (made-up inputs,
 // catalogue brands): how long it takes to open and list it, to compute it beside the window, to
 // save a change, to compute everything with its reports and to export the summary — and, for
 // each, the longest time the window left its events unanswered, which is what the user sees as
 // a freeze. Not a test: run it by hand, offscreen or under xvfb-run.
-//   Usage: tarvesko-bench-project-window [sources=1000] [uses=10]
+//   Usage: tarvesko-bench-plant-window [sources=1000] [uses=10]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,7 +25,7 @@
 #include "project/project_file.h"
 #include "ui/common/application_setup.h"
 #include "ui/common/report_windows.h"
-#include "ui/project/project_window.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/recent_projects.h"
 
 namespace {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     stall.start();
     clock.start();
-    ProjectWindow window('.', std::string(), reportWindows);
+    PlantWindow window('.', std::string(), reportWindows);
     window.show();
     settle(0);
     printFigure("open and list (reopened as the window is made)", clock.nsecsElapsed() / 1e6,

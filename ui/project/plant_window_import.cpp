@@ -10,14 +10,14 @@
 #include "desktop/user_materials.h"
 #include "project/use_import.h"
 #include "ui/common/qt_text.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
-#include "ui/project/project_window.h"
 #include "ui/project/uses_import_dialog.h"
 
 namespace tarvesko {
 
-void ProjectWindow::importUses() {
+void PlantWindow::importUses() {
     if (!session_ || busy() || session_->readOnly()) return;
     auto* dialog = new QFileDialog(this, QStringLiteral("Импорт материалов источников из таблицы"),
                                    QFileInfo(projectPath()).path(),
@@ -27,11 +27,11 @@ void ProjectWindow::importUses() {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, &ProjectWindow::takeUsesFrom);
+    connect(dialog, &QFileDialog::fileSelected, this, &PlantWindow::takeUsesFrom);
     dialog->open();
 }
 
-void ProjectWindow::takeUsesFrom(const QString& path) {
+void PlantWindow::takeUsesFrom(const QString& path) {
     if (!session_ || busy() || session_->readOnly()) return;
     const TableFile file = readTableFile(QFile::encodeName(path).toStdString());
     if (!file.read) {

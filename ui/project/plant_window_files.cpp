@@ -17,11 +17,11 @@
 
 #include "desktop/settings.h"
 #include "ui/common/qt_text.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_load.h"
 #include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
-#include "ui/project/project_window.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/summary_export.h"
 
@@ -51,7 +51,7 @@ QFileDialog* projectDialog(QWidget* parent, const char* name, const QString& tit
 
 }  // namespace
 
-void ProjectWindow::newProject() {
+void PlantWindow::newProject() {
     // A new project never takes the place of a file that is there.
     QFileDialog* dialog = projectDialog(this, "NewProjectDialog", QStringLiteral("Новый проект"),
                                         startFolder(projectPath()), true);
@@ -73,7 +73,7 @@ void ProjectWindow::newProject() {
     dialog->open();
 }
 
-void ProjectWindow::openProject() {
+void PlantWindow::openProject() {
     QFileDialog* dialog = projectDialog(this, "OpenProjectDialog", QStringLiteral("Открыть проект"),
                                         startFolder(projectPath()), false);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
@@ -85,7 +85,7 @@ void ProjectWindow::openProject() {
     dialog->open();
 }
 
-void ProjectWindow::saveProjectAs() {
+void PlantWindow::saveProjectAs() {
     if (!session_) return;
     QFileDialog* dialog =
         projectDialog(this, "SaveProjectDialog", QStringLiteral("Сохранить проект как"),
@@ -112,7 +112,7 @@ void ProjectWindow::saveProjectAs() {
     dialog->open();
 }
 
-void ProjectWindow::fillRecentMenu() {
+void PlantWindow::fillRecentMenu() {
     RecentMenu->clear();
     const QStringList recent = RecentProjects::list();
     if (recent.isEmpty()) {
@@ -127,7 +127,7 @@ void ProjectWindow::fillRecentMenu() {
         });
 }
 
-void ProjectWindow::tell(const QString& text) {
+void PlantWindow::tell(const QString& text) {
     // The project reopened as the window is made is told once the window shows.
     if (isVisible())
         tellProblem(this, text);
@@ -135,8 +135,8 @@ void ProjectWindow::tell(const QString& text) {
         QTimer::singleShot(0, this, [this, text] { tellProblem(this, text); });
 }
 
-void ProjectWindow::openFile(const QString& path, project::OpenIntent intent,
-                             std::function<void(bool)> then) {
+void PlantWindow::openFile(const QString& path, project::OpenIntent intent,
+                           std::function<void(bool)> then) {
     if (!then) then = [](bool) {};
     // The open project chosen again stays as it is, with its outcomes and its deletion to undo: a
     // second open would find it held by this very window and give it read-only. One open
@@ -165,7 +165,7 @@ void ProjectWindow::openFile(const QString& path, project::OpenIntent intent,
     loadWatch_.start();
 }
 
-void ProjectWindow::watchLoad() {
+void PlantWindow::watchLoad() {
     if (!load_) {
         loadWatch_.stop();
         return;
@@ -173,7 +173,7 @@ void ProjectWindow::watchLoad() {
     if (load_->finished()) finishLoad();
 }
 
-void ProjectWindow::finishLoad() {
+void PlantWindow::finishLoad() {
     loadWatch_.stop();
     ProjectLoad::Outcome outcome = load_->take();
     load_.reset();
@@ -212,7 +212,7 @@ void ProjectWindow::finishLoad() {
     emit loadFinished();
 }
 
-void ProjectWindow::tellUnsaved(const std::string& message) {
+void PlantWindow::tellUnsaved(const std::string& message) {
     const project::SaveRefusal why =
         session_ ? session_->lastRefusal() : project::SaveRefusal::Other;
     if (why != project::SaveRefusal::Changed && why != project::SaveRefusal::Replaced) {
@@ -225,10 +225,10 @@ void ProjectWindow::tellUnsaved(const std::string& message) {
     QAbstractButton* reload = ask.addButton(QStringLiteral("Перечитать"), QMessageBox::AcceptRole);
     ask.exec();
     // Not from inside the dialog whose change this was: it is closed by the reload.
-    if (ask.clickedButton() == reload) QTimer::singleShot(0, this, &ProjectWindow::reloadProject);
+    if (ask.clickedButton() == reload) QTimer::singleShot(0, this, &PlantWindow::reloadProject);
 }
 
-void ProjectWindow::reloadProject() {
+void PlantWindow::reloadProject() {
     if (!session_ || busy()) return;
     // The dialogs hold places in the project as it was.
     for (QDialog* open : findChildren<QDialog*>())
@@ -240,7 +240,7 @@ void ProjectWindow::reloadProject() {
     openFile(path, project::OpenIntent::OpenExisting);
 }
 
-void ProjectWindow::closeEvent(QCloseEvent* event) {
+void PlantWindow::closeEvent(QCloseEvent* event) {
     // What is typed in a plant field goes to the file before the file goes; when it cannot be
     // saved, the message says why and the window stays open with what was typed.
     if (!plantEdited()) {
@@ -252,14 +252,14 @@ void ProjectWindow::closeEvent(QCloseEvent* event) {
     if (!busy()) releaseProject();
 }
 
-void ProjectWindow::releaseProject() {
+void PlantWindow::releaseProject() {
     if (!session_) return;
     closedProject_ = projectPath();
     session_.reset();
     showProject();
 }
 
-void ProjectWindow::reopenClosedProject() {
+void PlantWindow::reopenClosedProject() {
     if (session_ || closedProject_.isEmpty()) return;
     const QString path = std::exchange(closedProject_, QString());
     // As at the window's first showing: a project that cannot be opened any more is told and

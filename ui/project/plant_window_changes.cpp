@@ -12,10 +12,10 @@
 #include "desktop/settings.h"
 #include "project/use_numbers.h"
 #include "ui/common/qt_text.h"
+#include "ui/project/plant_window.h"
 #include "ui/project/project_computation.h"
 #include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
-#include "ui/project/project_window.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/source_dialog.h"
 #include "ui/project/source_table_model.h"
@@ -24,8 +24,8 @@
 
 namespace tarvesko {
 
-bool ProjectWindow::changed(bool saved, const std::string& message,
-                            std::optional<std::size_t> source, std::optional<std::size_t> use) {
+bool PlantWindow::changed(bool saved, const std::string& message, std::optional<std::size_t> source,
+                          std::optional<std::size_t> use) {
     if (!saved) {
         tellUnsaved(message);
         return false;
@@ -38,7 +38,7 @@ bool ProjectWindow::changed(bool saved, const std::string& message,
     return true;
 }
 
-std::vector<std::size_t> ProjectWindow::computeMissingAtOnce() {
+std::vector<std::size_t> PlantWindow::computeMissingAtOnce() {
     std::vector<std::size_t> missing = session_->sourcesWithoutOutcome();
     if (missing.size() > kComputedAtOnce) return missing;
     for (std::size_t index : missing)
@@ -47,7 +47,7 @@ std::vector<std::size_t> ProjectWindow::computeMissingAtOnce() {
     return {};
 }
 
-bool ProjectWindow::plantEdited() {
+bool PlantWindow::plantEdited() {
     if (showing_ || !session_ || session_->readOnly() || busy()) return true;
     project::Plant plant{utf8Text(PlantNameText->text()), utf8Text(PlantNotesText->text())};
     const project::Plant& now = session_->project().plant;
@@ -61,7 +61,7 @@ bool ProjectWindow::plantEdited() {
     return saved;
 }
 
-void ProjectWindow::addSource() {
+void PlantWindow::addSource() {
     const std::size_t at =
         selectedSource() ? *selectedSource() + 1 : session_->project().sources.size();
     auto* dialog = new SourceDialog(
@@ -75,7 +75,7 @@ void ProjectWindow::addSource() {
     dialog->open();
 }
 
-void ProjectWindow::editSource() {
+void PlantWindow::editSource() {
     const std::optional<std::size_t> index = selectedSource();
     if (!index || !EditSourceButton->isEnabled()) return;
     const project::Source& source = session_->project().sources[*index];
@@ -90,7 +90,7 @@ void ProjectWindow::editSource() {
     dialog->open();
 }
 
-void ProjectWindow::copySource() {
+void PlantWindow::copySource() {
     const std::optional<std::size_t> index = selectedSource();
     if (!index) return;
     // The copy keeps every use; its number is the user's to give, as no two sources share one.
@@ -107,7 +107,7 @@ void ProjectWindow::copySource() {
     dialog->open();
 }
 
-void ProjectWindow::deleteSource() {
+void PlantWindow::deleteSource() {
     const std::optional<std::size_t> index = selectedSource();
     if (!index) return;
     const project::Source& source = session_->project().sources[*index];
@@ -121,7 +121,7 @@ void ProjectWindow::deleteSource() {
     changed(session_->deleteSource(*index, message), message, next);
 }
 
-void ProjectWindow::addUseHere() {
+void PlantWindow::addUseHere() {
     const std::optional<std::size_t> source = selectedSource();
     if (!source) return;
     auto* dialog = new UseDialog(
@@ -138,7 +138,7 @@ void ProjectWindow::addUseHere() {
     dialog->open();
 }
 
-void ProjectWindow::editUse() {
+void PlantWindow::editUse() {
     const std::optional<std::size_t> source = selectedSource();
     const std::optional<std::size_t> use = selectedUse();
     if (!source || !use || !EditUseButton->isEnabled()) return;
@@ -154,7 +154,7 @@ void ProjectWindow::editUse() {
     dialog->open();
 }
 
-void ProjectWindow::copyUse() {
+void PlantWindow::copyUse() {
     const std::optional<std::size_t> source = selectedSource();
     const std::optional<std::size_t> use = selectedUse();
     if (!source || !use) return;
@@ -163,7 +163,7 @@ void ProjectWindow::copyUse() {
     changed(session_->insertUse(*source, *use + 1, copy, message), message, source, *use + 1);
 }
 
-void ProjectWindow::deleteUse() {
+void PlantWindow::deleteUse() {
     const std::optional<std::size_t> source = selectedSource();
     const std::optional<std::size_t> use = selectedUse();
     if (!source || !use) return;
@@ -179,14 +179,14 @@ void ProjectWindow::deleteUse() {
     changed(session_->deleteUse(*source, *use, message), message, source, next);
 }
 
-void ProjectWindow::undoDeletion() {
+void PlantWindow::undoDeletion() {
     std::size_t source = 0;
     std::optional<std::size_t> use;
     std::string message;
     changed(session_->undoDeletion(source, use, message), message, source, use);
 }
 
-void ProjectWindow::takeUse() {
+void PlantWindow::takeUse() {
     const std::optional<std::size_t> source = selectedSource();
     const std::optional<std::size_t> use = selectedUse();
     if (!source || !use) return;
@@ -194,7 +194,7 @@ void ProjectWindow::takeUse() {
     emit useTaken(project::runInputOf(owner, owner.uses[*use]));
 }
 
-void ProjectWindow::renewUse() {
+void PlantWindow::renewUse() {
     const std::optional<std::size_t> source = selectedSource();
     const std::optional<std::size_t> use = selectedUse();
     if (!source || !use) return;
@@ -205,7 +205,7 @@ void ProjectWindow::renewUse() {
             message, source, use);
 }
 
-void ProjectWindow::renewAll() {
+void PlantWindow::renewAll() {
     std::vector<std::pair<std::size_t, std::size_t>> uses;
     std::vector<project::MaterialSnapshot> snapshots;
     const std::vector<project::Source>& sources = session_->project().sources;
@@ -226,8 +226,7 @@ void ProjectWindow::renewAll() {
             selectedUse());
 }
 
-void ProjectWindow::addUse(const CalculationInput& typed,
-                           const project::MaterialSnapshot& snapshot) {
+void PlantWindow::addUse(const CalculationInput& typed, const project::MaterialSnapshot& snapshot) {
     showInFront();
     // The main window's run reads what it can of its boxes; a plant's use must hold real numbers.
     CalculationInput numbers = typed;
@@ -252,7 +251,7 @@ void ProjectWindow::addUse(const CalculationInput& typed,
     continueAddingUse();
 }
 
-void ProjectWindow::askForProject() {
+void PlantWindow::askForProject() {
     QMessageBox ask(QMessageBox::Question, qtText(settings::kApplicationTitle),
                     QStringLiteral("Проект предприятия не открыт. Создайте новый или откройте "
                                    "сохраненный: материал будет добавлен в него."),
@@ -269,7 +268,7 @@ void ProjectWindow::askForProject() {
         pendingUse_.reset();
 }
 
-void ProjectWindow::continueAddingUse() {
+void PlantWindow::continueAddingUse() {
     if (!pendingUse_ || !session_) return;
     // One dialog at a time: the one open holds the places of sources and uses it was opened at.
     for (const QDialog* open : findChildren<QDialog*>())
