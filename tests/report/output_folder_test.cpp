@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -150,6 +151,34 @@ TEST_F(OwnFiles, AFolderThatIsALinkIsRefused) {
 }
 
 // A folder that is missing is made with the folders above it; one that cannot be made is named.
+// What writers killed outright left is swept when the folder is opened, once for all the files
+// that follow; a running writer's temporary file and anything else of the name stay.
+TEST_F(OwnFiles, LeftTemporariesGoWhenTheFolderIsOpened) {
+    const pid_t ended = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return child;
+    }();
+    const std::string left = ".tarvesko-" + std::to_string(ended) + "-0123456789abcdef.tmp";
+    const std::string running =
+        ".tarvesko-" + std::to_string(::getppid()) + "-0123456789abcdef.tmp";
+    for (const std::string& name : {left, running, std::string("other.tmp")})
+        writeFile(out_ / name, "half");
+    const OutputFolder folder(out_.string());
+    ASSERT_TRUE(folder.isOpen());
+    EXPECT_FALSE(fs::exists(out_ / left));
+    EXPECT_TRUE(fs::exists(out_ / running));
+    EXPECT_TRUE(fs::exists(out_ / "other.tmp"));
+    // A temporary left after the opening is no concern of the files put now.
+    writeFile(out_ / left, "half");
+    for (const char* name : {"source-1.htm", "summary.csv"}) EXPECT_TRUE(folder.put(name, "x"));
+    EXPECT_TRUE(fs::exists(out_ / left));
+    EXPECT_EQ(OutputFolder(out_.string()).isOpen(), true);
+    EXPECT_FALSE(fs::exists(out_ / left));
+}
+
 TEST_F(OwnFiles, AMissingFolderIsMade) {
     const fs::path deep = scratch_.path() / "a" / "b" / "отчеты";
     const OutputFolder made(deep.string());
