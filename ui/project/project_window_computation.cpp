@@ -10,18 +10,18 @@
 #include <utility>
 
 #include "project/plant_summary.h"
+#include "project/project_computation.h"
+#include "project/project_session.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
+#include "project/summary_export.h"
 #include "report/output_folder.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
-#include "ui/project/project_computation.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/report_files.h"
 #include "ui/project/source_table_model.h"
-#include "ui/project/summary_export.h"
 
 namespace tarvesko {
 namespace {

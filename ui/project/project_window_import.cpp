@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "app/user_materials.h"
+#include "project/project_session.h"
 #include "project/use_import.h"
 #include "ui/common/qt_text.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/project_window.h"
 #include "ui/project/uses_import_dialog.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/project/summary_export.h"
+#include "project/summary_export.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/project/project_computation.h"
+#include "project/project_computation.h"
 
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
