@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "project/project_computation.h"
 
-#include "project/plant_summary.h"
-#include "project/report_file_names.h"
-#include "project/source_report.h"
+#include "project/plant_outputs.h"
 
 namespace tarvesko {
 
@@ -29,41 +27,46 @@ ProjectComputation::Outcome ProjectComputation::take() {
 }
 
 void ProjectComputation::run() {
-    std::optional<OutputFolder> folder;
     if (reports_) {
-        folder.emplace(reports_->folder);
-        if (!folder->isOpen()) {
-            outcome_.folderProblem = folder->problem();
+        const OutputFolder folder(reports_->folder);
+        if (folder.isOpen()) {
+            computeAndWrite(folder);
+        } else {
+            outcome_.folderProblem = folder.problem();
             outcome_.unwritten.push_back(reports_->folder);
+            computeOnly();
         }
+    } else {
+        computeOnly();
     }
-    const bool folderReady = folder && folder->isOpen();
-    for (std::size_t index : sources_) {
-        if (stop_.load(std::memory_order_relaxed)) break;
-        const project::Source& source = project_.sources[index];
-        project::SourceOutcome computed = project::computeSource(source, decimalSeparator_);
-        if (folderReady) {
-            const std::string& name = reports_->fileNames[index];
-            if (!project::writeSourceReport(*folder, name, source, computed, reports_->footer))
-                outcome_.unwritten.push_back(folder->pathOf(name));
-        }
-        outcome_.sources.emplace_back(index, std::move(computed));
-        done_.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (folderReady && outcome_.sources.size() == project_.sources.size()) writeSummary(*folder);
     finished_.store(true, std::memory_order_release);
 }
 
-void ProjectComputation::writeSummary(const OutputFolder& folder) {
-    project::PlantOutcome plant;
-    plant.sources.resize(project_.sources.size());
-    for (const auto& [index, source] : outcome_.sources) plant.sources[index] = source;
-    plant.gross = project::plantGross(plant.sources);
-    std::string message;
-    if (!project::writeSummaryWorkbook(folder, project_, plant, message))
-        outcome_.unwritten.push_back(folder.pathOf(project::kSummaryWorkbookName));
-    if (!project::writeSummaryCsv(folder, project_, plant, message))
-        outcome_.unwritten.push_back(folder.pathOf(project::kSummaryCsvName));
+void ProjectComputation::computeOnly() {
+    for (std::size_t index : sources_) {
+        if (stop_.load(std::memory_order_relaxed)) break;
+        outcome_.sources.emplace_back(
+            index, project::computeSource(project_.sources[index], decimalSeparator_));
+        done_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void ProjectComputation::computeAndWrite(const OutputFolder& folder) {
+    bool everySource = sources_.size() == project_.sources.size();
+    for (std::size_t i = 0; everySource && i < sources_.size(); ++i) everySource = sources_[i] == i;
+    project::OutputEvents events;
+    events.report = [this](std::size_t, const project::SourceOutcome&, const std::string& path,
+                           bool written) {
+        if (!written) outcome_.unwritten.push_back(path);
+        done_.fetch_add(1, std::memory_order_relaxed);
+    };
+    events.summary = [this](const std::string& path, bool written, const std::string&) {
+        if (!written) outcome_.unwritten.push_back(path);
+    };
+    events.stop = [this] { return stop_.load(std::memory_order_relaxed); };
+    outcome_.sources =
+        project::writePlantOutputs(folder, project_, decimalSeparator_, reports_->footer, events,
+                                   everySource ? std::nullopt : std::optional(sources_));
 }
 
 }  // namespace tarvesko

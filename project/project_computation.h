@@ -20,12 +20,12 @@ namespace tarvesko {
 // watches done() and takes the outcomes once finished().
 class ProjectComputation {
   public:
-    // Where the reports go; a computation of every source writes the plant's summary there too
-    // (project::kSummaryWorkbookName, project::kSummaryCsvName), as tarvesko-calc does, and
-    // with its rules for a folder of the program's own (report/output_folder.h).
+    // Where the reports go, under the names of project::sourceReportFileNames; a computation of
+    // every source writes the plant's summary there too, all of it as tarvesko-calc does
+    // (project::writePlantOutputs) and with its rules for a folder of the program's own
+    // (report/output_folder.h).
     struct Reports {
-        std::string folder;                  // made when missing
-        std::vector<std::string> fileNames;  // of every source, in the project's order
+        std::string folder;  // made when missing
         ReportFooter footer;
     };
     struct Outcome {
@@ -54,7 +54,8 @@ class ProjectComputation {
 
   private:
     void run();
-    void writeSummary(const OutputFolder& folder);
+    void computeOnly();
+    void computeAndWrite(const OutputFolder& folder);
 
     project::Project project_;
     std::vector<std::size_t> sources_;

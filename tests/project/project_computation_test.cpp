@@ -23,9 +23,7 @@ using testsupport::readFile;
 using testsupport::smallPlant;
 using testsupport::waitFor;
 
-ProjectComputation::Reports reportsIn(const fs::path& folder, const project::Project& plant) {
-    return {folder.string(), project::sourceReportFileNames(plant), kFooter};
-}
+ProjectComputation::Reports reportsIn(const fs::path& folder) { return {folder.string(), kFooter}; }
 
 TEST(ProjectComputation, ComputesTheListedSourcesWithoutWriting) {
     testsupport::ScratchFolder scratch;
@@ -49,7 +47,7 @@ TEST(ProjectComputation, WritesEveryReportAndTheSummary) {
     testsupport::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "plant-отчеты";
     const project::Project plant = smallPlant();
-    ProjectComputation computation(plant, {0, 1, 2}, '.', reportsIn(folder, plant));
+    ProjectComputation computation(plant, {0, 1, 2}, '.', reportsIn(folder));
     EXPECT_TRUE(computation.writesReports());
     ASSERT_TRUE(waitFor(computation));
     const ProjectComputation::Outcome outcome = computation.take();
@@ -72,7 +70,7 @@ TEST(ProjectComputation, APartOfThePlantHasNoSummary) {
     testsupport::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "reports";
     const project::Project plant = smallPlant();
-    ProjectComputation computation(plant, {1}, '.', reportsIn(folder, plant));
+    ProjectComputation computation(plant, {1}, '.', reportsIn(folder));
     ASSERT_TRUE(waitFor(computation));
     EXPECT_TRUE(computation.take().unwritten.empty());
     EXPECT_TRUE(fs::exists(folder / project::sourceReportFileNames(plant)[1]));
@@ -86,7 +84,7 @@ TEST(ProjectComputation, AFolderThatIsALinkIsRefusedAndTheSourcesStillComputed) 
     const fs::path folder = scratch.path() / "reports";
     fs::create_directory_symlink("elsewhere", folder);
     const project::Project plant = smallPlant();
-    ProjectComputation computation(plant, {0, 1, 2}, '.', reportsIn(folder, plant));
+    ProjectComputation computation(plant, {0, 1, 2}, '.', reportsIn(folder));
     ASSERT_TRUE(waitFor(computation));
     const ProjectComputation::Outcome outcome = computation.take();
     EXPECT_EQ(outcome.sources.size(), 3u);
@@ -102,7 +100,7 @@ TEST(ProjectComputation, AFileThatCannotBeWrittenIsNamedAndTheRestWritten) {
     const std::vector<std::string> names = project::sourceReportFileNames(plant);
     fs::create_directories(folder / names[1]);  // a folder where the report would go
     fs::create_directory(folder / project::kSummaryCsvName);
-    ProjectComputation computation(plant, {0, 1, 2}, '.', reportsIn(folder, plant));
+    ProjectComputation computation(plant, {0, 1, 2}, '.', reportsIn(folder));
     ASSERT_TRUE(waitFor(computation));
     const ProjectComputation::Outcome outcome = computation.take();
     EXPECT_EQ(outcome.unwritten,
@@ -120,10 +118,7 @@ TEST(ProjectComputation, StopsWhenDestroyedHalfway) {
     for (int i = 0; i < 200; ++i) plant.sources[i].number = std::to_string(i);
     std::vector<std::size_t> all(plant.sources.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-    {
-        ProjectComputation computation(plant, all, '.',
-                                       reportsIn(scratch.path() / "reports", plant));
-    }
+    { ProjectComputation computation(plant, all, '.', reportsIn(scratch.path() / "reports")); }
     // Whatever was done by then: the summary only of the whole plant.
     const fs::path folder = scratch.path() / "reports";
     if (fs::exists(folder / project::kSummaryCsvName)) {

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <utility>
 
+#include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_computation.h"
 #include "project/project_session.h"
@@ -46,9 +47,7 @@ void ProjectWindow::startComputation(std::vector<std::size_t> sources, bool writ
     if (sources.empty()) return;
     std::optional<ProjectComputation::Reports> reports;
     if (writeReports)
-        reports = ProjectComputation::Reports{reportFolderOf(session_->path()),
-                                              project::sourceReportFileNames(session_->project()),
-                                              footer_};
+        reports = ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
     computation_ = std::make_unique<ProjectComputation>(session_->project(), std::move(sources),
                                                         decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
@@ -132,9 +131,20 @@ void ProjectWindow::openReport() {
         tellProblem(this, qtText(folder.problem()));
         return;
     }
-    const std::string name = project::sourceReportFileNames(session_->project())[*index];
-    const std::string path = folder.pathOf(name);
-    if (!project::writeSourceReport(folder, name, source, *session_->outcome(*index), footer_)) {
+    std::string path;
+    bool written = false;
+    project::OutputEvents events;
+    events.report = [&](std::size_t, const project::SourceOutcome&, const std::string& at,
+                        bool ok) {
+        path = at;
+        written = ok;
+    };
+    // Written as «Рассчитать все» and tarvesko-calc write it; the outcome it was written from is
+    // the one the source keeps, the same numbers as any it had.
+    auto computed = project::writePlantOutputs(folder, session_->project(), decimalSeparator_,
+                                               footer_, events, std::vector<std::size_t>{*index});
+    session_->setOutcome(*index, std::move(computed.front().second));
+    if (!written) {
         tellProblem(this, QStringLiteral("Не удалось записать отчет в файл %1 (нет прав на "
                                          "запись, диск полон, папка недоступна или на месте "
                                          "файла ссылка либо не обычный файл).")
