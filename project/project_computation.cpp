@@ -13,16 +13,11 @@ ProjectComputation::ProjectComputation(project::Project project, std::vector<std
       reports_(std::move(reports)) {
     outcome_.sources.reserve(sources_.size());
     // Last: everything the thread reads is in place.
-    thread_ = std::thread([this] { run(); });
-}
-
-ProjectComputation::~ProjectComputation() {
-    stop_.store(true, std::memory_order_relaxed);
-    if (thread_.joinable()) thread_.join();
+    job_.start([this] { run(); });
 }
 
 ProjectComputation::Outcome ProjectComputation::take() {
-    if (thread_.joinable()) thread_.join();
+    job_.wait();
     return std::move(outcome_);
 }
 
@@ -39,15 +34,14 @@ void ProjectComputation::run() {
     } else {
         computeOnly();
     }
-    finished_.store(true, std::memory_order_release);
 }
 
 void ProjectComputation::computeOnly() {
     for (std::size_t index : sources_) {
-        if (stop_.load(std::memory_order_relaxed)) break;
+        if (job_.stopRequested()) break;
         outcome_.sources.emplace_back(
             index, project::computeSource(project_.sources[index], decimalSeparator_));
-        done_.fetch_add(1, std::memory_order_relaxed);
+        job_.stepDone();
     }
 }
 
@@ -58,12 +52,12 @@ void ProjectComputation::computeAndWrite(const OutputFolder& folder) {
     events.report = [this](std::size_t, const project::SourceOutcome&, const std::string& path,
                            bool written) {
         if (!written) outcome_.unwritten.push_back(path);
-        done_.fetch_add(1, std::memory_order_relaxed);
+        job_.stepDone();
     };
     events.summary = [this](const std::string& path, bool written, const std::string&) {
         if (!written) outcome_.unwritten.push_back(path);
     };
-    events.stop = [this] { return stop_.load(std::memory_order_relaxed); };
+    events.stop = [this] { return job_.stopRequested(); };
     outcome_.sources =
         project::writePlantOutputs(folder, project_, decimalSeparator_, reports_->footer, events,
                                    everySource ? std::nullopt : std::optional(sources_));
