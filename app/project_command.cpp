@@ -6,11 +6,10 @@
 #include "app/command_line.h"
 #include "calc/messages.h"
 #include "desktop/user_materials.h"
+#include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "project/project_run.h"
-#include "project/report_file_names.h"
-#include "project/source_report.h"
 #include "project/use_import.h"
 #include "report/output_folder.h"
 
@@ -44,41 +43,32 @@ bool writeOutputs(const std::string& folderPath, const Project& project, char de
         line(out, "message: ", folder.problem());
         return false;
     }
-    const project::PlantOutcome outcome = project::computePlant(project, decimalSeparator);
-    const std::vector<std::string> names = project::sourceReportFileNames(project);
     bool written = true;
-    for (std::size_t s = 0; s < project.sources.size(); ++s) {
-        const project::Source& source = project.sources[s];
-        const project::SourceOutcome& computed = outcome.sources[s];
-        line(out, "source: ", source.number);
+    project::OutputEvents events;
+    events.report = [&](std::size_t s, const project::SourceOutcome& computed,
+                        const std::string& path, bool reported) {
+        line(out, "source: ", project.sources[s].number);
         for (std::size_t u = 0; u < computed.uses.size(); ++u) {
             const std::string label = "use " + std::to_string(u + 1) + ": message: ";
             for (const std::string& message : computed.uses[u].messages) line(out, label, message);
         }
         inputErrors = inputErrors || computed.erroneousUses > 0;
-        const std::string path = folder.pathOf(names[s]);
-        if (project::writeSourceReport(folder, names[s], source, computed, footer)) {
+        if (reported) {
             line(out, "report: ", path);
         } else {
             line(out, "message: ", messages::reportNotWritten(path));
             written = false;
         }
-    }
-    const auto summary = [&](std::string_view name, auto write) {
-        std::string message;
-        if (write(message)) {
-            line(out, "summary: ", folder.pathOf(name));
+    };
+    events.summary = [&](const std::string& path, bool summarised, const std::string& message) {
+        if (summarised) {
+            line(out, "summary: ", path);
         } else {
             line(out, "message: ", message);
             written = false;
         }
     };
-    summary(project::kSummaryCsvName, [&](std::string& message) {
-        return project::writeSummaryCsv(folder, project, outcome, message);
-    });
-    summary(project::kSummaryWorkbookName, [&](std::string& message) {
-        return project::writeSummaryWorkbook(folder, project, outcome, message);
-    });
+    project::writePlantOutputs(folder, project, decimalSeparator, footer, events);
     return written;
 }
 

@@ -22,16 +22,16 @@
 
 #include "desktop/footer_settings.h"
 #include "desktop/user_materials.h"
+#include "project/project_computation.h"
+#include "project/project_session.h"
+#include "project/summary_export.h"
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
-#include "ui/project/project_computation.h"
 #include "ui/project/project_load.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/report_files.h"
 #include "ui/project/source_table_model.h"
-#include "ui/project/summary_export.h"
 
 namespace tarvesko {
 namespace {

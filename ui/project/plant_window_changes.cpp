@@ -10,16 +10,16 @@
 #include <utility>
 
 #include "desktop/settings.h"
+#include "project/project_computation.h"
+#include "project/project_session.h"
+#include "project/summary_export.h"
 #include "project/use_numbers.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"
-#include "ui/project/project_computation.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/source_dialog.h"
 #include "ui/project/source_table_model.h"
-#include "ui/project/summary_export.h"
 #include "ui/project/use_dialog.h"
 
 namespace tarvesko {

@@ -9,19 +9,20 @@
 #include <QProgressBar>
 #include <utility>
 
+#include "project/plant_outputs.h"
 #include "project/plant_summary.h"
+#include "project/project_computation.h"
+#include "project/project_session.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
+#include "project/summary_export.h"
 #include "report/output_folder.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
 #include "ui/project/plant_window.h"
-#include "ui/project/project_computation.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/report_files.h"
 #include "ui/project/source_table_model.h"
-#include "ui/project/summary_export.h"
 
 namespace tarvesko {
 namespace {
@@ -46,9 +47,7 @@ void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeR
     if (sources.empty()) return;
     std::optional<ProjectComputation::Reports> reports;
     if (writeReports)
-        reports = ProjectComputation::Reports{reportFolderOf(session_->path()),
-                                              project::sourceReportFileNames(session_->project()),
-                                              footer_};
+        reports = ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
     computation_ = std::make_unique<ProjectComputation>(session_->project(), std::move(sources),
                                                         decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
@@ -132,9 +131,20 @@ void PlantWindow::openReport() {
         tellProblem(this, qtText(folder.problem()));
         return;
     }
-    const std::string name = project::sourceReportFileNames(session_->project())[*index];
-    const std::string path = folder.pathOf(name);
-    if (!project::writeSourceReport(folder, name, source, *session_->outcome(*index), footer_)) {
+    std::string path;
+    bool written = false;
+    project::OutputEvents events;
+    events.report = [&](std::size_t, const project::SourceOutcome&, const std::string& at,
+                        bool ok) {
+        path = at;
+        written = ok;
+    };
+    // Written as «Рассчитать все» and tarvesko-calc write it; the outcome it was written from is
+    // the one the source keeps, the same numbers as any it had.
+    auto computed = project::writePlantOutputs(folder, session_->project(), decimalSeparator_,
+                                               footer_, events, std::vector<std::size_t>{*index});
+    session_->setOutcome(*index, std::move(computed.front().second));
+    if (!written) {
         tellProblem(this, QStringLiteral("Не удалось записать отчет в файл %1 (нет прав на "
                                          "запись, диск полон, папка недоступна или на месте "
                                          "файла ссылка либо не обычный файл).")

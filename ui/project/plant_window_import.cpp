@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "desktop/user_materials.h"
+#include "project/project_session.h"
 #include "project/use_import.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/uses_import_dialog.h"
 

@@ -5,11 +5,8 @@
 
 namespace tarvesko {
 
-ProjectLoad::ProjectLoad(std::string path, project::OpenIntent intent)
-    : thread_([this, path = std::move(path), intent]() mutable { run(std::move(path), intent); }) {}
-
-ProjectLoad::~ProjectLoad() {
-    if (thread_.joinable()) thread_.join();
+ProjectLoad::ProjectLoad(std::string path, project::OpenIntent intent) {
+    job_.start([this, path = std::move(path), intent]() mutable { run(std::move(path), intent); });
 }
 
 void ProjectLoad::run(std::string path, project::OpenIntent intent) {
@@ -24,11 +21,10 @@ void ProjectLoad::run(std::string path, project::OpenIntent intent) {
         else
             outcome_.message = std::move(message);
     }
-    finished_.store(true, std::memory_order_release);
 }
 
 ProjectLoad::Outcome ProjectLoad::take() {
-    if (thread_.joinable()) thread_.join();
+    job_.wait();
     return std::move(outcome_);
 }
 

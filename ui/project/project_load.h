@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "project/background_job.h"
 #include "project/project_file.h"
 
 namespace tarvesko {
@@ -24,13 +25,13 @@ class ProjectLoad {
     };
 
     ProjectLoad(std::string path, project::OpenIntent intent);
-    // Waits for the thread: an open cannot be stopped halfway, and it ends within the file's
-    // own time limits.
-    ~ProjectLoad();
+    // Waits for the thread (the job's own end): an open cannot be stopped halfway, and it ends
+    // within the file's own time limits.
+    ~ProjectLoad() = default;
     ProjectLoad(const ProjectLoad&) = delete;
     ProjectLoad& operator=(const ProjectLoad&) = delete;
 
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    bool finished() const { return job_.finished(); }
     // The thread the file was opened and read on.
     std::thread::id worker() const { return worker_; }
     // Once finished. Empties the load.
@@ -41,8 +42,7 @@ class ProjectLoad {
 
     Outcome outcome_;
     std::thread::id worker_;
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
+    BackgroundJob job_;  // last: it ends before the rest goes
 };
 
 }  // namespace tarvesko

@@ -3,8 +3,8 @@
 
 #include <QColor>
 
+#include "project/project_session.h"
 #include "ui/common/qt_text.h"
-#include "ui/project/project_session.h"
 #include "ui/project/project_texts.h"
 
 namespace tarvesko {

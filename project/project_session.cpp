@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/project/project_session.h"
+#include "project/project_session.h"
 
 #include <algorithm>
 #include <set>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/project/summary_export.h"
+#include "project/summary_export.h"
 
 #include <utility>
 
@@ -13,20 +13,15 @@ SummaryExport::SummaryExport(std::string path, Format format, project::Project p
       format_(format),
       project_(std::move(project)),
       outcome_(std::move(outcome)) {
-    thread_ = std::thread([this] {
+    job_.start([this] {
         written_ = format_ == Format::Table
                        ? project::writeSummaryCsv(path_, project_, outcome_, message_)
                        : project::writeSummaryWorkbook(path_, project_, outcome_, message_);
-        finished_.store(true, std::memory_order_release);
     });
 }
 
-SummaryExport::~SummaryExport() {
-    if (thread_.joinable()) thread_.join();
-}
-
 bool SummaryExport::written(std::string& message) {
-    if (thread_.joinable()) thread_.join();
+    job_.wait();
     message = message_;
     return written_;
 }

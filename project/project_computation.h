@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "project/background_job.h"
 #include "project/project_run.h"
 #include "report/output_folder.h"
 #include "report/report_writer.h"
@@ -20,12 +19,12 @@ namespace tarvesko {
 // watches done() and takes the outcomes once finished().
 class ProjectComputation {
   public:
-    // Where the reports go; a computation of every source writes the plant's summary there too
-    // (project::kSummaryWorkbookName, project::kSummaryCsvName), as tarvesko-calc does, and
-    // with its rules for a folder of the program's own (report/output_folder.h).
+    // Where the reports go, under the names of project::sourceReportFileNames; a computation of
+    // every source writes the plant's summary there too, all of it as tarvesko-calc does
+    // (project::writePlantOutputs) and with its rules for a folder of the program's own
+    // (report/output_folder.h).
     struct Reports {
-        std::string folder;                  // made when missing
-        std::vector<std::string> fileNames;  // of every source, in the project's order
+        std::string folder;  // made when missing
         ReportFooter footer;
     };
     struct Outcome {
@@ -40,31 +39,29 @@ class ProjectComputation {
     // Computes `sources` (indexes into the project) in their order.
     ProjectComputation(project::Project project, std::vector<std::size_t> sources,
                        char decimalSeparator, std::optional<Reports> reports);
-    // Stops at the next source and waits for the thread.
-    ~ProjectComputation();
+    // Stops at the next source and waits for the thread (the job's own end).
+    ~ProjectComputation() = default;
     ProjectComputation(const ProjectComputation&) = delete;
     ProjectComputation& operator=(const ProjectComputation&) = delete;
 
     std::size_t total() const { return sources_.size(); }
-    std::size_t done() const { return done_.load(std::memory_order_relaxed); }
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    std::size_t done() const { return job_.done(); }
+    bool finished() const { return job_.finished(); }
     bool writesReports() const { return reports_.has_value(); }
     // Once finished: what was computed. Empties the computation.
     Outcome take();
 
   private:
     void run();
-    void writeSummary(const OutputFolder& folder);
+    void computeOnly();
+    void computeAndWrite(const OutputFolder& folder);
 
     project::Project project_;
     std::vector<std::size_t> sources_;
     char decimalSeparator_;
     std::optional<Reports> reports_;
     Outcome outcome_;
-    std::atomic<std::size_t> done_{0};
-    std::atomic<bool> finished_{false};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    BackgroundJob job_;  // last: it ends before the rest goes
 };
 
 }  // namespace tarvesko

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
 #include <string>
-#include <thread>
 
+#include "project/background_job.h"
 #include "project/project_run.h"
 
 namespace tarvesko {
@@ -18,12 +17,12 @@ class SummaryExport {
     // `path` as bytes; the project and its outcome are the export's own copies.
     SummaryExport(std::string path, Format format, project::Project project,
                   project::PlantOutcome outcome);
-    // Waits for the file to be written: it is never left half done.
-    ~SummaryExport();
+    // Waits for the file to be written: it is never left half done (the job's own end).
+    ~SummaryExport() = default;
     SummaryExport(const SummaryExport&) = delete;
     SummaryExport& operator=(const SummaryExport&) = delete;
 
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    bool finished() const { return job_.finished(); }
     // Once finished: whether the file was written; if not, `message` says why, naming the path.
     bool written(std::string& message);
 
@@ -34,8 +33,7 @@ class SummaryExport {
     project::PlantOutcome outcome_;
     bool written_ = false;
     std::string message_;
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
+    BackgroundJob job_;  // last: it ends before the rest goes
 };
 
 }  // namespace tarvesko

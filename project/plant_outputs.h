@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The files of a plant in a folder of the program's own: every source's report and the plant's
+// summary, as the window's «Рассчитать все», its «Открыть отчет» and tarvesko-calc --project
+// --output-dir write them — in one order, by one loop, so that they cannot drift apart.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "project/project_run.h"
+#include "report/output_folder.h"
+#include "report/report_writer.h"
+
+namespace tarvesko::project {
+
+// What the writing tells as it goes; any of them may be left empty. They are called on the
+// thread that writes.
+struct OutputEvents {
+    // After each source's report: the source's place in the project, its outcome, the report's
+    // path (as messages name it) and whether the report was written there.
+    std::function<void(std::size_t source, const SourceOutcome& outcome, const std::string& path,
+                       bool written)>
+        report;
+    // After each file of the summary: its path, whether it was written and, if not, why (in
+    // Russian, naming the path).
+    std::function<void(const std::string& path, bool written, const std::string& message)> summary;
+    // Asked before each source: true stops there, and no summary is written.
+    std::function<bool()> stop;
+};
+
+// Computes the sources of `project` and writes their reports into `folder` under the names of
+// sourceReportFileNames, in the project's order, then the summary: kSummaryCsvName, then
+// kSummaryWorkbookName. With `only`, just those sources (indexes, in that order) and no summary,
+// which is of the whole plant. A file that cannot be written is told and the rest written all
+// the same. Returns the outcomes computed, with the index of each, in the order computed.
+std::vector<std::pair<std::size_t, SourceOutcome>> writePlantOutputs(
+    const OutputFolder& folder, const Project& project, char decimalSeparator,
+    const ReportFooter& footer, const OutputEvents& events,
+    const std::optional<std::vector<std::size_t>>& only = std::nullopt);
+
+}  // namespace tarvesko::project

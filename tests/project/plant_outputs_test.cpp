@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// A plant's files in its folder: the reports in the project's order, then summary.csv, then
+// summary.xlsx; a part of the plant without the summary; a stop; a file that cannot be written.
+#include "project/plant_outputs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "background_test_support.h"
+#include "project/plant_summary.h"
+#include "project/report_file_names.h"
+#include "project/source_report.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::kFooter;
+using testsupport::readFile;
+using testsupport::smallPlant;
+
+// Every event as a line: "report 1 PATH", "summary PATH", "unwritten PATH".
+project::OutputEvents recording(std::vector<std::string>& lines) {
+    project::OutputEvents events;
+    events.report = [&lines](std::size_t source, const project::SourceOutcome&,
+                             const std::string& path, bool written) {
+        lines.push_back((written ? "report " : "unwritten ") + std::to_string(source) + " " + path);
+    };
+    events.summary = [&lines](const std::string& path, bool written, const std::string& message) {
+        lines.push_back((written ? "summary " : "unwritten ") + path);
+        if (!written) {
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+        }
+    };
+    return events;
+}
+
+TEST(PlantOutputs, ReportsThenTheTableThenTheWorkbook) {
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder((scratch.path() / "reports").string());
+    ASSERT_TRUE(folder.isOpen());
+    const project::Project plant = smallPlant();
+    std::vector<std::string> lines;
+    const auto computed = project::writePlantOutputs(folder, plant, '.', kFooter, recording(lines));
+
+    const std::vector<std::string> names = project::sourceReportFileNames(plant);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "report 0 " + folder.pathOf(names[0]), "report 1 " + folder.pathOf(names[1]),
+                  "report 2 " + folder.pathOf(names[2]),
+                  "summary " + folder.pathOf(project::kSummaryCsvName),
+                  "summary " + folder.pathOf(project::kSummaryWorkbookName)}));
+    const project::PlantOutcome expected = project::computePlant(plant, '.');
+    ASSERT_EQ(computed.size(), 3u);
+    for (std::size_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(computed[s].first, s);
+        EXPECT_EQ(computed[s].second.uses.size(), expected.sources[s].uses.size());
+        EXPECT_EQ(readFile(scratch.path() / "reports" / names[s]),
+                  project::renderSourceReport(plant.sources[s], expected.sources[s], kFooter));
+    }
+    EXPECT_EQ(readFile(scratch.path() / "reports" / project::kSummaryCsvName),
+              project::summaryCsv(plant, expected));
+    EXPECT_EQ(readFile(scratch.path() / "reports" / project::kSummaryWorkbookName),
+              *project::summaryWorkbook(plant, expected));
+}
+
+TEST(PlantOutputs, SomeSourcesInTheirOrderWithoutTheSummary) {
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder(scratch.path().string());
+    const project::Project plant = smallPlant();
+    std::vector<std::string> lines;
+    const auto computed = project::writePlantOutputs(folder, plant, '.', kFooter, recording(lines),
+                                                     std::vector<std::size_t>{2, 0});
+    const std::vector<std::string> names = project::sourceReportFileNames(plant);
+    EXPECT_EQ(lines, (std::vector<std::string>{"report 2 " + folder.pathOf(names[2]),
+                                               "report 0 " + folder.pathOf(names[0])}));
+    ASSERT_EQ(computed.size(), 2u);
+    EXPECT_EQ(computed[0].first, 2u);
+    EXPECT_EQ(computed[1].first, 0u);
+    EXPECT_FALSE(fs::exists(scratch.path() / names[1]));
+    EXPECT_FALSE(fs::exists(scratch.path() / project::kSummaryCsvName));
+}
+
+TEST(PlantOutputs, AStopEndsItBeforeTheNextSourceAndLeavesTheSummaryOut) {
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder(scratch.path().string());
+    const project::Project plant = smallPlant();
+    std::vector<std::string> lines;
+    project::OutputEvents events = recording(lines);
+    events.stop = [&lines] { return lines.size() == 2; };
+    const auto computed = project::writePlantOutputs(folder, plant, '.', kFooter, events);
+    EXPECT_EQ(computed.size(), 2u);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(fs::exists(scratch.path() / project::kSummaryCsvName));
+    EXPECT_FALSE(fs::exists(scratch.path() / project::kSummaryWorkbookName));
+}
+
+TEST(PlantOutputs, AFileThatCannotBeWrittenIsToldAndTheRestWritten) {
+    testsupport::ScratchFolder scratch;
+    const project::Project plant = smallPlant();
+    const std::vector<std::string> names = project::sourceReportFileNames(plant);
+    fs::create_directory(scratch.path() / names[0]);
+    fs::create_symlink("elsewhere", scratch.path() / project::kSummaryWorkbookName);
+    const OutputFolder folder(scratch.path().string());
+    std::vector<std::string> lines;
+    project::writePlantOutputs(folder, plant, '.', kFooter, recording(lines));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "unwritten 0 " + folder.pathOf(names[0]), "report 1 " + folder.pathOf(names[1]),
+                  "report 2 " + folder.pathOf(names[2]),
+                  "summary " + folder.pathOf(project::kSummaryCsvName),
+                  "unwritten " + folder.pathOf(project::kSummaryWorkbookName)}));
+    EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere"));
+}
+
+}  // namespace
+}  // namespace tarvesko
