@@ -6,7 +6,7 @@
 
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "ui/common/application_setup.h"
 #include "ui/main_window/main_window_start.h"
 #include "ui/viewer_link/report_viewer_client.h"

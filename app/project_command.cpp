@@ -6,12 +6,12 @@
 #include "app/command_line.h"
 #include "calc/messages.h"
 #include "desktop/user_materials.h"
+#include "files/output_folder.h"
 #include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "project/project_run.h"
 #include "project/use_import.h"
-#include "report/output_folder.h"
 
 namespace tarvesko {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "report/windows1251.h"
 
 #if defined(_WIN32)

@@ -4,7 +4,7 @@
 #include "export/document_builder.h"
 #include "export/export_facts.h"
 #include "export/odt_package.h"
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "report/report_sink.h"
 
 namespace tarvesko::exports {

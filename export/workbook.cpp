@@ -10,7 +10,7 @@
 #include "export/c_numeric_locale.h"
 #include "export/export_facts.h"
 #include "export/workbook_sheet.h"
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "report/summary_table.h"
 
 namespace tarvesko::exports {

@@ -7,7 +7,7 @@ if(NOT TARGET fuzz_checks)
         ${dir}/leading_number_reference.cpp
         ${dir}/report_form.cpp
         ${dir}/run_events.cpp)
-    target_link_libraries(fuzz_checks PUBLIC tarvesko::report tarvesko::report_access)
+    target_link_libraries(fuzz_checks PUBLIC tarvesko::files tarvesko::report tarvesko::report_access)
 endif()
 
 # The project file's target reads files with SQLite itself besides the program's loader.

@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_replace.h"
 #include "fuzz/fuzz_check.h"
-#include "report/file_replace.h"
 
 namespace {
 

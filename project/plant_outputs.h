@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/output_folder.h"
 #include "project/project_run.h"
-#include "report/output_folder.h"
 #include "report/report_writer.h"
 
 namespace tarvesko::project {

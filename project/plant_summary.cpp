@@ -9,8 +9,8 @@
 #include "calc/csv_table.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
+#include "files/file_replace.h"
 #include "project/report_file_names.h"
-#include "report/file_replace.h"
 #include "report/summary_table.h"
 
 namespace tarvesko::project {

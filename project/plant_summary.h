@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/output_folder.h"
 #include "project/project_run.h"
-#include "report/output_folder.h"
 
 namespace tarvesko::project {
 
@@ -44,7 +44,7 @@ bool writeSummaryCsv(const std::string& path, const Project& project, const Plan
 bool writeSummaryWorkbook(const std::string& path, const Project& project,
                           const PlantOutcome& outcome, std::string& message);
 // The same as the files kSummaryCsvName and kSummaryWorkbookName of a folder of the program's
-// own (report/output_folder.h).
+// own (files/output_folder.h).
 bool writeSummaryCsv(const OutputFolder& folder, const Project& project,
                      const PlantOutcome& outcome, std::string& message);
 bool writeSummaryWorkbook(const OutputFolder& folder, const Project& project,

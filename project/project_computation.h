@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "files/output_folder.h"
 #include "project/background_job.h"
 #include "project/project_run.h"
-#include "report/output_folder.h"
 #include "report/report_writer.h"
 
 namespace tarvesko {
@@ -22,7 +22,7 @@ class ProjectComputation {
     // Where the reports go, under the names of project::sourceReportFileNames; a computation of
     // every source writes the plant's summary there too, all of it as tarvesko-calc does
     // (project::writePlantOutputs) and with its rules for a folder of the program's own
-    // (report/output_folder.h).
+    // (files/output_folder.h).
     struct Reports {
         std::string folder;  // made when missing
         ReportFooter footer;

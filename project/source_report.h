@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "files/output_folder.h"
 #include "project/project_run.h"
-#include "report/output_folder.h"
 #include "report/report_writer.h"
 #include "report/source_report.h"
 
@@ -20,7 +20,7 @@ std::string renderSourceReport(const Source& source, const SourceOutcome& outcom
 bool writeSourceReport(const std::string& path, const Source& source, const SourceOutcome& outcome,
                        const ReportFooter& footer);
 
-// The same, as the file `name` of a folder of the program's own (report/output_folder.h).
+// The same, as the file `name` of a folder of the program's own (files/output_folder.h).
 bool writeSourceReport(const OutputFolder& folder, const std::string& name, const Source& source,
                        const SourceOutcome& outcome, const ReportFooter& footer);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/report_writer.h"
 
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "report/report_sections.h"
 
 namespace tarvesko {

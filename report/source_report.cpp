@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "report/report_pieces.h"
 #include "report/report_sections.h"
 #include "report/summary_table.h"

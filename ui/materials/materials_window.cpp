@@ -20,7 +20,7 @@
 
 #include "calc/material_catalogue.h"
 #include "desktop/settings.h"
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "ui/common/open_document_service.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/sorted_combo_box.h"

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <utility>
 
+#include "files/output_folder.h"
 #include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_computation.h"
@@ -16,7 +17,6 @@
 #include "project/report_file_names.h"
 #include "project/source_report.h"
 #include "project/summary_export.h"
-#include "report/output_folder.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
 #include "ui/project/plant_window.h"

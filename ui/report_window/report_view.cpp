@@ -24,7 +24,7 @@
 #include "desktop/footer_settings.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "ui/common/help_window.h"
 #include "ui/common/message_box.h"
 #include "ui/common/qt_text.h"

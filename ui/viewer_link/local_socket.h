@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/removed_on_signal.h"
+#include "files/removed_on_signal.h"
 
 class QSocketNotifier;
 

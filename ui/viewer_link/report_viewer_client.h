@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "report/removed_on_signal.h"
+#include "files/removed_on_signal.h"
 #include "ui/common/report_windows.h"
 #include "ui/viewer_link/local_socket.h"
 #include "ui/viewer_link/viewer_protocol.h"

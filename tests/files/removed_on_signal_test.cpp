@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/removed_on_signal.h"
+#include "files/removed_on_signal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/removed_on_signal.h"
+#include "files/removed_on_signal.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>

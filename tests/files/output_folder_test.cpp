@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A folder of the program's own: what lies there under a file's name is replaced only when it is
 // a regular file, never followed; a folder that is a link is not taken at all.
-#include "report/output_folder.h"
+#include "files/output_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -8,7 +8,7 @@ namespace tarvesko {
 // A path that SIGINT, SIGTERM and SIGHUP remove before the process ends, for as long as the
 // object lives: a file the program keeps only while it runs (the report viewer's socket) or a
 // folder it made for one. The handler is the one installTemporaryFileCleanup installs
-// (report/file_replace.h); without it, or for a signal the process ignores or handles itself,
+// (files/file_replace.h); without it, or for a signal the process ignores or handles itself,
 // nothing is removed. The handler may neither allocate nor lock, so the path is copied into
 // fixed storage here, of which there is room for a few paths of up to PATH_MAX bytes. Plain
 // POSIX; nothing on Windows.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "report/output_folder.h"
+#include "files/output_folder.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

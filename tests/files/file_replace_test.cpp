@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@ namespace tarvesko {
 // One replacement runs at a time; concurrent calls wait for each other.
 bool replaceFileContents(const std::string& path, std::string_view bytes);
 
-// The file `name` in the folder open at the descriptor `folder` (see report/output_folder.h), a
+// The file `name` in the folder open at the descriptor `folder` (see files/output_folder.h), a
 // file of the program's own in a folder of its own: `bytes` go to a new temporary file in that
 // folder, renamed to `name` as above. Only nothing or a regular file of that name is replaced:
 // a symbolic link there is refused, never followed, as is a folder, a device, a FIFO or a socket.
@@ -37,7 +37,7 @@ void sweepLeftTemporaries(int folder);
 #endif
 
 // Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress (and the
-// paths kept by RemovedOnSignal, report/removed_on_signal.h), then end the process as the signal
+// paths kept by RemovedOnSignal, files/removed_on_signal.h), then end the process as the signal
 // would have. Call it at the start of main, before any thread starts.
 // A signal the process ignores (nohup) or already handles is left alone. Nothing on Windows.
 void installTemporaryFileCleanup();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "report/file_replace.h"
+#include "files/file_replace.h"
 
 #include <mutex>
 #include <random>
 
-#include "report/removed_on_signal.h"
+#include "files/removed_on_signal.h"
 
 #if defined(_WIN32)
 #include <cstdio>
