@@ -4,6 +4,7 @@
 #include <mutex>
 #include <random>
 
+#include "files/descriptor.h"
 #include "files/removed_on_signal.h"
 
 #if defined(_WIN32)
@@ -116,26 +117,6 @@ class ArmedCleanup {
     ~ArmedCleanup() { cleanupArmed.store(false); }
     ArmedCleanup(const ArmedCleanup&) = delete;
     ArmedCleanup& operator=(const ArmedCleanup&) = delete;
-};
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, where a failing close means the data may not have arrived.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
 };
 
 std::string temporaryName() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 
+#include "files/descriptor.h"
 #include "project/connection_guard.h"
 #include "project/project_file_header.h"
 #include "project/project_file_messages.h"
@@ -29,30 +30,6 @@ namespace {
 std::string literalPath(const std::string& path) {
     return path.front() == '/' ? path : "./" + path;
 }
-
-class Descriptor {
-  public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 int openDescriptor(const std::string& path, int flags) {
     int fd;
