@@ -8,17 +8,14 @@
 #include <utility>
 
 #include "files/file_replace.h"
+#include "files/whole_file.h"
 #include "report/windows1251.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-
-#include <fstream>
-#include <iterator>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -35,55 +32,29 @@ enum class ReadResult { Read, Missing, Failed };
 
 // The file's bytes; `reason` says in Russian why they could not be read.
 ReadResult readWhole(const std::string& path, std::string& bytes, std::string& reason) {
-#if defined(_WIN32)
-    std::error_code error;
-    const std::filesystem::path file(path);
-    if (!std::filesystem::exists(file, error))
-        return error ? ReadResult::Failed : ReadResult::Missing;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        reason = "на его месте не файл";
-        return ReadResult::Failed;
+    switch (readWholeFile(path, kLargestFile, bytes)) {
+        case WholeFileRead::Read:
+            return ReadResult::Read;
+        case WholeFileRead::Missing:
+            return ReadResult::Missing;
+        case WholeFileRead::Denied:
+            reason = "нет прав на чтение";
+            break;
+        case WholeFileRead::NotOpened:
+            reason = "файл не открывается";
+            break;
+        case WholeFileRead::NotExamined:
+        case WholeFileRead::NotAFile:
+            reason = "на его месте не файл";
+            break;
+        case WholeFileRead::TooLarge:
+            reason = "файл больше 16 МБ";
+            break;
+        case WholeFileRead::ReadFailed:
+            reason = "ошибка чтения";
+            break;
     }
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || !in.eof()) {
-        reason = "ошибка чтения";
-        return ReadResult::Failed;
-    }
-    return ReadResult::Read;
-#else
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        reason = errno == EACCES ? "нет прав на чтение" : "файл не открывается";
-        return ReadResult::Failed;
-    }
-    struct stat status;
-    ReadResult result = ReadResult::Read;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        reason = "на его месте не файл";
-        result = ReadResult::Failed;
-    } else if (static_cast<std::size_t>(status.st_size) > kLargestFile) {
-        reason = "файл больше 16 МБ";
-        result = ReadResult::Failed;
-    } else {
-        bytes.clear();
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0 || bytes.size() + static_cast<std::size_t>(got) > kLargestFile) {
-                reason = got < 0 ? "ошибка чтения" : "файл больше 16 МБ";
-                result = ReadResult::Failed;
-                break;
-            }
-            if (got == 0) break;
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return result;
-#endif
+    return ReadResult::Failed;
 }
 
 std::string faultsProblem(const std::string& path, const std::vector<MaterialFileFault>& faults) {

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/report_access/report_access.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cctype>
-#include <cstdio>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
+#include "files/whole_file.h"
 
 namespace tarvesko::access {
 namespace {
@@ -46,59 +40,22 @@ bool opensOutside(std::string_view url) {
 }
 
 ReadOutcome readReportFile(const std::string& path, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-#if defined(_WIN32)
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return ReadOutcome::Missing;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (bytes.size() + got > limit) {
-            std::fclose(file);
-            bytes.clear();
+    switch (readWholeFile(path, limit, bytes)) {
+        case WholeFileRead::Read:
+            return ReadOutcome::Read;
+        case WholeFileRead::NotAFile:
+            return ReadOutcome::NotAFile;
+        case WholeFileRead::TooLarge:
             return ReadOutcome::TooLarge;
-        }
-        bytes.append(buffer, got);
+        // The window tells of a report it cannot read as of one that is not there.
+        case WholeFileRead::Missing:
+        case WholeFileRead::Denied:
+        case WholeFileRead::NotOpened:
+        case WholeFileRead::NotExamined:
+        case WholeFileRead::ReadFailed:
+            break;
     }
-    std::fclose(file);
-    return ReadOutcome::Read;
-#else
-    // Non-blocking, so that opening a FIFO nobody writes to does not hang the window.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return ReadOutcome::Missing;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        ::close(fd);
-        return ReadOutcome::Missing;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return ReadOutcome::NotAFile;
-    }
-    if (static_cast<unsigned long long>(status.st_size) > limit) {
-        ::close(fd);
-        return ReadOutcome::TooLarge;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            ::close(fd);
-            bytes.clear();
-            return ReadOutcome::Missing;
-        }
-        if (got == 0) break;
-        // The file may grow while it is read; the limit holds all the same.
-        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
-            ::close(fd);
-            bytes.clear();
-            return ReadOutcome::TooLarge;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ReadOutcome::Read;
-#endif
+    return ReadOutcome::Missing;
 }
 
 }  // namespace tarvesko::access
