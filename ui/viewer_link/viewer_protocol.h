@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "ui/common/report_windows.h"
+#include "viewer/report_request.h"
 
 // What the main program and its report viewer say to each other over their local socket, and
 // nothing else: the viewer's hello, the main program's requests to show a report, the viewer's

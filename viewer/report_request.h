@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "report/source_report.h"
+
+namespace tarvesko {
+
+// What the report window is asked to show: the file just written, and what it was written from
+// (one run, or a source's runs and totals), which the window's exports write as they are. Plain
+// C++, so that the viewer's link carries it without the windows.
+struct ReportRequest {
+    // The report file, as the bytes the run wrote to, whatever the file-name encoding.
+    std::string path;
+    // Views that need to last only for the call.
+    ReportSubject subject;
+};
+
+}  // namespace tarvesko
