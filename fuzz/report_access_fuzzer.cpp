@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "ui/report_access/report_access.h"
+#include "viewer/report_access.h"
 
 namespace {
 

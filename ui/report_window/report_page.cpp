@@ -6,8 +6,8 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "ui/common/open_document_service.h"
-#include "ui/report_access/report_access.h"
 #include "ui/report_window/report_scheme.h"
+#include "viewer/report_access.h"
 
 namespace tarvesko {
 namespace {

@@ -6,8 +6,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "ui/report_access/report_access.h"
 #include "ui/report_window/report_display.h"
+#include "viewer/report_access.h"
 
 namespace tarvesko {
 namespace {

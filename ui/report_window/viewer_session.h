@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "ui/viewer_link/viewer_protocol.h"
+#include "viewer/viewer_protocol.h"
 
 namespace tarvesko {
 

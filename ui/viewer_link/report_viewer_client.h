@@ -13,7 +13,7 @@
 #include "files/removed_on_signal.h"
 #include "ui/common/report_windows.h"
 #include "ui/viewer_link/local_socket.h"
-#include "ui/viewer_link/viewer_protocol.h"
+#include "viewer/viewer_protocol.h"
 
 class QTemporaryDir;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/viewer_link/report_contents_wire.h"
+#include "viewer/report_contents_wire.h"
 
 #include <array>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/report_access/report_access.h"
+#include "viewer/report_access.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

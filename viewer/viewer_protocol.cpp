@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "ui/viewer_link/viewer_protocol.h"
+#include "viewer/viewer_protocol.h"
 
 #include <array>
 #include <utility>
 
-#include "ui/viewer_link/report_contents_wire.h"
-#include "ui/viewer_link/wire_format.h"
+#include "viewer/report_contents_wire.h"
+#include "viewer/wire_format.h"
 
 namespace tarvesko::viewer {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/viewer_link/viewer_protocol.h"
+#include "viewer/viewer_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "report/source_report.h"
-#include "ui/viewer_link/wire_format.h"
+#include "viewer/wire_format.h"
 
 namespace tarvesko::viewer {
 
