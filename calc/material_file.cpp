@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "calc/csv_table.h"
-#include "calc/utf8_code_points.h"
+#include "calc/utf8.h"
 
 namespace tarvesko {
 namespace {
@@ -29,7 +29,7 @@ std::optional<std::string> textFault(std::string_view text, std::size_t limit,
                                      std::string_view missing, std::string_view name) {
     std::size_t length = 0;
     bool control = false;
-    if (!forEachCodePoint(text, [&](char32_t c) {
+    if (!utf8::forEachCodePoint(text, [&](char32_t c) {
             ++length;
             control = control || isControl(c);
         }))
@@ -120,7 +120,7 @@ std::optional<MaterialKind> kindOfWord(std::string_view word) {
         {U"лак", MaterialKind::Varnish},         {U"thinner", MaterialKind::Thinner},
         {U"растворитель", MaterialKind::Thinner}};
     std::u32string points;
-    if (!forEachCodePoint(trimmedField(word), [&points](char32_t c) { points += folded(c); }))
+    if (!utf8::forEachCodePoint(trimmedField(word), [&points](char32_t c) { points += folded(c); }))
         return std::nullopt;
     const auto found = kWords.find(points);
     if (found == kWords.end()) return std::nullopt;
@@ -313,7 +313,7 @@ std::string faultLine(std::string_view file, const MaterialFileFault& fault) {
 }
 
 bool isUtf8(std::string_view text) {
-    return forEachCodePoint(text, [](char32_t) {});
+    return utf8::forEachCodePoint(text, [](char32_t) {});
 }
 
 }  // namespace tarvesko
