@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "calc/csv_field.h"
 #include "calc/csv_table.h"
 #include "calc/utf8.h"
 
@@ -78,22 +79,6 @@ MaterialFields fieldsOf(const std::vector<std::string>& f, MaterialFileKind kind
     for (std::string& content : fields.content) content = f[i++];
     fields.source = f[i];
     return fields;
-}
-
-// A brand or source a spreadsheet would run as a formula is guarded; then quoted where a
-// separator, a quote or blanks around it would be lost otherwise.
-std::string csvField(std::string_view typed) {
-    const std::string guarded = formulaGuarded(typed);
-    const std::string_view text = guarded;
-    const bool plain = text.find_first_of(",;\"") == std::string_view::npos &&
-                       trimmedField(text).size() == text.size();
-    if (plain) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
 }
 
 }  // namespace
@@ -295,11 +280,13 @@ std::string userMaterialFileText(std::span<const MaterialEntry> entries) {
         text.append(text.empty() ? "" : ",").append(column);
     text += '\n';
     for (const MaterialEntry& e : entries) {
-        text += csvField(e.brand);
+        appendCsvField(text, e.brand, kMaterialFileQuoting);
         text.append(",").append(kindWord(e.kind));
         text.append(",").append(percentText(e.volatileShare));
         for (double c : e.content) text.append(",").append(c == 0 ? "" : percentText(c));
-        text.append(",").append(csvField(e.source)).append("\n");
+        text.append(",");
+        appendCsvField(text, e.source, kMaterialFileQuoting);
+        text.append("\n");
     }
     return text;
 }
