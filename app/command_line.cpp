@@ -12,6 +12,7 @@
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
+#include "calc/utf8.h"
 #include "desktop/user_materials.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
@@ -252,35 +253,6 @@ int finished(int status, std::ostream& out, std::ostream& err) {
     return kExitOutputFailed;
 }
 
-// The length of the well-formed UTF-8 sequence at text[at] (lead byte 0x80 or above), or 0.
-std::size_t utf8Length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) {
-        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
-    };
-    const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0u) == 0x80u; };
-    const unsigned lead = byte(0);
-    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
-    unsigned low = 0x80, high = 0xBF;
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!continuation(i)) return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string escapeForLine(std::string_view text) {
@@ -311,11 +283,12 @@ std::string escapeForLine(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t length = utf8Length(text, i);
+        char32_t cp = 0;
+        const std::size_t length = utf8::decode(text.substr(i), cp);
         if (length == 0) {
             escapeByte(c);
             ++i;
-        } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+        } else if (cp >= 0x80 && cp <= 0x9F) {
             // U+0080 to U+009F, the C1 controls: a terminal may act on them.
             escapeByte(c);
             escapeByte(static_cast<unsigned char>(text[i + 1]));

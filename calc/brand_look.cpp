@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "calc/utf8_code_points.h"
+#include "calc/utf8.h"
 
 namespace tarvesko {
 namespace {
@@ -72,7 +72,7 @@ void appendUtf8(std::string& out, char32_t c) {
 std::string lookOfMarks(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());
-    const bool utf8 = forEachCodePoint(text, [&plain](char32_t c) {
+    const bool wellFormed = utf8::forEachCodePoint(text, [&plain](char32_t c) {
         const std::optional<Mark> mark = markOf(c);
         if (!mark)
             appendUtf8(plain, c);
@@ -81,14 +81,14 @@ std::string lookOfMarks(std::string_view text) {
         else if (*mark == Mark::Dash)
             plain += '-';
     });
-    return utf8 ? plain : std::string(text);
+    return wellFormed ? plain : std::string(text);
 }
 
 std::string describedMarks(std::string_view text) {
     static constexpr std::array<std::string_view, 3> kNames = {"невидимый знак", "особый пробел",
                                                                "знак, похожий на дефис"};
     std::array<char32_t, 3> first = {};
-    if (!forEachCodePoint(text, [&first](char32_t c) {
+    if (!utf8::forEachCodePoint(text, [&first](char32_t c) {
             if (const std::optional<Mark> mark = markOf(c); mark && first[int(*mark)] == 0)
                 first[int(*mark)] = c;
         }))

@@ -5,8 +5,9 @@
 #include <map>
 #include <system_error>
 
+#include "calc/csv_field.h"
 #include "calc/csv_table.h"
-#include "calc/utf8_code_points.h"
+#include "calc/utf8.h"
 
 namespace tarvesko {
 namespace {
@@ -29,7 +30,7 @@ std::optional<std::string> textFault(std::string_view text, std::size_t limit,
                                      std::string_view missing, std::string_view name) {
     std::size_t length = 0;
     bool control = false;
-    if (!forEachCodePoint(text, [&](char32_t c) {
+    if (!utf8::forEachCodePoint(text, [&](char32_t c) {
             ++length;
             control = control || isControl(c);
         }))
@@ -80,22 +81,6 @@ MaterialFields fieldsOf(const std::vector<std::string>& f, MaterialFileKind kind
     return fields;
 }
 
-// A brand or source a spreadsheet would run as a formula is guarded; then quoted where a
-// separator, a quote or blanks around it would be lost otherwise.
-std::string csvField(std::string_view typed) {
-    const std::string guarded = formulaGuarded(typed);
-    const std::string_view text = guarded;
-    const bool plain = text.find_first_of(",;\"") == std::string_view::npos &&
-                       trimmedField(text).size() == text.size();
-    if (plain) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 }  // namespace
 
 std::optional<double> percentOf(std::string_view text, DecimalSeparators separators) {
@@ -120,7 +105,7 @@ std::optional<MaterialKind> kindOfWord(std::string_view word) {
         {U"лак", MaterialKind::Varnish},         {U"thinner", MaterialKind::Thinner},
         {U"растворитель", MaterialKind::Thinner}};
     std::u32string points;
-    if (!forEachCodePoint(trimmedField(word), [&points](char32_t c) { points += folded(c); }))
+    if (!utf8::forEachCodePoint(trimmedField(word), [&points](char32_t c) { points += folded(c); }))
         return std::nullopt;
     const auto found = kWords.find(points);
     if (found == kWords.end()) return std::nullopt;
@@ -295,11 +280,13 @@ std::string userMaterialFileText(std::span<const MaterialEntry> entries) {
         text.append(text.empty() ? "" : ",").append(column);
     text += '\n';
     for (const MaterialEntry& e : entries) {
-        text += csvField(e.brand);
+        appendCsvField(text, e.brand, kMaterialFileQuoting);
         text.append(",").append(kindWord(e.kind));
         text.append(",").append(percentText(e.volatileShare));
         for (double c : e.content) text.append(",").append(c == 0 ? "" : percentText(c));
-        text.append(",").append(csvField(e.source)).append("\n");
+        text.append(",");
+        appendCsvField(text, e.source, kMaterialFileQuoting);
+        text.append("\n");
     }
     return text;
 }
@@ -313,7 +300,7 @@ std::string faultLine(std::string_view file, const MaterialFileFault& fault) {
 }
 
 bool isUtf8(std::string_view text) {
-    return forEachCodePoint(text, [](char32_t) {});
+    return utf8::forEachCodePoint(text, [](char32_t) {});
 }
 
 }  // namespace tarvesko

@@ -10,6 +10,7 @@
 #include "calc/brand_look.h"
 #include "calc/catalogue_rows.h"
 #include "calc/material_catalogue.h"
+#include "calc/utf8.h"
 
 namespace tarvesko {
 namespace {
@@ -142,13 +143,19 @@ namespace {
 std::u32string comparable(std::string_view text) {
     std::u32string points;
     const std::string folded = lookAlikeFolded(text);
-    for (std::size_t i = 0; i < folded.size();) {
-        const auto lead = static_cast<unsigned char>(folded[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < folded.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(folded[i + k]) & 0x3F);
-        i += length;
+    for (std::string_view rest = folded; !rest.empty();) {
+        char32_t c = 0;
+        std::size_t length = utf8::decode(rest, c);
+        if (length == 0) {
+            // A brand typed with bytes that are not UTF-8 (a command line's) is still compared:
+            // the byte is taken as a lead with the length its high bits give, whatever follows.
+            const auto lead = static_cast<unsigned char>(rest[0]);
+            length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            c = lead & (0x7F >> length);
+            for (std::size_t k = 1; k < length && k < rest.size(); ++k)
+                c = (c << 6) | (static_cast<unsigned char>(rest[k]) & 0x3F);
+        }
+        rest.remove_prefix(std::min(length, rest.size()));
         if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
         if (c >= U'А' && c <= U'Я') c += U'а' - U'А';
         if (c == U'Ё') c = U'ё';

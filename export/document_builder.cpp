@@ -9,33 +9,18 @@
 namespace tarvesko::exports {
 namespace {
 
+using report::equalIgnoringCase;
 using report::Tag;
 using report::TagKind;
+using report::tagName;
 
 // The blanks of HTML, which a browser collapses; a typed line end among them.
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-std::string_view tagName(std::string_view tag) {
-    std::size_t start = 1;
-    if (start < tag.size() && tag[start] == '/') ++start;
-    std::size_t end = start;
-    while (end < tag.size() && !isBlank(tag[end]) && tag[end] != '>') ++end;
-    return tag.substr(start, end - start);
 }
 
 // The value of the attribute `name` as the report's tags write it: bare or in quotes, a blank
@@ -45,7 +30,7 @@ std::string_view attributeOf(std::string_view tag, std::string_view name) {
     for (std::size_t at = tagName(tag).size() + 1; at + name.size() < tag.size(); ++at) {
         const char before = tag[at - 1];
         if (!(isBlank(before) || before == '"' || before == '\'')) continue;
-        if (!sameText(tag.substr(at, name.size()), name)) continue;
+        if (!equalIgnoringCase(tag.substr(at, name.size()), name)) continue;
         std::size_t pos = at + name.size();
         while (pos < tag.size() && isBlank(tag[pos])) ++pos;
         if (pos >= tag.size() || tag[pos] != '=') continue;
@@ -65,7 +50,8 @@ std::string_view attributeOf(std::string_view tag, std::string_view name) {
 }
 
 Alignment alignmentOf(std::string_view tag) {
-    return sameText(attributeOf(tag, "align"), "center") ? Alignment::Centre : Alignment::Start;
+    return equalIgnoringCase(attributeOf(tag, "align"), "center") ? Alignment::Centre
+                                                                  : Alignment::Start;
 }
 
 // "#RRGGBB" as the document writes colours, or empty for anything else.
@@ -74,7 +60,7 @@ std::string colourOf(std::string_view value) {
     if (value.size() != 7 || value[0] != '#') return {};
     std::string colour = "#";
     for (char c : value.substr(1)) {
-        const char l = lower(c);
+        const char l = report::asciiLower(c);
         if (!((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f'))) return {};
         colour += static_cast<char>(l >= 'a' ? l - 'a' + 'A' : l);
     }
@@ -86,7 +72,8 @@ std::string colourOf(std::string_view value) {
 CharacterLook fontOf(std::string_view tag, CharacterLook look) {
     if (const std::string_view faces = attributeOf(tag, "face"); !faces.empty()) {
         const std::string_view first = trimmed(faces.substr(0, faces.find(',')));
-        look.font = sameText(first, "Times New Roman") ? std::string() : std::string(first);
+        look.font =
+            equalIgnoringCase(first, "Times New Roman") ? std::string() : std::string(first);
     }
     if (std::string_view size = trimmed(attributeOf(tag, "size")); !size.empty()) {
         const char sign = size[0] == '+' || size[0] == '-' ? size[0] : 0;
@@ -135,7 +122,7 @@ void DocumentBuilder::tag(const Tag& tag) {
     switch (tag.kind) {
         case TagKind::Document:
             // The head's title names the file; the document's body does not show it.
-            if (sameText(tagName(tag.text), "head")) {
+            if (equalIgnoringCase(tagName(tag.text), "head")) {
                 closeParagraph();
                 inHead_ = !tag.closing;
             }

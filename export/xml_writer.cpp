@@ -3,6 +3,7 @@
 
 #include <libxml/xmlwriter.h>
 
+#include "calc/utf8.h"
 #include "report/code_page.h"
 
 namespace tarvesko::exports {
@@ -30,7 +31,7 @@ std::string xmlSafeText(std::string_view text) {
             continue;
         }
         char32_t c = 0;
-        const std::size_t length = cp1251::decodeUtf8(text, c);
+        const std::size_t length = utf8::decode(text, c);
         if (length == 0 || !allowedInXml(c)) {
             out += kReplacement;
             text.remove_prefix(length == 0 ? 1 : length);

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "calc/csv_table.h"
+#include "calc/csv_field.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
 #include "files/file_replace.h"
@@ -64,23 +64,6 @@ constexpr std::string_view kMessageEnd = " !!!";
 
 }  // namespace text
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled; one a
-// spreadsheet would run as a formula is guarded first.
-void appendField(std::string& out, std::string_view text) {
-    const std::string guarded = formulaGuarded(text);
-    const std::string_view field = guarded;
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(field);
-        return;
-    }
-    out.push_back('"');
-    for (char c : field) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
 // The shortest text that reads back to the very double (0.0629325, not 0.062932500000000002);
 // to_chars knows no locale.
 void appendNumber(std::string& out, double value) {
@@ -92,11 +75,11 @@ void appendNumber(std::string& out, double value) {
 void appendRow(std::string& out, std::string_view source, const SubstanceTotal& total,
                bool withMaximum) {
     const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
-    appendField(out, source);
+    appendCsvField(out, source, kRfc4180Quoting);
     out.push_back(',');
-    appendField(out, facts.code);
+    appendCsvField(out, facts.code, kRfc4180Quoting);
     out.push_back(',');
-    appendField(out, facts.tableName);
+    appendCsvField(out, facts.tableName, kRfc4180Quoting);
     out.push_back(',');
     appendNumber(out, total.gross);
     out.push_back(',');

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "calc/utf8.h"
+
 namespace tarvesko::project {
 namespace {
 
@@ -23,31 +25,21 @@ bool isLetterOrDigit(unsigned char c) {
 }
 
 // The length of the UTF-8 character at the start of `text` when it is a Cyrillic letter
-// (U+0400 to U+04FF, lead bytes D0 to D3 followed by one continuation byte), else 0.
+// (U+0400 to U+04FF), else 0.
 std::size_t cyrillicLetterLength(std::string_view text) {
-    if (text.size() < 2) return 0;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const auto next = static_cast<unsigned char>(text[1]);
-    if (lead < 0xD0 || lead > 0xD3 || (next & 0xC0) != 0x80) return 0;
+    char32_t code = 0;
+    const std::size_t length = utf8::decode(text, code);
     // U+0400 to U+04FF also holds signs and combining marks: only the letters stay.
-    const unsigned code = ((lead & 0x1Fu) << 6) | (next & 0x3Fu);
     const bool letter = (code >= 0x400 && code <= 0x481) || (code >= 0x48A && code <= 0x4FF);
-    return letter ? 2 : 0;
+    return length != 0 && letter ? length : 0;
 }
 
 // The length of the character at the start of `text` that stands for one '_': a whole UTF-8
-// sequence when it is one, otherwise a single byte.
+// sequence when it has the shape of one (overlong forms and surrogates included), otherwise a
+// single byte.
 std::size_t characterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0xC2   ? 1
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF5 ? 4
-                                             : 1;
-    if (length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-    return length;
+    const std::size_t length = utf8::sequenceAt(text).length;
+    return length == 0 ? 1 : length;
 }
 
 // A file name holds at most 255 bytes: "source-" and ".htm" take 11 of them.

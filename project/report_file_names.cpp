@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "calc/utf8.h"
 #include "project/project_run.h"
 
 namespace tarvesko::project {
@@ -17,7 +18,7 @@ std::string withSuffix(std::string_view stem, const std::string& suffix) {
     const std::size_t room = kNameBytesLimit - suffix.size() - kExtension.size();
     if (stem.size() > room) {
         std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && utf8::isContinuation(static_cast<unsigned char>(stem[cut]))) --cut;
         stem = stem.substr(0, cut);
     }
     return std::string(stem) + suffix + std::string(kExtension);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calc/utf8.h"
+
 namespace tarvesko::cp1251 {
 
 inline constexpr char32_t kUnassigned = 0xFFFD;
@@ -41,34 +43,6 @@ constexpr int byteOf(char32_t cp) {
     return -1;
 }
 
-// Decodes the UTF-8 sequence at the start of `s` (not empty); returns its length, or 0 when it
-// is not a valid sequence (then only its first byte is taken as replaced).
-constexpr std::size_t decodeUtf8(std::string_view s, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t length = 1;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (length > s.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
-
 // The longest character reference, "&#1114111;".
 inline constexpr std::size_t kReferenceCapacity = 10;
 
@@ -93,7 +67,7 @@ template <class Put>
 constexpr void encode(std::string_view s, Put&& put) {
     while (!s.empty()) {
         char32_t cp = 0;
-        const std::size_t length = decodeUtf8(s, cp);
+        const std::size_t length = utf8::decode(s, cp);
         char buffer[kReferenceCapacity] = {};
         if (length == 0) {
             put(std::string_view(buffer, writeReference(buffer, kUnassigned) - buffer));

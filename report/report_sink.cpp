@@ -10,39 +10,6 @@
 namespace tarvesko::report {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-Tag tagOf(std::string_view text) {
-    std::string_view name = text.substr(1);
-    const bool closing = name.starts_with('/');
-    if (closing) name.remove_prefix(1);
-    std::size_t length = 0;
-    while (length < name.size() && name[length] != ' ' && name[length] != '>') ++length;
-    name = name.substr(0, length);
-    struct Name {
-        std::string_view name;
-        TagKind kind;
-    };
-    static constexpr Name kNames[] = {
-        {"table", TagKind::Table},   {"tr", TagKind::Row},        {"td", TagKind::Cell},
-        {"p", TagKind::Paragraph},   {"br", TagKind::LineBreak},  {"ul", TagKind::List},
-        {"li", TagKind::ListItem},   {"b", TagKind::Bold},        {"i", TagKind::Italic},
-        {"u", TagKind::Underline},   {"font", TagKind::Font},     {"a", TagKind::Link},
-        {"html", TagKind::Document}, {"head", TagKind::Document}, {"title", TagKind::Document},
-        {"body", TagKind::Document},
-    };
-    for (const Name& n : kNames)
-        if (sameName(name, n.name)) return {n.kind, closing, text};
-    return {TagKind::Other, closing, text};
-}
-
 // "<sub>t</sub>" and the like at the start of `s`, with t free of markup and of places for
 // values; its length, or 0.
 std::size_t scriptAt(std::string_view s, std::string_view open, std::string_view close,

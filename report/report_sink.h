@@ -42,35 +42,13 @@
 #include <string_view>
 
 #include "calc/calculation_run.h"
+#include "report/markup_tag.h"
 #include "report/report_writer.h"
 
 namespace tarvesko::report {
 
 // How the file writes δ.
 inline constexpr std::string_view kSymbolDelta = "<FONT face=Symbol size=4>d</FONT>";
-
-enum class TagKind {
-    Table,      // TABLE
-    Row,        // TR
-    Cell,       // TD
-    Paragraph,  // P
-    LineBreak,  // br
-    List,       // ul
-    ListItem,   // li
-    Bold,       // b
-    Italic,     // i
-    Underline,  // u
-    Font,       // font
-    Link,       // a, the target in its href
-    Document,   // HTML, HEAD, TITLE, BODY: the frame of the file
-    Other,      // TT and anything else: a matter of look only
-};
-
-struct Tag {
-    TagKind kind;
-    bool closing;           // </...>
-    std::string_view text;  // the whole tag, "<" to ">"
-};
 
 class ReportSink {
   public:

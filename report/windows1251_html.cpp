@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "calc/number_text.h"
+#include "calc/utf8.h"
 #include "report/code_page.h"
 
 namespace tarvesko::report {
@@ -147,7 +148,7 @@ void Windows1251Html::append(std::string_view utf8, bool escaped) {
             }
         }
         char32_t cp = 0;
-        const std::size_t length = cp1251::decodeUtf8(utf8, cp);
+        const std::size_t length = utf8::decode(utf8, cp);
         if (length == 0) {
             w = cp1251::writeReference(w, cp1251::kUnassigned);
             utf8.remove_prefix(1);

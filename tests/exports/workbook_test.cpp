@@ -15,6 +15,7 @@
 #include "package_reader.h"
 #include "report/source_report.h"
 #include "report/summary_table.h"
+#include "tests/support/sheet_expectations.h"
 
 namespace tarvesko {
 namespace {
@@ -33,19 +34,6 @@ CalculationInput example(const char* brand = "МС-17", const char* method = "П
     input.brand = brand;
     input.method = method;
     return input;
-}
-
-void expectText(const Sheet& sheet, std::size_t row, std::size_t column, const std::string& text) {
-    const SheetCell& cell = sheet.cell(row, column);
-    EXPECT_EQ(cell.kind, Kind::Text) << sheet.name << " row " << row + 1 << " column " << column;
-    EXPECT_EQ(cell.text, text) << sheet.name << " row " << row + 1 << " column " << column;
-}
-
-void expectNumber(const Sheet& sheet, std::size_t row, std::size_t column, double number) {
-    const SheetCell& cell = sheet.cell(row, column);
-    EXPECT_EQ(cell.kind, Kind::Number) << sheet.name << " row " << row + 1 << " column " << column;
-    // Exactly: what the report prints, not the last bits the arithmetic left.
-    EXPECT_EQ(cell.number, number) << sheet.name << " row " << row + 1 << " column " << column;
 }
 
 // Nothing is cut: each column, from row `firstRow` on, is at least as wide as each of its cells.

@@ -15,12 +15,15 @@
 #include "tests/exports/package_reader.h"
 #include "tests/exports/xml_numbers.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/sheet_expectations.h"
 
 namespace tarvesko {
 namespace {
 
 using project::PlantOutcome;
 using project::Project;
+using testsupport::expectNumber;
+using testsupport::expectText;
 using testsupport::sourceOf;
 using testsupport::useOf;
 using Row = std::vector<std::string>;
@@ -180,20 +183,6 @@ TEST(SummaryCsv, EmptyPlantHasItsTotalsOnly) {
     ASSERT_EQ(rows.size(), 15u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4], "ИТОГО|0|");
-}
-
-void expectText(const testsupport::Sheet& sheet, std::size_t row, std::size_t column,
-                const std::string& text) {
-    const testsupport::SheetCell& cell = sheet.cell(row, column);
-    EXPECT_EQ(cell.kind, Kind::Text) << sheet.name << " row " << row + 1 << " column " << column;
-    EXPECT_EQ(cell.text, text) << sheet.name << " row " << row + 1 << " column " << column;
-}
-
-void expectNumber(const testsupport::Sheet& sheet, std::size_t row, std::size_t column,
-                  double number) {
-    const testsupport::SheetCell& cell = sheet.cell(row, column);
-    EXPECT_EQ(cell.kind, Kind::Number) << sheet.name << " row " << row + 1 << " column " << column;
-    EXPECT_EQ(cell.number, number) << sheet.name << " row " << row + 1 << " column " << column;
 }
 
 // As the report prints it.

@@ -12,6 +12,7 @@
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/report/report_text.h"
+#include "tests/support/golden_bytes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -19,6 +20,7 @@ namespace {
 
 using project::computeSource;
 using project::renderSourceReport;
+using testsupport::goldenBytes;
 using testsupport::kFooter;
 using testsupport::reportLines;
 using testsupport::sourceOf;
@@ -26,10 +28,6 @@ using testsupport::useOf;
 
 std::string reportOf(const project::Source& source) {
     return renderSourceReport(source, computeSource(source, '.'), kFooter);
-}
-
-std::string goldenBytes(const std::string& name) {
-    return testsupport::goldenReportBytes(std::string(TARVESKO_GOLDEN_DIR) + "/" + name);
 }
 
 void expectSameLines(const std::string& expected, const std::string& actual) {

@@ -9,17 +9,15 @@
 #include "report/windows1251.h"
 #include "report_fixture.h"
 #include "tests/report/report_text.h"
+#include "tests/support/golden_bytes.h"
 
 namespace tarvesko {
 namespace {
 
+using testsupport::goldenBytes;
 using testsupport::inputFor;
 using testsupport::reportLines;
 using testsupport::reportOf;
-
-std::string goldenBytes(const std::string& name) {
-    return testsupport::goldenReportBytes(std::string(TARVESKO_GOLDEN_DIR) + "/" + name);
-}
 
 bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
     for (const std::string& l : lines)

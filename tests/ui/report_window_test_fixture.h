@@ -16,7 +16,7 @@
 #include "ui/report_window/viewer_setup.h"
 #include "ui_test_fixture.h"
 
-namespace tarvesko::testing {
+namespace tarvesko::testsupport {
 
 inline constexpr int kLoadTimeout = 60000;
 
@@ -41,13 +41,13 @@ inline bool runExampleAndWaitForLoad(Form1& form, ReportWindowHost& host) {
     return loaded->first().first().toBool();
 }
 
-}  // namespace tarvesko::testing
+}  // namespace tarvesko::testsupport
 
 // The application is made the way the report viewer makes it, so that the browser and the
 // report's URL scheme behave as they do for the user.
 #define TARVESKO_REPORT_WINDOW_TEST_MAIN(TestClass)             \
     int main(int argc, char** argv) {                           \
-        tarvesko::testing::IsolatedHome home;                   \
+        tarvesko::testsupport::IsolatedHome home;               \
         tarvesko::prepareBeforeApplication();                   \
         QApplication application(argc, argv);                   \
         tarvesko::useCNumericLocale();                          \

@@ -33,6 +33,7 @@
 #include "project/source_report.h"
 #include "report/summary_table.h"
 #include "report_window_test_fixture.h"
+#include "tests/support/qt_file_bytes.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
@@ -48,7 +49,7 @@
 #include "workbook_reader.h"
 
 using namespace tarvesko;
-using namespace tarvesko::testing;
+using namespace tarvesko::testsupport;
 
 namespace {
 
@@ -96,11 +97,8 @@ const QString kExampleTitle =
 // A line of the example's report, as a PDF's text gives it back.
 const QString kExampleLine =
     QStringLiteral("Расход грунтовки марки НЦ-0135 составляет - 470 кг. в год.");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+// What a file that cannot be read reads as, so that a comparison shows it.
+const QByteArray kUnreadable = QByteArrayLiteral("<unreadable>");
 
 // Sets the process's umask for the life of the object.
 class UmaskForTheTest {
@@ -652,7 +650,7 @@ class Form2Test : public QObject {
         const qint64 size = QFileInfo(path).size();
         qInfo("printed to a file: %lld bytes in %lld ms", size, ms);
         QVERIFY2(size > 0 && size < 1024 * 1024, qPrintable(QString::number(size)));
-        QVERIFY(fileBytes(path).startsWith("%PDF"));
+        QVERIFY(fileBytes(path, kUnreadable).startsWith("%PDF"));
         const QString text = pdfText(path);
         QVERIFY2(text.contains(kExampleLine), qPrintable(text.left(500)));
         QCOMPARE(pdfTitle(path), kExampleTitle);
@@ -708,13 +706,13 @@ class Form2Test : public QObject {
         QCOMPARE(finished.first().first().toBool(), message.isEmpty());
         QCOMPARE(watchdog_->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!installed) return;
-        const QStringList given = QString::fromUtf8(fileBytes(arguments)).split(u'\n');
+        const QStringList given = QString::fromUtf8(fileBytes(arguments, kUnreadable)).split(u'\n');
         QCOMPARE(given.mid(0, 10),
                  (QStringList{"-d", "Принтер отдела", "-t", kExampleTitle, "-n", "2", "-o",
                               "collate=false", "-o", "sides=two-sided-long-edge"}));
         // The file handed over was the report's PDF, with its text, and is gone afterwards.
         QVERIFY(!QFile::exists(given.value(10)));
-        QVERIFY(fileBytes(printed).startsWith("%PDF"));
+        QVERIFY(fileBytes(printed, kUnreadable).startsWith("%PDF"));
         QVERIFY(pdfText(printed).contains(kExampleLine));
     }
 
@@ -739,7 +737,7 @@ class Form2Test : public QObject {
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, mode_t(0640));
         if (kind == "copy")
-            QCOMPARE(fileBytes(path), fileBytes(reportPath()));
+            QCOMPARE(fileBytes(path, kUnreadable), fileBytes(reportPath(), kUnreadable));
         else
             QCOMPARE(pdfTitle(path), kExampleTitle);
     }
@@ -757,25 +755,25 @@ class Form2Test : public QObject {
         const QString path = folder_->filePath(QStringLiteral("missing folder/saved"));
         QCOMPARE(saveFile(view, kind, path), std::optional<bool>(false));
         QCOMPARE(watchdog_->texts(), QStringList{"Не удалось сохранить файл " + path + " !!!"});
-        QVERIFY(fileBytes(reportPath()).startsWith("<HTML>"));
+        QVERIFY(fileBytes(reportPath(), kUnreadable).startsWith("<HTML>"));
     }
 
     void reportCopyIsTheShownReportByteForByte() {
         QVERIFY(runAndWaitForLoad());
         ReportView* view = webBrowser1(reportWindow());
-        const QByteArray shown = fileBytes(reportPath());
+        const QByteArray shown = fileBytes(reportPath(), kUnreadable);
         // A run with an input error rewrites the file; the window keeps showing the report
         // before it, and that is the one it saves.
         textBox("Text1")->setText(QStringLiteral("940"));
         textBox("Text4")->setText(QStringLiteral("0"));
         QTest::mouseClick(command1(), Qt::LeftButton);
         QCOMPARE(watchdog_->texts(), QStringList{"Рабочих дней в году не может быть 0 !!!"});
-        QVERIFY(fileBytes(reportPath()) != shown);
+        QVERIFY(fileBytes(reportPath(), kUnreadable) != shown);
         const QString path = folder_->filePath(QStringLiteral("copy.htm"));
         QSignalSpy finished(view, &ReportView::exportFinished);
         view->saveReportCopy(path);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(fileBytes(path), shown);
+        QCOMPARE(fileBytes(path, kUnreadable), shown);
     }
 
     void reportCopyIsOfferedUnderTheSourceAndBrand() {

@@ -24,7 +24,7 @@
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;
-using namespace tarvesko::testing;
+using namespace tarvesko::testsupport;
 
 namespace {
 

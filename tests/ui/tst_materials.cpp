@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "report/windows1251.h"
+#include "tests/support/qt_file_bytes.h"
 #include "ui/main_window/form1.h"
 #include "ui/materials/import_dialog.h"
 #include "ui/materials/material_editor.h"
@@ -23,7 +24,7 @@
 #include "ui_test_fixture.h"
 
 using namespace tarvesko;
-using namespace tarvesko::testing;
+using namespace tarvesko::testsupport;
 
 namespace {
 
@@ -31,11 +32,6 @@ const QByteArray kHeader =
     "brand,kind,volatile_share,ethylene_glycol_acetate,cyclohexanone,white_spirit,acetone,xylene,"
     "solvent_naphtha,butanol,isobutanol,ethanol,butyl_acetate,ethyl_acetate,toluene,"
     "ethylcellosolve,source\n";
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
@@ -184,7 +180,7 @@ class MaterialsTest : public QObject {
         QVERIFY2(sum.startsWith("Сумма: 50 %") && sum.contains("меньше 100"), qPrintable(sum));
         QVERIFY(saveEditor());
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(readAll(path_),
+        QCOMPARE(fileBytes(path_),
                  kHeader + "ПФ-115,эмаль,45.5,,,20,,30,,,,,,,,,\"Тестовые данные, разд. 3\"\n");
         QCOMPARE(sourceShown("ПФ-115"), QStringLiteral("Тестовые данные, разд. 3"));
         QVERIFY(button("DeleteButton")->isEnabled());
@@ -200,7 +196,7 @@ class MaterialsTest : public QObject {
         QCOMPARE(box(editor(), "ShareText")->text(), QStringLiteral("40"));
         box(editor(), "BrandText")->setText(QStringLiteral("Тестовая эмаль 2"));
         QVERIFY(saveEditor());
-        QCOMPARE(readAll(path_),
+        QCOMPARE(fileBytes(path_),
                  kHeader +
                      "ПФ-115,эмаль,45.5,,,20,,30,,,,,,,,,\"Тестовые данные, разд. 3\"\n"
                      "Тестовая эмаль 2,эмаль,40,,,,,,,,,,,,100,,Тестовые данные\n");
@@ -217,7 +213,7 @@ class MaterialsTest : public QObject {
         QTest::mouseClick(button("DeleteButton"), Qt::LeftButton);
         QVERIFY(answers_->texts.last().contains("останется без данных"));
         QCOMPARE(sourceShown("ПФ-115"), QStringLiteral("нет данных"));
-        QCOMPARE(readAll(path_), kHeader);
+        QCOMPARE(fileBytes(path_), kHeader);
         QCOMPARE(saved.count(), 5);
     }
 
@@ -287,7 +283,7 @@ class MaterialsTest : public QObject {
         QVERIFY(!marked(box(add, "ShareText")));
         QVERIFY(problemLabel(add)->text().isEmpty());
         QVERIFY(saveEditor());
-        QVERIFY(readAll(path_).contains("Тестовый растворитель,растворитель,100,,,,100,"));
+        QVERIFY(fileBytes(path_).contains("Тестовый растворитель,растворитель,100,,,,100,"));
 
         // A brand the user already has is changed through its own entry.
         QTest::mouseClick(button("AddButton"), Qt::LeftButton);
@@ -318,7 +314,7 @@ class MaterialsTest : public QObject {
         QVERIFY(answers_->texts[0].contains(path_ + ":3:"));
         QCOMPARE(desktop.opened,
                  QStringList{QUrl::fromLocalFile(QFileInfo(path_).path()).toString()});
-        QCOMPARE(readAll(path_), faulty);
+        QCOMPARE(fileBytes(path_), faulty);
         QCOMPARE(box(editor(), "BrandText")->text(), QStringLiteral("Т-3"));  // nothing lost
         QTest::mouseClick(findControl<QPushButton>(*editor(), "CancelButton"), Qt::LeftButton);
     }
@@ -354,7 +350,7 @@ class MaterialsTest : public QObject {
             QTest::qWait(20);
             QCOMPARE(QFile::exists(path_), confirm);
         }
-        QCOMPARE(readAll(path_), kHeader + "Т-1,эмаль,45.5,,,,,40,,,,,,,60,,Тестовые данные\n");
+        QCOMPARE(fileBytes(path_), kHeader + "Т-1,эмаль,45.5,,,,,40,,,,,,,60,,Тестовые данные\n");
         QCOMPARE(sourceShown("Т-1"), QStringLiteral("Тестовые данные"));
 
         const QString exported = folder_->filePath(QStringLiteral("home/export.csv"));
@@ -364,7 +360,7 @@ class MaterialsTest : public QObject {
         save->selectFile(exported);
         static_cast<QDialog*>(save)->accept();
         QTest::qWait(20);
-        QCOMPARE(readAll(exported), "\xEF\xBB\xBF" + readAll(path_));
+        QCOMPARE(fileBytes(exported), "\xEF\xBB\xBF" + fileBytes(path_));
         QCOMPARE(answers_->texts, QStringList());
     }
 
@@ -407,7 +403,7 @@ class MaterialsTest : public QObject {
         QCOMPARE(answers_->texts, QStringList());
         QCOMPARE(findControl<QLineEdit>(form, "Text5")->text(), QStringLiteral("2.61"));
         const std::string report = windows1251ToUtf8(
-            readAll(reports.filePath(QStringLiteral("tarvesko.htm"))).toStdString());
+            fileBytes(reports.filePath(QStringLiteral("tarvesko.htm"))).toStdString());
         QVERIFY(report.find("Состав принят по данным пользователя: Тестовые данные &lt;паспорт&gt;"
                             "<br>") != std::string::npos);
         QVERIFY(report.find("<TR><TD>0616<TD>Ксилол<TD>30") != std::string::npos);

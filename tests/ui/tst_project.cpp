@@ -29,6 +29,7 @@
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "report/windows1251.h"
+#include "tests/support/qt_file_bytes.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/project/plant_window.h"
@@ -40,14 +41,9 @@
 #include "workbook_reader.h"
 
 using namespace tarvesko;
-using namespace tarvesko::testing;
+using namespace tarvesko::testsupport;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -278,17 +274,17 @@ class ProjectTest : public QObject {
         QTRY_COMPARE(finished.count(), 1);
         const QString reports = path("Завод-отчеты");
         const std::string first =
-            windows1251ToUtf8(readAll(reports + "/source-0001.htm").toStdString());
+            windows1251ToUtf8(fileBytes(reports + "/source-0001.htm").toStdString());
         QVERIFY(first.find("Итого по источнику") != std::string::npos);
         QVERIFY(first.find("НЦ-0135") != std::string::npos &&
                 first.find("Р-4") != std::string::npos);
         const std::string second =
-            windows1251ToUtf8(readAll(reports + "/source-0002.htm").toStdString());
+            windows1251ToUtf8(fileBytes(reports + "/source-0002.htm").toStdString());
         QVERIFY(second.find("Время сушки не может быть 0") != std::string::npos);
         // The plant's summary beside them, as tarvesko-calc writes it.
         QVERIFY(!readSheet(reports + "/summary.xlsx", qtText(project::kSourcesSheetName))
                      .rows.isEmpty());
-        QVERIFY(readAll(reports + "/summary.csv").contains("\nИТОГО,"));
+        QVERIFY(fileBytes(reports + "/summary.csv").contains("\nИТОГО,"));
         const QString status = control<QLabel>("StatusLabel")->text();
         QVERIFY2(status.contains("Рассчитано источников: 2") &&
                      status.contains("Материалов с ошибкой в исх. данных: 1"),
@@ -329,7 +325,7 @@ class ProjectTest : public QObject {
         for (const QVariantList& row : sheet.rows) numbers.append(row.value(0).toString());
         QVERIFY2(numbers.contains("0001") && numbers.contains("0002"),
                  qPrintable(numbers.join(',')));
-        const QByteArray table = readAll(path("сводка.csv"));
+        const QByteArray table = fileBytes(path("сводка.csv"));
         QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s\n"));
         QVERIFY(table.contains("\n0001,2902,") && table.contains("\nИТОГО,"));
         QCOMPARE(answers_->texts, QStringList());
@@ -534,7 +530,7 @@ class ProjectTest : public QObject {
         project::OpenOutcome other =
             project::openProjectFile(local(file), project::OpenIntent::OpenExisting);
         QVERIFY(other.file && !other.file->readOnly());
-        const QByteArray before = readAll(file);
+        const QByteArray before = fileBytes(file);
         answers_->texts.clear();
         openProject(file);
         QCOMPARE(window()->projectPath(), file);
@@ -555,7 +551,7 @@ class ProjectTest : public QObject {
         QTest::mouseClick(findControl<QPushButton>(*form_, "AddToSourceButton"), Qt::LeftButton);
         QTRY_COMPARE(answers_->texts.size(), 1);
         QVERIFY(answers_->texts[0].contains("только для чтения"));
-        QCOMPARE(readAll(file), before);
+        QCOMPARE(fileBytes(file), before);
 
         // "Сохранить как…" gives a copy that takes changes.
         const QString copy = path("копия.tarvesko");
@@ -565,7 +561,7 @@ class ProjectTest : public QObject {
         QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
         QVERIFY(button("AddSourceButton")->isEnabled());
         QCOMPARE(saved(copy).sources.size(), std::size_t(2));
-        QCOMPARE(readAll(file), before);
+        QCOMPARE(fileBytes(file), before);
     }
 
     // A closed window lets go of its project, after saving what was typed last: another program
@@ -700,7 +696,7 @@ class ProjectTest : public QObject {
         QVERIFY2(told.contains(reports + "/source-0001.htm") &&
                      told.contains(reports + "/summary.csv") && !told.contains("source-0002"),
                  qPrintable(told));
-        QCOMPARE(readAll(victim + "/important.txt"), QByteArray("precious"));
+        QCOMPARE(fileBytes(victim + "/important.txt"), QByteArray("precious"));
         QVERIFY(!QFileInfo::exists(victim + "/.bashrc"));
         QVERIFY(QFileInfo(reports + "/source-0001.htm").isSymLink());
         QVERIFY(QFileInfo(reports + "/source-0002.htm").isFile());
@@ -712,7 +708,7 @@ class ProjectTest : public QObject {
         QVERIFY2(answers_->texts[1].contains(reports + "/source-0001.htm"),
                  qPrintable(answers_->texts[1]));
         QVERIFY(reportWindows_->requests.empty());
-        QCOMPARE(readAll(victim + "/important.txt"), QByteArray("precious"));
+        QCOMPARE(fileBytes(victim + "/important.txt"), QByteArray("precious"));
 
         // The folder itself a link.
         QVERIFY(QDir(reports).removeRecursively());
@@ -736,7 +732,7 @@ class ProjectTest : public QObject {
         openWindow();
         click(button("NewButton"));
         answerFileDialog("NewProjectDialog", good);
-        QByteArray damaged = readAll(good);
+        QByteArray damaged = fileBytes(good);
         QVERIFY(damaged.size() > 200);
         damaged.replace(100, 100, QByteArray(100, '\xff'));
         const QString bad = path("испорчен.tarvesko");
@@ -747,7 +743,7 @@ class ProjectTest : public QObject {
         openProject(bad);
         QCOMPARE(answers_->texts.size(), 1);
         QVERIFY2(answers_->texts[0].contains(bad), qPrintable(answers_->texts[0]));
-        QCOMPARE(readAll(bad), damaged);
+        QCOMPARE(fileBytes(bad), damaged);
         QCOMPARE(window()->projectPath(), good);
     }
 
@@ -762,7 +758,7 @@ class ProjectTest : public QObject {
         answerFileDialog("NewProjectDialog", file);
         typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
         addToSource();
-        const QByteArray backup = readAll(file);
+        const QByteArray backup = fileBytes(file);
         typeInMainWindow("0002", "МС-17", "Пневматический", "80");
         addToSource();
         QCOMPARE(sources()->model()->rowCount(), 2);
@@ -782,7 +778,7 @@ class ProjectTest : public QObject {
         QVERIFY2(told.contains(QStringLiteral("изменен другой программой")), qPrintable(told));
         QVERIFY2(told.contains(file), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("«Завод № 2»")), qPrintable(told));
-        QCOMPARE(readAll(file), backup);
+        QCOMPARE(fileBytes(file), backup);
 
         QTRY_COMPARE(sources()->model()->rowCount(), 1);
         QTRY_VERIFY(!window()->busy());
@@ -860,14 +856,14 @@ class ProjectTest : public QObject {
         click(button("NewButton"));
         answerFileDialog("NewProjectDialog", good);
         OtherProgram(changed, sql.toUtf8().constData());
-        const QByteArray bytes = readAll(changed);
+        const QByteArray bytes = fileBytes(changed);
         openProject(changed);
         QTRY_COMPARE(answers_->texts.size(), 1);
         QVERIFY2(answers_->texts[0].contains(QStringLiteral("изменен другой программой")),
                  qPrintable(answers_->texts[0]));
         QVERIFY2(answers_->texts[0].contains(changed), qPrintable(answers_->texts[0]));
         QCOMPARE(window()->projectPath(), good);
-        QCOMPARE(readAll(changed), bytes);
+        QCOMPARE(fileBytes(changed), bytes);
     }
     void theWindowComesFromItsModule_data() {
         QTest::addColumn<QString>("module");

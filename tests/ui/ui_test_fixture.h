@@ -22,7 +22,7 @@
 #include "ui/common/open_document_service.h"
 #include "ui/common/report_windows.h"
 
-namespace tarvesko::testing {
+namespace tarvesko::testsupport {
 
 // One message box as the user saw it.
 struct SeenMessage {
@@ -168,9 +168,9 @@ inline RunSetup temporaryRunSetup(const QTemporaryDir& folder) {
                              footerFromSettings());
 }
 
-}  // namespace tarvesko::testing
+}  // namespace tarvesko::testsupport
 
-namespace tarvesko::testing {
+namespace tarvesko::testsupport {
 
 // A home folder of the test program's own, with its own configuration, cache and data folders:
 // what the windows offer or keep there (a file dialog's folder and history) stays out of the
@@ -190,12 +190,12 @@ class IsolatedHome {
     QTemporaryDir folder_;
 };
 
-}  // namespace tarvesko::testing
+}  // namespace tarvesko::testsupport
 
 // The application is made the way the main program makes it: without the browser.
 #define TARVESKO_UI_TEST_MAIN(TestClass)                   \
     int main(int argc, char** argv) {                      \
-        tarvesko::testing::IsolatedHome home;              \
+        tarvesko::testsupport::IsolatedHome home;          \
         QApplication application(argc, argv);              \
         tarvesko::useCNumericLocale();                     \
         tarvesko::installRussianTranslations(application); \

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-namespace tarvesko::testing {
+namespace tarvesko::testsupport {
 namespace {
 
 // The little-endian number of `size` bytes at `at`; nothing when the bytes run past the end.
@@ -207,4 +207,4 @@ WorkbookSheet readSheet(const QString& path, const QString& name) {
     return {};
 }
 
-}  // namespace tarvesko::testing
+}  // namespace tarvesko::testsupport

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace tarvesko::testing {
+namespace tarvesko::testsupport {
 
 // A sheet of an .xlsx workbook as the tests read it back: the file unpacked and its XML
 // read, without any spreadsheet library.
@@ -33,4 +33,4 @@ QHash<QString, QByteArray> unpackedFiles(const QString& path);
 // "FILE element attribute=value" or "FILE <v>value"; no reader of these formats takes one.
 QStringList commaNumbers(const QHash<QString, QByteArray>& files);
 
-}  // namespace tarvesko::testing
+}  // namespace tarvesko::testsupport
