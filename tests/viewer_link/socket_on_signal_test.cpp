@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
-#include "ui/viewer_link/stale_sockets.h"
+#include "viewer/stale_sockets.h"
 
 namespace tarvesko {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "desktop/settings.h"
 #include "project/project_computation.h"
+#include "project/project_load.h"
 #include "project/project_session.h"
 #include "project/summary_export.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"
-#include "ui/project/project_load.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
 

@@ -21,7 +21,7 @@
 
 #include "ui/common/message_box.h"
 #include "ui/viewer_link/socket_safety.h"
-#include "ui/viewer_link/stale_sockets.h"
+#include "viewer/stale_sockets.h"
 
 extern char** environ;
 

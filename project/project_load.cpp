@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/project/project_load.h"
+#include "project/project_load.h"
 
 #include <utility>
 

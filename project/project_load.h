@@ -12,7 +12,7 @@
 namespace tarvesko {
 
 // Opens and loads a project file on a thread of its own, so that no file — a large one, one on
-// a slow disk, one another program holds locked — keeps the window from answering. Plain C++:
+// a slow disk, one another program holds locked — keeps the window from answering; no Qt:
 // the window watches finished() and then takes the outcome.
 class ProjectLoad {
   public:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/viewer_link/stale_sockets.h"
+#include "viewer/stale_sockets.h"
 
 #include <dirent.h>
 #include <fcntl.h>
