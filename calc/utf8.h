@@ -12,6 +12,14 @@ namespace tarvesko::utf8 {
 
 constexpr bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// The characters of a text as a reader counts them: every byte but a continuation byte.
+constexpr std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if (!isContinuation(static_cast<unsigned char>(c))) ++count;
+    return count;
+}
+
 // The sequence at the start of a text.
 struct Sequence {
     // Bytes of the sequence: 1 for ASCII, 2 to 4 for a lead byte C2 to F4 followed by as many

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "calc/utf8.h"
 #include "export/xml_writer.h"
 #include "export/zip_package.h"
 
@@ -56,12 +57,6 @@ std::string centimetres(double value) {
     std::string length(text, end.ptr);
     length.append("cm");
     return length;
-}
-
-std::size_t codePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
 }
 
 // A style's name; appended, not added up, which g++ 12 at -O3 takes for an overlapping copy.
@@ -198,7 +193,7 @@ std::vector<double> columnWidths(const Table& table, std::size_t columns) {
         for (std::size_t c = 0; c < row.cells.size(); ++c)
             for (const Paragraph& p : row.cells[c]) {
                 std::size_t length = 0;
-                for (const Run& run : p.runs) length += codePoints(run.text);
+                for (const Run& run : p.runs) length += utf8::characterCount(run.text);
                 weights[c] =
                     std::max(weights[c], static_cast<double>(std::min<std::size_t>(length, 24)));
             }

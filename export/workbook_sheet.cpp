@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "calc/numbers.h"
+#include "calc/utf8.h"
 #include "export/xml_writer.h"
 
 namespace tarvesko::exports {
@@ -82,14 +83,6 @@ std::string_view kindName(MaterialKind kind) {
     return {};
 }
 
-// Characters as a spreadsheet counts them for a column's width: code points.
-static std::size_t charactersOf(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 void SheetWriter::measure(lxw_col_t column, std::size_t characters) {
     std::size_t& widest = widest_[column];
     widest = std::max(widest, characters);
@@ -100,7 +93,7 @@ void SheetWriter::text(lxw_row_t row, lxw_col_t column, std::string_view text, l
     std::size_t longest = 0;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        longest = std::max(longest, charactersOf(text.substr(start, end - start)));
+        longest = std::max(longest, utf8::characterCount(text.substr(start, end - start)));
         start = end + 1;
     }
     measure(column, longest);

@@ -49,7 +49,8 @@ Computed writePlantOutputs(const OutputFolder& folder, const Project& project,
     for (std::size_t index : sources) {
         if (events.stop && events.stop()) return computed;
         const Source& source = project.sources[index];
-        SourceOutcome outcome = computeSource(source, decimalSeparator);
+        const SourceOutcome* had = events.known ? events.known(index) : nullptr;
+        SourceOutcome outcome = had ? *had : computeSource(source, decimalSeparator);
         const bool written = writeSourceReport(folder, names[index], source, outcome, footer);
         if (events.report) events.report(index, outcome, folder.pathOf(names[index]), written);
         computed.emplace_back(index, std::move(outcome));

@@ -31,9 +31,13 @@ struct OutputEvents {
     std::function<void(const std::string& path, bool written, const std::string& message)> summary;
     // Asked before each source: true stops there, and no summary is written.
     std::function<bool()> stop;
+    // The outcome the caller already has of a source, or nullptr: a source it has is written
+    // from that outcome, not computed again.
+    std::function<const SourceOutcome*(std::size_t source)> known;
 };
 
-// Computes the sources of `project` and writes their reports into `folder` under the names of
+// Computes the sources of `project` (those the caller does not know already) and writes their
+// reports into `folder` under the names of
 // sourceReportFileNames, in the project's order, then the summary: kSummaryCsvName, then
 // kSummaryWorkbookName. With `only`, just those sources (indexes, in that order) and no summary,
 // which is of the whole plant. A file that cannot be written is told and the rest written all

@@ -27,22 +27,10 @@ enum Column : std::size_t {
     Split,
 };
 
+// The column of one of a use's numbers: the one of that name.
 Column columnOf(UseNumber number) {
-    switch (number) {
-        case UseNumber::AnnualMass:
-            return AnnualMass;
-        case UseNumber::PaintingHours:
-            return PaintingHours;
-        case UseNumber::PaintingMinutes:
-            return PaintingMinutes;
-        case UseNumber::DryingHours:
-            return DryingHours;
-        case UseNumber::DryingMinutes:
-            return DryingMinutes;
-        case UseNumber::WorkingDays:
-            break;
-    }
-    return WorkingDays;
+    const auto at = std::find(kUseColumns.begin(), kUseColumns.end(), factsOf(number).column);
+    return static_cast<Column>(at - kUseColumns.begin());
 }
 
 std::string fieldFault(Column column, std::string_view text) {

@@ -5,16 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "calc/csv_table.h"
+
 namespace tarvesko::project {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -42,8 +36,6 @@ std::optional<std::string> pointForm(std::string_view text) {
     return out;
 }
 
-std::string quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
-
 std::string numberText(double value) {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
@@ -62,7 +54,7 @@ UseNumbersCheck checkUseNumbers(CalculationInput& input) {
     std::array<double, kUseNumbers.size()> values{};
     for (std::size_t i = 0; i < kUseNumbers.size(); ++i) {
         const UseNumberFacts& facts = kUseNumbers[i];
-        const std::string_view typed = trimmed(input.*facts.field);
+        const std::string_view typed = trimmedField(input.*facts.field);
         const auto fault = [&](std::string text) {
             check.faults.push_back({facts.number, std::move(text)});
         };
@@ -72,26 +64,26 @@ UseNumbersCheck checkUseNumbers(CalculationInput& input) {
         }
         std::optional<std::string> form = pointForm(typed);
         if (!form) {
-            fault(quoted(typed) + " не число");
+            fault(quotedText(typed) + " не число");
             continue;
         }
         double value = 0;
         const auto [end, error] = std::from_chars(form->data(), form->data() + form->size(), value);
         if (error != std::errc() || end != form->data() + form->size() || !std::isfinite(value)) {
-            fault(quoted(typed) + " - слишком большое число");
+            fault(quotedText(typed) + " - слишком большое число");
             continue;
         }
         if (value < 0) {
-            fault("не может быть меньше 0 (указано: " + quoted(typed) + ")");
+            fault("не может быть меньше 0 (указано: " + quotedText(typed) + ")");
             continue;
         }
         if (facts.number == UseNumber::WorkingDays && (value == 0 || value > 365))
-            fault("должно быть больше 0 и не больше 365 (указано: " + quoted(typed) + ")");
+            fault("должно быть больше 0 и не больше 365 (указано: " + quotedText(typed) + ")");
         if ((facts.number == UseNumber::PaintingMinutes ||
              facts.number == UseNumber::DryingMinutes) &&
             value >= 60)
             check.warnings.push_back(
-                {facts.number, "минут " + quoted(typed) + " - 60 или больше; учтены как есть"});
+                {facts.number, "минут " + quotedText(typed) + " - 60 или больше; учтены как есть"});
         forms[i] = std::move(*form);
         values[i] = value;
     }

@@ -10,12 +10,7 @@
 namespace tarvesko::testsupport {
 
 RunOutcome runOutcomeOf(const CalculationInput& typed, char separator) {
-    RunSetup setup;
-    setup.decimalSeparator = separator;
-    setup.reportPath = "report.htm";
-    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
-    RecordingWindow window;
-    RunOutcome run = runCalculation(typed, window, setup);
+    RunOutcome run = runOf(typed, separator);
     run.calculatedAt = kCalculatedAt;
     return run;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "calc/utf8.h"
+
 namespace tarvesko::testsupport {
 
 std::vector<ZipEntry> unzip(const std::string& archive) {
@@ -252,12 +254,6 @@ Workbook readWorkbook(const std::string& bytes) {
 
 std::vector<std::string> cutCells(const Sheet& sheet, std::size_t firstRow, std::size_t lastRow,
                                   std::size_t columns) {
-    const auto characters = [](const std::string& text) {
-        std::size_t count = 0;
-        for (const char c : text)
-            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-        return count;
-    };
     std::vector<std::string> cut;
     for (std::size_t row = firstRow; row < sheet.rows.size() && row <= lastRow; ++row)
         for (std::size_t column = 0; column < sheet.rows[row].size() && column < columns;
@@ -265,7 +261,7 @@ std::vector<std::string> cutCells(const Sheet& sheet, std::size_t firstRow, std:
             const SheetCell& cell = sheet.rows[row][column];
             std::size_t wanted = 0;
             std::string shown = cell.text;
-            if (cell.kind == SheetCell::Kind::Text) wanted = characters(cell.text);
+            if (cell.kind == SheetCell::Kind::Text) wanted = utf8::characterCount(cell.text);
             if (cell.kind == SheetCell::Kind::Number) {
                 char digits[32];
                 const auto end = std::to_chars(digits, digits + sizeof digits, cell.number).ptr;

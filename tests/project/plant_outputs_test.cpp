@@ -84,6 +84,25 @@ TEST(PlantOutputs, SomeSourcesInTheirOrderWithoutTheSummary) {
     EXPECT_FALSE(fs::exists(scratch.path() / project::kSummaryCsvName));
 }
 
+// An outcome the caller keeps is what the report is written from: it is not computed again.
+TEST(PlantOutputs, ASourceTheCallerKnowsIsWrittenFromItsOutcome) {
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder(scratch.path().string());
+    const project::Project plant = smallPlant();
+    project::SourceOutcome kept = project::computeSource(plant.sources[0], '.');
+    kept.uses.front().result.aerosolGross *= 2;  // no run gives this: only the caller has it
+    kept.totals = project::sourceTotals(kept.uses, plant.sources[0].simultaneous);
+    project::OutputEvents events;
+    events.known = [&kept](std::size_t source) { return source == 0 ? &kept : nullptr; };
+    const auto computed = project::writePlantOutputs(folder, plant, '.', kFooter, events,
+                                                     std::vector<std::size_t>{0});
+    ASSERT_EQ(computed.size(), 1u);
+    EXPECT_EQ(computed[0].second.totals[0].gross, kept.totals[0].gross);
+    const std::string name = project::sourceReportFileNames(plant)[0];
+    EXPECT_EQ(readFile(scratch.path() / name),
+              project::renderSourceReport(plant.sources[0], kept, kFooter));
+}
+
 TEST(PlantOutputs, AStopEndsItBeforeTheNextSourceAndLeavesTheSummaryOut) {
     testsupport::ScratchFolder scratch;
     const OutputFolder folder(scratch.path().string());

@@ -223,10 +223,7 @@ TEST(UseImport, APlantTakesOnlyRealNumbers) {
         reference.annualMass = mass;
         reference.paintingMinutes = "0";
         reference.dryingMinutes = "0";
-        RunSetup setup;
-        setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
-        testsupport::RecordingWindow window;
-        gross += runCalculation(reference, window, setup).result.aerosolGross;
+        gross += testsupport::runOf(reference).result.aerosolGross;
     }
     EXPECT_EQ(outcome.gross[0].gross, gross);
 }

@@ -19,17 +19,7 @@ using testsupport::inputFor;
 using testsupport::kFooter;
 using testsupport::RecordingWindow;
 using testsupport::reportOf;
-
-RunOutcome runOf(CalculationInput typed, char separator = '.',
-                 const MaterialSet* materials = nullptr) {
-    RunSetup setup;
-    setup.decimalSeparator = separator;
-    setup.reportPath = "report.htm";
-    setup.materials = materials;
-    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
-    RecordingWindow window;
-    return runCalculation(std::move(typed), window, setup);
-}
+using testsupport::runOf;
 
 TEST(RunOutcome, WritesTheVeryReportOfTheRun) {
     CalculationInput typed = inputFor("МС-17", "Пневматический", true);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/calculation_run.h"
@@ -49,6 +50,19 @@ inline RunSetup recordingSetup(std::optional<WrittenReport>& written, bool succe
         return succeeds;
     };
     return setup;
+}
+
+// A whole run of `input`, its report taken as written and its window's calls let go: what the
+// run returns.
+inline RunOutcome runOf(CalculationInput input, char separator = '.',
+                        const MaterialSet* materials = nullptr) {
+    RunSetup setup;
+    setup.decimalSeparator = separator;
+    setup.reportPath = "report.htm";
+    setup.materials = materials;
+    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
+    RecordingWindow window;
+    return runCalculation(std::move(input), window, setup);
 }
 
 }  // namespace tarvesko::testsupport

@@ -10,23 +10,12 @@
 
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
+#include "tests/support/recording_window.h"
 
 namespace tarvesko::viewer {
 namespace {
 
-RunOutcome runOf(CalculationInput typed, char separator, const MaterialSet* materials = nullptr) {
-    struct NoWindow final : RunWindow {
-        void showMessage(const std::string&) override {}
-        void setText5(const std::string&) override {}
-        void setText6(const std::string&) override {}
-        void showReportFile(const std::string&, const RunOutcome&) override {}
-    } window;
-    RunSetup setup;
-    setup.decimalSeparator = separator;
-    setup.materials = materials;
-    setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
-    return runCalculation(std::move(typed), window, setup);
-}
+using testsupport::runOf;
 
 // A user's material with a source of its own, so that every field of a material travels.
 MaterialSet userMaterials() {

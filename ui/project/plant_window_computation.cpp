@@ -139,11 +139,10 @@ void PlantWindow::openReport() {
         path = at;
         written = ok;
     };
-    // Written as «Рассчитать все» and tarvesko-calc write it; the outcome it was written from is
-    // the one the source keeps, the same numbers as any it had.
-    auto computed = project::writePlantOutputs(folder, session_->project(), decimalSeparator_,
-                                               footer_, events, std::vector<std::size_t>{*index});
-    session_->setOutcome(*index, std::move(computed.front().second));
+    // Written as «Рассчитать все» and tarvesko-calc write it, from the outcome the source keeps.
+    events.known = [this](std::size_t source) { return session_->outcome(source); };
+    project::writePlantOutputs(folder, session_->project(), decimalSeparator_, footer_, events,
+                               std::vector<std::size_t>{*index});
     if (!written) {
         tellProblem(this, QStringLiteral("Не удалось записать отчет в файл %1 (нет прав на "
                                          "запись, диск полон, папка недоступна или на месте "
