@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,44 @@ struct MaterialUse {
     // number is).
     CalculationInput input;
     MaterialSnapshot material;
+    // Where the material is used, for the inventory's sources of emission (цех, участок); empty
+    // when not given.
+    std::string workshop;
+    std::string section;
+};
+
+// How an emission source lets its gas-air mixture out.
+enum class SourceKind {
+    Unstated,
+    Organised,   // организованный: a stack, a vent, a mouth of stated size
+    Unorganised  // неорганизованный
+};
+
+// An emission source's parameters, for the inventory and a dispersion model. Each one is
+// optional (nothing: not given). Metres, m/s, m³/s and °C.
+struct SourceParameters {
+    SourceKind kind = SourceKind::Unstated;
+    std::optional<double> height;
+    std::optional<double> diameter;  // of a round mouth
+    std::optional<double> length;    // of a rectangular mouth
+    std::optional<double> width;
+    std::optional<double> x1, y1;    // the point, or one end of a line or area source
+    std::optional<double> x2, y2;    // the other end of a line or area source
+    std::optional<double> velocity;  // of the gas-air mixture
+    std::optional<double> volume;    // as given; computed from velocity and mouth when not
+    std::optional<double> temperature;
+
+    bool operator==(const SourceParameters&) const = default;
+};
+
+// A gas-cleaning unit that the source's gas-air mixture passes through.
+struct GasCleaning {
+    std::string unit;               // its name
+    double aerosolEfficiency = 0;   // η for the paint aerosol (2902), percent
+    double solventsEfficiency = 0;  // η for the solvents, percent
+    double coverage = 100;          // K: the share of the source's working time it works, percent
+
+    bool operator==(const GasCleaning&) const = default;
 };
 
 struct Source {
@@ -47,12 +86,17 @@ struct Source {
     // of its uses then add up; otherwise the largest of them counts.
     bool simultaneous = false;
     std::string notes;
-    std::vector<MaterialUse> uses;  // in the order the user keeps them
+    SourceParameters parameters;
+    std::optional<GasCleaning> cleaning;  // nothing: the source has no gas cleaning
+    std::vector<MaterialUse> uses;        // in the order the user keeps them
 };
 
 struct Plant {
     std::string name;
     std::string notes;
+    // For the title page of the plant's report.
+    std::string address;
+    std::string performer;
 };
 
 struct Project {

@@ -49,8 +49,10 @@ std::vector<std::size_t> PlantWindow::computeMissingAtOnce() {
 
 bool PlantWindow::plantEdited() {
     if (showing_ || !session_ || session_->readOnly() || busy()) return true;
-    project::Plant plant{utf8Text(PlantNameText->text()), utf8Text(PlantNotesText->text())};
     const project::Plant& now = session_->project().plant;
+    project::Plant plant = now;
+    plant.name = utf8Text(PlantNameText->text());
+    plant.notes = utf8Text(PlantNotesText->text());
     if (plant.name == now.name && plant.notes == now.notes) return true;
     std::string message;
     // A plant field that cannot be saved keeps what was typed, for the next try.
@@ -241,7 +243,7 @@ void PlantWindow::addUse(const CalculationInput& typed, const project::MaterialS
                               lines.join(QLatin1Char('\n')));
         return;
     }
-    pendingUse_ = project::MaterialUse{0, numbers, snapshot};
+    pendingUse_ = project::MaterialUse{0, numbers, snapshot, {}, {}};
     // The project being opened goes on with it.
     if (loading()) return;
     if (!session_) {
