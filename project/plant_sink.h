@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A file of the whole plant written as its sources are computed: the plant's writer hands each
+// source to every such file once, in the project's order, and asks each to finish after the
+// last. A file keeps only what it still has to write (its rows, its totals), never the
+// sources' outcomes, so that a plant of any size is written in the memory of its rows.
+
+#include <cstddef>
+#include <string>
+
+#include "project/project.h"
+#include "project/project_run.h"
+
+namespace tarvesko::project {
+
+class PlantSink {
+  public:
+    virtual ~PlantSink() = default;
+
+    // The file's name in the plant's folder.
+    virtual std::string_view name() const = 0;
+
+    // Source `index` of the project and its outcome; the outcome is gone after the call.
+    virtual void add(std::size_t index, const Source& source, const SourceOutcome& outcome) = 0;
+
+    // After the last source: the file is put at `path` as a report is put in place. False, and
+    // `message` saying why in Russian naming the path, when it could not be written.
+    virtual bool finish(const Plant& plant, const Totals& plantGross, const std::string& path,
+                        std::string& message) = 0;
+};
+
+}  // namespace tarvesko::project
