@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "files/output_folder.h"
 #include "project/project.h"
 #include "project/project_run.h"
 
@@ -24,9 +25,10 @@ class PlantSink {
     // Source `index` of the project and its outcome; the outcome is gone after the call.
     virtual void add(std::size_t index, const Source& source, const SourceOutcome& outcome) = 0;
 
-    // After the last source: the file is put at `path` as a report is put in place. False, and
-    // `message` saying why in Russian naming the path, when it could not be written.
-    virtual bool finish(const Plant& plant, const Totals& plantGross, const std::string& path,
+    // After the last source: the file is put in `folder` under name() as a report is put in
+    // place. False, and `message` saying why in Russian naming the path, when it could not be
+    // written.
+    virtual bool finish(const OutputFolder& folder, const Plant& plant, const Totals& plantGross,
                         std::string& message) = 0;
 };
 
