@@ -3,9 +3,10 @@
 
 // The official names of the substances, for what a plant hands on (the inventory tables, the
 // files for other programs): the list of pollutants under state regulation, section I
-// (atmospheric air), of the Government's order of 20.10.2023 No. 2909-р, as data/pollutant-names.csv
-// holds it (the test pollutant_names compares the two). A calculation's report keeps the
-// methodology's own short names (calc/substance.h). Header only, like the substance table.
+// (atmospheric air), of the Government's order of 20.10.2023 No. 2909-р, as
+// data/pollutant-names.csv holds it (the test pollutant_names compares the two). A calculation's
+// report keeps the methodology's own short names (calc/substance.h). Header only, like the
+// substance table.
 
 #include <array>
 #include <cstddef>

@@ -78,8 +78,8 @@ class SourcesCsv final : public CsvSink {
         text_.push_back(',');
         appendField(text_, sourceKindText(p.kind));
         for (const std::optional<double>* value :
-             {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2,
-              &p.velocity, &outcome.volume, &p.temperature}) {
+             {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2, &p.velocity,
+              &outcome.volume, &p.temperature}) {
             text_.push_back(',');
             if (*value) appendNumber(text_, **value);
         }
@@ -142,9 +142,16 @@ struct InventorySheet {
     lxw_worksheet* sheet = nullptr;
     std::optional<exports::SheetWriter> out;
     lxw_row_t row = 0;
+    // The official names, some longer than a column may be wide, wrap in their cells.
+    std::size_t nameColumn = std::size_t(-1);
+    lxw_format* wrap = nullptr;
 
-    void start(lxw_workbook* book, const InventoryTable& of, lxw_format* bold) {
+    void start(lxw_workbook* book, const InventoryTable& of, lxw_format* bold,
+               lxw_format* wrapped) {
         table = &of;
+        wrap = wrapped;
+        for (std::size_t c = 0; c < of.columns.size(); ++c)
+            if (of.columns[c] == kSubstanceNameColumn) nameColumn = c;
         sheet = workbook_add_worksheet(book, std::string(of.name).c_str());
         if (!sheet) return;
         out.emplace(sheet);
@@ -162,7 +169,7 @@ struct InventorySheet {
                 if (cell.number)
                     out->number(row, lxw_col_t(c), exports::asPrinted(*cell.number));
                 else if (!cell.text.empty())
-                    out->text(row, lxw_col_t(c), cell.text);
+                    out->text(row, lxw_col_t(c), cell.text, c == nameColumn ? wrap : nullptr);
             }
             ++row;
         }
@@ -190,10 +197,13 @@ class InventoryWorkbook final : public PlantSink {
         bold_ = workbook_add_format(book_);
         format_set_bold(bold_);
         format_set_text_wrap(bold_);
-        origins_.start(book_, kEmissionOriginsTable, bold_);
-        sources_.start(book_, kEmissionSourcesTable, bold_);
-        cleaning_.start(book_, kCleaningTable, bold_);
-        plant_.start(book_, kPlantEmissionsTable, bold_);
+        lxw_format* wrap = workbook_add_format(book_);
+        format_set_text_wrap(wrap);
+        format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+        origins_.start(book_, kEmissionOriginsTable, bold_, wrap);
+        sources_.start(book_, kEmissionSourcesTable, bold_, wrap);
+        cleaning_.start(book_, kCleaningTable, bold_, wrap);
+        plant_.start(book_, kPlantEmissionsTable, bold_, wrap);
     }
     ~InventoryWorkbook() override {
         if (book_) close();
@@ -266,8 +276,6 @@ class InventoryWorkbook final : public PlantSink {
 
 std::unique_ptr<PlantSink> sourcesCsvSink() { return std::make_unique<SourcesCsv>(); }
 std::unique_ptr<PlantSink> emissionsCsvSink() { return std::make_unique<EmissionsCsv>(); }
-std::unique_ptr<PlantSink> inventoryWorkbookSink() {
-    return std::make_unique<InventoryWorkbook>();
-}
+std::unique_ptr<PlantSink> inventoryWorkbookSink() { return std::make_unique<InventoryWorkbook>(); }
 
 }  // namespace tarvesko::project

@@ -151,8 +151,7 @@ void appendEmissionSourceRows(std::vector<InventoryRow>& rows, const Source& sou
         }
         row.push_back(textCell(sourceKindText(p.kind)));
         for (const std::optional<double>* value :
-             {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2,
-              &p.velocity})
+             {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2, &p.velocity})
             row.push_back(optionalCell(*value));
         row.push_back(optionalCell(outcome.volume));
         row.push_back(optionalCell(p.temperature));

@@ -30,6 +30,9 @@ struct InventoryTable {
     std::span<const std::string_view> columns;
 };
 
+// The title of every table's column of the substances' official names.
+inline constexpr std::string_view kSubstanceNameColumn = "Наименование вещества";
+
 // Источники выделения: each use of a source with the substances leaving it.
 extern const InventoryTable kEmissionOriginsTable;
 // Источники выбросов: each source with its parameters and what it emits after cleaning.

@@ -89,8 +89,8 @@ class PlantReport final : public PlantSink {
         // The report as its own file shows it, laid out once: what is kept is the document's
         // blocks, not the outcome.
         const SourceSummary summary = sourceSummaryOf(source, outcome);
-        exports::DocumentBuilder builder(outcome.uses.empty() ? '.'
-                                                              : outcome.uses.front().decimalSeparator);
+        exports::DocumentBuilder builder(
+            outcome.uses.empty() ? '.' : outcome.uses.front().decimalSeparator);
         report::writeReportPieces(builder, ReportSubject(outcome.uses, summary), footer_);
         Document document = builder.take();
         bool first = true;

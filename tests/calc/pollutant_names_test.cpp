@@ -22,9 +22,9 @@ std::string fileText(const char* path) {
 }
 
 TEST(PollutantNames, EqualTheDataFileLineByLine) {
-    const CsvTable table = readCsvTable(fileText(TARVESKO_POLLUTANT_NAMES_CSV),
-                                        {"code", "official_name", "note"},
-                                        FieldSeparators::CommaOnly);
+    const CsvTable table =
+        readCsvTable(fileText(TARVESKO_POLLUTANT_NAMES_CSV), {"code", "official_name", "note"},
+                     FieldSeparators::CommaOnly);
     ASSERT_TRUE(table.headerSeen);
     ASSERT_EQ(table.headerFault, "");
     std::set<std::string> seen;
