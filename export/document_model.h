@@ -44,7 +44,8 @@ enum class ParagraphRole { Body, ListItem, TableCell };
 struct ParagraphLook {
     Alignment alignment = Alignment::Start;
     ParagraphRole role = ParagraphRole::Body;
-    std::string background;  // "#RRGGBB", or empty
+    std::string background;        // "#RRGGBB", or empty
+    bool pageBreakBefore = false;  // the paragraph begins a page
 
     auto operator<=>(const ParagraphLook&) const = default;
 };

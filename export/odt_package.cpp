@@ -20,8 +20,13 @@ constexpr std::string_view kDocumentFont = "Times New Roman";
 constexpr std::string_view kCellStyle = "Cell";
 constexpr std::string_view kListStyle = "L1";
 
-// A4 with margins of 2 cm: the width the tables share.
+// A4 with margins of 2 cm: the width the tables share, upright and across.
 constexpr double kTextWidthCm = 17.0;
+constexpr double kLandscapeTextWidthCm = 25.7;
+
+double textWidthOf(const DocumentInfo& info) {
+    return info.landscape ? kLandscapeTextWidthCm : kTextWidthCm;
+}
 
 struct Namespace {
     const char* attribute;
@@ -123,6 +128,7 @@ class Styles {
         xml.attribute("fo:margin-top", spaced ? "0.21cm" : "0cm");
         xml.attribute("fo:margin-bottom", spaced ? "0.21cm" : "0cm");
         if (!look.background.empty()) xml.attribute("fo:background-color", look.background);
+        if (look.pageBreakBefore) xml.attribute("fo:break-before", "page");
         xml.end();
         xml.end();
     }
@@ -187,7 +193,7 @@ std::size_t columnCount(const Table& table) {
 
 // Each column as wide as its longest line asks, within bounds, so that a column of codes stays
 // narrow and a long title wraps.
-std::vector<double> columnWidths(const Table& table, std::size_t columns) {
+std::vector<double> columnWidths(const Table& table, std::size_t columns, double textWidth) {
     std::vector<double> weights(columns, 4);
     for (const TableRow& row : table.rows)
         for (std::size_t c = 0; c < row.cells.size(); ++c)
@@ -199,7 +205,7 @@ std::vector<double> columnWidths(const Table& table, std::size_t columns) {
             }
     double total = 0;
     for (double w : weights) total += w;
-    for (double& w : weights) w = kTextWidthCm * w / total;
+    for (double& w : weights) w = textWidth * w / total;
     return weights;
 }
 
@@ -210,7 +216,7 @@ std::string columnName(std::size_t column) {
     return name;
 }
 
-void writeTableStyles(XmlWriter& xml, const Document& document) {
+void writeTableStyles(XmlWriter& xml, const Document& document, double textWidth) {
     std::size_t number = 0;
     for (const Block& block : document.body) {
         const auto* table = std::get_if<Table>(&block);
@@ -219,12 +225,12 @@ void writeTableStyles(XmlWriter& xml, const Document& document) {
         xml.start("style:style");
         xml.attribute("style:name", name);
         xml.attribute("style:family", "table");
-        xml.empty("style:table-properties", Attribute{"style:width", centimetres(kTextWidthCm)},
+        xml.empty("style:table-properties", Attribute{"style:width", centimetres(textWidth)},
                   Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
                   Attribute{"fo:margin-bottom", "0.21cm"});
         xml.end();
         const std::size_t columns = columnCount(*table);
-        const std::vector<double> widths = columnWidths(*table, columns);
+        const std::vector<double> widths = columnWidths(*table, columns, textWidth);
         for (std::size_t c = 0; c < columns; ++c) {
             xml.start("style:style");
             xml.attribute("style:name", name + "." + columnName(c));
@@ -345,7 +351,7 @@ void writeBody(XmlWriter& xml, const Document& document, Styles& styles) {
     if (list != 0) xml.end();
 }
 
-std::optional<std::string> contentXml(const Document& document) {
+std::optional<std::string> contentXml(const Document& document, const DocumentInfo& info) {
     Styles styles(document);
     XmlWriter xml;
     xml.start("office:document-content");
@@ -354,7 +360,7 @@ std::optional<std::string> contentXml(const Document& document) {
     writeFontFaces(xml, styles.fonts());
     xml.start("office:automatic-styles");
     styles.write(xml);
-    writeTableStyles(xml, document);
+    writeTableStyles(xml, document, textWidthOf(info));
     writeListStyle(xml);
     xml.end();
     xml.start("office:body");
@@ -366,7 +372,7 @@ std::optional<std::string> contentXml(const Document& document) {
     return xml.finish();
 }
 
-std::optional<std::string> stylesXml() {
+std::optional<std::string> stylesXml(const DocumentInfo& info) {
     XmlWriter xml;
     xml.start("office:document-styles");
     declare(xml, {kOffice, kStyle, kText, kFo, kSvg});
@@ -388,16 +394,36 @@ std::optional<std::string> stylesXml() {
     xml.start("office:automatic-styles");
     xml.start("style:page-layout");
     xml.attribute("style:name", "Page");
-    xml.empty("style:page-layout-properties", Attribute{"fo:page-width", "21cm"},
-              Attribute{"fo:page-height", "29.7cm"},
-              Attribute{"style:print-orientation", "portrait"}, Attribute{"fo:margin-top", "2cm"},
-              Attribute{"fo:margin-bottom", "2cm"}, Attribute{"fo:margin-left", "2cm"},
-              Attribute{"fo:margin-right", "2cm"});
+    xml.empty("style:page-layout-properties",
+              Attribute{"fo:page-width", info.landscape ? "29.7cm" : "21cm"},
+              Attribute{"fo:page-height", info.landscape ? "21cm" : "29.7cm"},
+              Attribute{"style:print-orientation", info.landscape ? "landscape" : "portrait"},
+              Attribute{"fo:margin-top", "2cm"}, Attribute{"fo:margin-bottom", "2cm"},
+              Attribute{"fo:margin-left", "2cm"}, Attribute{"fo:margin-right", "2cm"});
     xml.end();
+    if (info.pageNumbers) {
+        xml.start("style:style");
+        xml.attribute("style:name", "PageNumber");
+        xml.attribute("style:family", "paragraph");
+        xml.empty("style:paragraph-properties", Attribute{"fo:text-align", "center"});
+        xml.end();
+    }
     xml.end();
     xml.start("office:master-styles");
-    xml.empty("style:master-page", Attribute{"style:name", "Standard"},
-              Attribute{"style:page-layout-name", "Page"});
+    xml.start("style:master-page");
+    xml.attribute("style:name", "Standard");
+    xml.attribute("style:page-layout-name", "Page");
+    if (info.pageNumbers) {
+        xml.start("style:footer");
+        xml.start("text:p");
+        xml.attribute("text:style-name", "PageNumber");
+        xml.start("text:page-number");
+        xml.attribute("text:select-page", "current");
+        xml.end();
+        xml.end();
+        xml.end();
+    }
+    xml.end();
     xml.end();
     xml.end();
     return xml.finish();
@@ -442,7 +468,7 @@ std::optional<std::string> manifestXml() {
 }  // namespace
 
 std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info) {
-    std::optional<std::string> content = contentXml(document), styles = stylesXml(),
+    std::optional<std::string> content = contentXml(document, info), styles = stylesXml(info),
                                meta = metaXml(info), manifest = manifestXml();
     if (!content || !styles || !meta || !manifest) return std::nullopt;
     ZipPackage package(info.modified);

@@ -15,6 +15,10 @@ struct DocumentInfo {
     std::string subject;
     std::string created;       // "YYYY-MM-DDTHH:MM:SS", the local time of the calculation
     std::time_t modified = 0;  // the time of the package's entries
+    // A4 across rather than upright, for tables of many columns.
+    bool landscape = false;
+    // The page's number in the foot of each page.
+    bool pageNumbers = false;
 };
 
 // The OpenDocument text of `document`: the mimetype entry first and stored, then content.xml,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "project/plant_outputs.h"
 
+#include "project/inventory_files.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
@@ -31,6 +32,22 @@ void writeSummary(const OutputFolder& folder, const Project& project, Computed& 
         computed[i].second = std::move(plant.sources[i]);
 }
 
+// Each file of the whole plant fed every source of `computed` in the project's order, then put
+// in the folder.
+void writeSinks(const OutputFolder& folder, const Project& project, const Computed& computed,
+                const std::vector<std::unique_ptr<PlantSink>>& sinks, const OutputEvents& events) {
+    Totals gross = totalsOf(CalculationResult{});
+    for (const auto& [index, outcome] : computed)
+        for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += outcome.totals[i].gross;
+    for (const std::unique_ptr<PlantSink>& sink : sinks) {
+        for (const auto& [index, outcome] : computed)
+            sink->add(index, project.sources[index], outcome);
+        std::string message;
+        const bool written = sink->finish(folder, project.plant, gross, message);
+        if (events.summary) events.summary(folder.pathOf(sink->name()), written, message);
+    }
+}
+
 }  // namespace
 
 Computed writePlantOutputs(const OutputFolder& folder, const Project& project,
@@ -55,7 +72,10 @@ Computed writePlantOutputs(const OutputFolder& folder, const Project& project,
         if (events.report) events.report(index, outcome, folder.pathOf(names[index]), written);
         computed.emplace_back(index, std::move(outcome));
     }
-    if (!only) writeSummary(folder, project, computed, events);
+    if (!only) {
+        writeSummary(folder, project, computed, events);
+        writeSinks(folder, project, computed, inventorySinks(footer), events);
+    }
     return computed;
 }
 

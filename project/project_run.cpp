@@ -2,6 +2,7 @@
 #include "project/project_run.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "calc/utf8.h"
 
@@ -42,6 +43,11 @@ std::size_t characterLength(std::string_view text) {
     return length == 0 ? 1 : length;
 }
 
+double efficiencyFor(Substance substance, const GasCleaning& cleaning) {
+    return substance == Substance::PaintAerosol ? cleaning.aerosolEfficiency
+                                                : cleaning.solventsEfficiency;
+}
+
 // A file name holds at most 255 bytes: "source-" and ".htm" take 11 of them.
 constexpr std::size_t kNumberBytesLimit = 244;
 
@@ -67,6 +73,20 @@ SourceOutcome computeSource(const Source& source, char decimalSeparator) {
     outcome.erroneousUses =
         static_cast<int>(std::count_if(outcome.uses.begin(), outcome.uses.end(),
                                        [](const UseOutcome& use) { return !use.good(); }));
+    outcome.emitted = outcome.totals;
+    if (source.cleaning) {
+        const GasCleaning& cleaning = *source.cleaning;
+        outcome.emitted = cleanedTotals(outcome.totals, cleaning);
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            const double efficiency = efficiencyFor(outcome.totals[i].substance, cleaning);
+            outcome.takenToCleaning[i] = outcome.totals[i].gross * (cleaning.coverage / 100);
+            outcome.caught[i] = outcome.takenToCleaning[i] * (efficiency / 100);
+        }
+    }
+    outcome.volume = gasVolume(source.parameters, outcome.volumeComputed);
+    if (outcome.volume && *outcome.volume > 0)
+        for (std::size_t i = 0; i < kTotalsCount; ++i)
+            outcome.concentration[i] = outcome.emitted[i].maxOneTime / *outcome.volume * 1000;
     return outcome;
 }
 
@@ -104,9 +124,38 @@ Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {
     return totals;
 }
 
+Totals cleanedTotals(const Totals& before, const GasCleaning& cleaning) {
+    Totals after = before;
+    const bool covered = cleaning.coverage >= 100;
+    for (SubstanceTotal& total : after) {
+        const double efficiency = efficiencyFor(total.substance, cleaning);
+        total.gross = total.gross * (1 - efficiency / 100 * (cleaning.coverage / 100));
+        if (covered) total.maxOneTime = total.maxOneTime * (1 - efficiency / 100);
+    }
+    return after;
+}
+
+std::optional<double> gasVolume(const SourceParameters& parameters, bool& computed) {
+    computed = false;
+    if (parameters.volume) return parameters.volume;
+    std::optional<double> area;
+    if (parameters.diameter)
+        area = std::numbers::pi * *parameters.diameter * *parameters.diameter / 4;
+    else if (parameters.length && parameters.width)
+        area = *parameters.length * *parameters.width;
+    if (!area || !parameters.velocity) return std::nullopt;
+    computed = true;
+    return *parameters.velocity * *area;
+}
+
 SourceSummary sourceSummaryOf(const Source& source, const SourceOutcome& outcome) {
-    return {source.number,       source.name,    source.workshop,
-            source.simultaneous, outcome.totals, outcome.erroneousUses};
+    SourceSummary summary{source.number,       source.name,    source.workshop,
+                          source.simultaneous, outcome.totals, outcome.erroneousUses};
+    if (source.cleaning)
+        summary.cleaning = CleaningSummary{
+            source.cleaning->unit, source.cleaning->aerosolEfficiency,
+            source.cleaning->solventsEfficiency, source.cleaning->coverage, outcome.emitted};
+    return summary;
 }
 
 std::string sourceReportFileName(std::string_view sourceNumber) {

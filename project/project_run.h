@@ -28,6 +28,20 @@ struct SourceOutcome {
     // at the same time, the largest otherwise.
     Totals totals{};
     int erroneousUses = 0;
+    // What leaves the source into the air: after its gas cleaning (cleanedTotals), the totals
+    // themselves when it has none.
+    Totals emitted{};
+    // Per substance, in the order of the totals, t/year: the gross brought to the working unit
+    // (gross × K/100) and what it caught (gross × η/100 × K/100); 0 without cleaning.
+    std::array<double, kTotalsCount> takenToCleaning{};
+    std::array<double, kTotalsCount> caught{};
+    // The gas-air mixture's volume, m³/s: as given, or velocity × mouth area (volumeComputed);
+    // none when neither is known.
+    std::optional<double> volume;
+    bool volumeComputed = false;
+    // mg/m³ of what is emitted (emitted.maxOneTime ÷ volume × 1000), where the volume is known
+    // and above 0.
+    std::array<std::optional<double>, kTotalsCount> concentration{};
 };
 
 struct PlantOutcome {
@@ -45,6 +59,17 @@ SourceSummary sourceSummaryOf(const Source& source, const SourceOutcome& outcome
 
 // The totals of a source from its uses' outcomes; the rule above.
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous);
+
+// What leaves a gas-cleaning unit, per substance, η being the aerosol's for 2902 and the
+// solvents' for the others: gross = gross before × (1 − η/100 · K/100); maximum one-time =
+// maximum before × (1 − η/100) when K = 100, and the maximum before when K < 100, since the
+// worst 20 minutes then fall when the unit is off.
+Totals cleanedTotals(const Totals& before, const GasCleaning& cleaning);
+
+// The gas-air volume of the parameters, m³/s: the given one, else velocity × the mouth's area
+// (π d²/4 for a round mouth, length × width otherwise); nothing when neither is known. The flag
+// says it was computed.
+std::optional<double> gasVolume(const SourceParameters& parameters, bool& computed);
 
 // The plant's gross from its sources' outcomes, as computePlant sums it: for a caller that
 // computes the sources one at a time (to show progress, or again after a change of one).

@@ -55,6 +55,35 @@ constexpr std::string_view kLeftOutHeading =
 constexpr std::string_view kLeftOutUse = "<li>материал {} из {}, марка {}";
 constexpr std::string_view kLeftOutUseWithoutBrand = "<li>материал {} из {}, марка не выбрана";
 
+// The gas cleaning after the totals: the unit, its figures, the rule as formulas, then each
+// substance's numbers put in and the table of what leaves the source.
+constexpr std::string_view kCleaningTitle = "<P align=center><b>Газоочистка</b></P>";
+constexpr std::string_view kCleaningUnit = "<P align=LEFT>Газоочистная установка - {}<br>";
+constexpr std::string_view kCleaningUnitUnnamed = "<P align=LEFT>Газоочистная установка<br>";
+// η of the aerosol, η of the volatile substances, K.
+constexpr std::string_view kCleaningFigures =
+    "Фактическая степень очистки по окрасочному аэрозолю (2902) - {} %<br>Фактическая степень очистки по летучим веществам - {} %<br>Коэффициент обеспеченности очисткой K - {} %</P>";
+constexpr std::string_view kCleaningFormulas[] = {
+    "<P align=LEFT><I><B>Валовый выброс </B>после очистки рассчитывается по формуле:</I></P>",
+    "<P align=LEFT><I><B>M<sub>(после)</sub> = M<sub>(до)</sub> x (1 - КПД / 100 x K / 100), т/год</i> </B></P>",
+    "<P align=LEFT><I><B>Максимально разовый выброс </B>после очистки:</I></P>",
+    "<P align=LEFT><I><B>G<sub>(после)</sub> = G<sub>(до)</sub> x (1 - КПД / 100), г/сек, при K = 100 %;<br>G<sub>(после)</sub> = G<sub>(до)</sub>, г/сек, при K менее 100 %</i> </B></P>",
+    "<ul><li>где КПД - фактическая степень очистки, %: по окрасочному аэрозолю для вещества 2902, по летучим веществам для остальных",
+    "<li>K - доля времени работы источника, в которую работает установка, %",
+    "<li>при K менее 100 % наибольший выброс за 20 минут приходится на время, когда установка не работает</ul>",
+};
+// The substance's code and name; each substance's lines open with them.
+constexpr std::string_view kCleaningSubstance = "<P align=LEFT>{} {}:<br>";
+// Gross before, КПД, K, gross after.
+constexpr std::string_view kCleaningGross =
+    "M<sub>(после)</sub> = {} x (1 - {} / 100 x {} / 100) = {} т/год<br>";
+// Maximum before, КПД, maximum after.
+constexpr std::string_view kCleaningMaximum =
+    "G<sub>(после)</sub> = {} x (1 - {} / 100) = {} г/сек<br></p>";
+// Maximum before and after, the same: the unit does not work all the time.
+constexpr std::string_view kCleaningMaximumUncovered =
+    "G<sub>(после)</sub> = G<sub>(до)</sub> = {} г/сек<br></p>";
+
 }  // namespace text
 
 // What a report of several uses takes beyond the typed texts: a use's report is at most 16 kB.
@@ -66,6 +95,7 @@ std::size_t expectedBytes(const ReportSubject& subject, const ReportFooter& foot
     std::size_t bytes = kTotalsBytes + source.number.size() + source.name.size() +
                         source.workshop.size() + footer.versionLine.size() +
                         footer.siteAddress.size() + footer.contactEmail.size();
+    if (source.cleaning) bytes += kTotalsBytes + 2 * source.cleaning->unit.size();
     for (const RunOutcome& use : subject.runs) {
         const CalculationInput& input = use.input;
         bytes += kUseBytes + 2 * input.sourceNumber.size() + 2 * input.brand.size() +
@@ -130,12 +160,51 @@ void writeTotals(Out& out, const ReportSubject& subject, bool first) {
 }
 
 template <class Out>
+void writeCleaning(Out& out, const SourceSummary& source) {
+    const CleaningSummary& cleaning = *source.cleaning;
+    statements<text::kPartStart>(out);
+    fill<text::kCleaningTitle>(out);
+    if (cleaning.unit.empty())
+        fill<text::kCleaningUnitUnnamed>(out);
+    else
+        fill<text::kCleaningUnit>(out, Typed{cleaning.unit});
+    fill<text::kCleaningFigures>(out, cleaning.aerosolEfficiency, cleaning.solventsEfficiency,
+                                 cleaning.coverage);
+    statements<text::kCleaningFormulas>(out);
+    const bool covered = cleaning.coverage >= 100;
+    for (std::size_t i = 0; i < kTotalsCount; ++i) {
+        const SubstanceTotal& before = source.totals[i];
+        const SubstanceTotal& after = cleaning.emitted[i];
+        // As in the table of totals: a substance the source does not emit has no lines.
+        if (before.gross == 0) continue;
+        const double efficiency = before.substance == Substance::PaintAerosol
+                                      ? cleaning.aerosolEfficiency
+                                      : cleaning.solventsEfficiency;
+        fill<text::kCleaningSubstance>(out, report::codeText(before.substance),
+                                       report::tableNameText(before.substance));
+        fill<text::kCleaningGross>(out, before.gross, efficiency, cleaning.coverage, after.gross);
+        if (covered)
+            fill<text::kCleaningMaximum>(out, before.maxOneTime, efficiency, after.maxOneTime);
+        else
+            fill<text::kCleaningMaximumUncovered>(out, after.maxOneTime);
+    }
+    report::writeSummaryTitle(out, report::kEncoded<kAfterCleaningHeading>);
+    std::vector<SummaryRow> rows;
+    for (std::size_t i = 0; i < kTotalsCount; ++i)
+        if (source.totals[i].gross != 0)
+            rows.push_back({cleaning.emitted[i].substance, cleaning.emitted[i].maxOneTime,
+                            cleaning.emitted[i].gross});
+    report::writeSummaryTable(out, rows);
+}
+
+template <class Out>
 void writeSourceReport(Out& out, const ReportSubject& subject, const ReportFooter& footer) {
     report::writeDocumentStart(out);
     const std::string count = std::to_string(subject.runs.size());
     for (std::size_t i = 0; i < subject.runs.size(); ++i)
         writeUse(out, subject.runs[i], std::to_string(i + 1), count, i == 0);
     writeTotals(out, subject, subject.runs.empty());
+    if (subject.source->cleaning) writeCleaning(out, *subject.source);
     report::writeFooter(out, footer);
 }
 

@@ -52,6 +52,19 @@ inline constexpr std::string_view kSimultaneousRuleText =
 inline constexpr std::string_view kSeparateRuleText =
     "Материалы используются не одновременно: принят наибольший из максимально разовых выбросов по материалам.";
 
+// The heading of the table of what a source with gas cleaning lets into the air.
+inline constexpr std::string_view kAfterCleaningHeading = "Выброс в атмосферу после очистки";
+
+// A source's gas cleaning as its report shows it: the unit's figures (percent) and what leaves
+// the source after it, as the source's computation found it.
+struct CleaningSummary {
+    std::string unit;
+    double aerosolEfficiency = 0;   // η for the paint aerosol
+    double solventsEfficiency = 0;  // η for the volatile substances
+    double coverage = 100;          // K
+    Totals emitted{};               // after cleaning, in the order of the totals
+};
+
 // What a source's report shows beyond the runs of its uses.
 struct SourceSummary {
     std::string number;  // as typed
@@ -62,6 +75,8 @@ struct SourceSummary {
     bool simultaneous = false;
     Totals totals{};  // over the good runs only
     int erroneousUses = 0;
+    // Shown after the totals, with the formulas of the rule; none: the source has no cleaning.
+    std::optional<CleaningSummary> cleaning = std::nullopt;
 };
 
 // What a report was written from, as views: one run of the main window, or a source's runs in
@@ -75,9 +90,11 @@ struct ReportSubject {
         : runs(sourceRuns), source(&summary) {}
 
     // The run whose report this is, when it is the report of one run: the main window's, or that
-    // of a source whose only use is good; nothing for a source report of its own.
+    // of a source whose only use is good and that has no gas cleaning; nothing for a source
+    // report of its own.
     const RunOutcome* singleRun() const {
-        if (runs.size() == 1 && (!source || runs.front().good())) return &runs.front();
+        if (runs.size() == 1 && (!source || (runs.front().good() && !source->cleaning)))
+            return &runs.front();
         return nullptr;
     }
 };

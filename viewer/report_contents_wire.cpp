@@ -144,6 +144,17 @@ void putSummary(std::string& out, const SourceSummary& source) {
         putDouble(out, total.maxOneTime);
     }
     putNumber(out, std::uint32_t(source.erroneousUses));
+    putByte(out, source.cleaning ? 1 : 0);
+    if (!source.cleaning) return;
+    const CleaningSummary& cleaning = *source.cleaning;
+    putBytes(out, cleaning.unit);
+    putDouble(out, cleaning.aerosolEfficiency);
+    putDouble(out, cleaning.solventsEfficiency);
+    putDouble(out, cleaning.coverage);
+    for (const SubstanceTotal& total : cleaning.emitted) {
+        putDouble(out, total.gross);
+        putDouble(out, total.maxOneTime);
+    }
 }
 
 bool readSummary(Reader& in, SourceSummary& source) {
@@ -157,6 +168,16 @@ bool readSummary(Reader& in, SourceSummary& source) {
     std::uint32_t erroneous = 0;
     if (!in.number(erroneous)) return false;
     source.erroneousUses = int(erroneous);
+    bool cleaned = false;
+    if (!in.flag(cleaned)) return false;
+    if (!cleaned) return true;
+    CleaningSummary& cleaning = source.cleaning.emplace();
+    if (!in.bytes(cleaning.unit) || !readFinite(in, cleaning.aerosolEfficiency) ||
+        !readFinite(in, cleaning.solventsEfficiency) || !readFinite(in, cleaning.coverage))
+        return false;
+    cleaning.emitted = source.totals;
+    for (SubstanceTotal& total : cleaning.emitted)
+        if (!readFinite(in, total.gross) || !readFinite(in, total.maxOneTime)) return false;
     return true;
 }
 

@@ -175,10 +175,13 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
               kExitReport);
     EXPECT_EQ(err_.str(), "");
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(outLines(),
-              (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
-                     "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
-                     "summary: " + dir + "/summary.xlsx", "outcome: report"}));
+    EXPECT_EQ(
+        outLines(),
+        (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
+               "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
+               "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
+               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/emissions.csv", "outcome: report"}));
 
     const Project project = load();
     ASSERT_EQ(project.sources.size(), 2u);
@@ -218,11 +221,14 @@ TEST_F(ProjectCommand, TellsTheMessagesOfEachUse) {
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
               kExitInputError);
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(outLines(),
-              (Lines{"source: 7", "use 2: message: Время сушки не может быть 0 !!!",
-                     "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
-                     "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
-                     "summary: " + dir + "/summary.xlsx", "outcome: error"}));
+    EXPECT_EQ(
+        outLines(),
+        (Lines{"source: 7", "use 2: message: Время сушки не может быть 0 !!!",
+               "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
+               "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
+               "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
+               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/emissions.csv", "outcome: error"}));
 }
 
 TEST_F(ProjectCommand, RefusedLinesAddNothingUnlessSkipped) {
@@ -414,7 +420,9 @@ TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
         (Lines{"source: 1",
                "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
                "source: 2", "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
-               "summary: " + dir + "/summary.xlsx", "outcome: error"}));
+               "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
+               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/emissions.csv", "outcome: error"}));
     // A folder that cannot be made: a file in its place.
     const fs::path file = folder_ / "a-file";
     writeFile(file, "x");
@@ -445,13 +453,16 @@ TEST_F(ProjectCommand, LinksInTheOutputFolderAreNeverFollowed) {
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
               kExitInputError);
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(outLines(),
-              (Lines{"source: 1",
-                     "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
-                     "source: 2", "report: " + dir + "/source-2.htm",
-                     "message: Не удалось записать сводку в файл " + dir + "/summary.csv !!!",
-                     "message: Не удалось записать сводку в файл " + dir + "/summary.xlsx !!!",
-                     "outcome: error"}));
+    EXPECT_EQ(
+        outLines(),
+        (Lines{"source: 1",
+               "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
+               "source: 2", "report: " + dir + "/source-2.htm",
+               "message: Не удалось записать сводку в файл " + dir + "/summary.csv !!!",
+               "message: Не удалось записать сводку в файл " + dir + "/summary.xlsx !!!",
+               "summary: " + dir + "/inventory.xlsx",
+               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/emissions.csv", "outcome: error"}));
     EXPECT_EQ(testsupport::entriesOf(victim), victimBefore);
     EXPECT_TRUE(fs::is_symlink(outputDir_ / "source-1.htm"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outputDir_ / "source-2.htm")));

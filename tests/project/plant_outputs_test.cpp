@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "background_test_support.h"
+#include "project/inventory_files.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
@@ -48,11 +49,15 @@ TEST(PlantOutputs, ReportsThenTheTableThenTheWorkbook) {
 
     const std::vector<std::string> names = project::sourceReportFileNames(plant);
     EXPECT_EQ(lines,
-              (std::vector<std::string>{
-                  "report 0 " + folder.pathOf(names[0]), "report 1 " + folder.pathOf(names[1]),
-                  "report 2 " + folder.pathOf(names[2]),
-                  "summary " + folder.pathOf(project::kSummaryCsvName),
-                  "summary " + folder.pathOf(project::kSummaryWorkbookName)}));
+              (std::vector<std::string>{"report 0 " + folder.pathOf(names[0]),
+                                        "report 1 " + folder.pathOf(names[1]),
+                                        "report 2 " + folder.pathOf(names[2]),
+                                        "summary " + folder.pathOf(project::kSummaryCsvName),
+                                        "summary " + folder.pathOf(project::kSummaryWorkbookName),
+                                        "summary " + folder.pathOf(project::kInventoryWorkbookName),
+                                        "summary " + folder.pathOf(project::kPlantReportName),
+                                        "summary " + folder.pathOf(project::kSourcesCsvName),
+                                        "summary " + folder.pathOf(project::kEmissionsCsvName)}));
     const project::PlantOutcome expected = project::computePlant(plant, '.');
     ASSERT_EQ(computed.size(), 3u);
     for (std::size_t s = 0; s < 3; ++s) {
@@ -127,11 +132,15 @@ TEST(PlantOutputs, AFileThatCannotBeWrittenIsToldAndTheRestWritten) {
     std::vector<std::string> lines;
     project::writePlantOutputs(folder, plant, '.', kFooter, recording(lines));
     EXPECT_EQ(lines,
-              (std::vector<std::string>{
-                  "unwritten 0 " + folder.pathOf(names[0]), "report 1 " + folder.pathOf(names[1]),
-                  "report 2 " + folder.pathOf(names[2]),
-                  "summary " + folder.pathOf(project::kSummaryCsvName),
-                  "unwritten " + folder.pathOf(project::kSummaryWorkbookName)}));
+              (std::vector<std::string>{"unwritten 0 " + folder.pathOf(names[0]),
+                                        "report 1 " + folder.pathOf(names[1]),
+                                        "report 2 " + folder.pathOf(names[2]),
+                                        "summary " + folder.pathOf(project::kSummaryCsvName),
+                                        "unwritten " + folder.pathOf(project::kSummaryWorkbookName),
+                                        "summary " + folder.pathOf(project::kInventoryWorkbookName),
+                                        "summary " + folder.pathOf(project::kPlantReportName),
+                                        "summary " + folder.pathOf(project::kSourcesCsvName),
+                                        "summary " + folder.pathOf(project::kEmissionsCsvName)}));
     EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere"));
 }
 

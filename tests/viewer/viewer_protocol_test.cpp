@@ -56,6 +56,9 @@ SourceShow sourceShow() {
     show.runs.push_back(runOf(typed, ','));
     show.summary = {"Цех\0№2", "Окрасочная камера",           "Цех 3",
                     true,      totalsOf(show.runs[0].result), 1};
+    show.summary.cleaning = CleaningSummary{"Фильтр ФВ-1", 90, 12.5, 80, show.summary.totals};
+    show.summary.cleaning->emitted[0].gross = 0.125;
+    show.summary.cleaning->emitted[3].maxOneTime = 1e-300;
     return show;
 }
 
@@ -133,6 +136,18 @@ TEST(ViewerProtocol, EveryMessageComesBackAsItWasSent) {
         EXPECT_EQ(summary.totals[i].substance, sent.summary.totals[i].substance);
         expectSameNumber(summary.totals[i].gross, sent.summary.totals[i].gross, "total");
         expectSameNumber(summary.totals[i].maxOneTime, sent.summary.totals[i].maxOneTime, "max");
+    }
+    ASSERT_TRUE(summary.cleaning);
+    const CleaningSummary& cleaning = *summary.cleaning;
+    EXPECT_EQ(cleaning.unit, sent.summary.cleaning->unit);
+    expectSameNumber(cleaning.aerosolEfficiency, 90, "aerosol η");
+    expectSameNumber(cleaning.solventsEfficiency, 12.5, "solvents η");
+    expectSameNumber(cleaning.coverage, 80, "K");
+    for (std::size_t i = 0; i < kTotalsCount; ++i) {
+        const SubstanceTotal& want = sent.summary.cleaning->emitted[i];
+        EXPECT_EQ(cleaning.emitted[i].substance, want.substance);
+        expectSameNumber(cleaning.emitted[i].gross, want.gross, "gross after cleaning");
+        expectSameNumber(cleaning.emitted[i].maxOneTime, want.maxOneTime, "g/s after cleaning");
     }
     ASSERT_EQ(got.contents.runs.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) expectSameRun(got.contents.runs[i], sent.runs[i]);
@@ -229,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"TotalNotFinite", showWith([](SourceShow& s) {
                                      s.summary.totals[0].gross =
                                          std::numeric_limits<double>::infinity();
+                                 })},
+                      BrokenCase{"CleaningNotFinite", showWith([](SourceShow& s) {
+                                     s.summary.cleaning->emitted[2].maxOneTime =
+                                         std::numeric_limits<double>::quiet_NaN();
                                  })},
                       BrokenCase{"MoreUsesLeftOutThanThereAre",
                                  showWith([](SourceShow& s) { s.summary.erroneousUses = 3; })}),

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// The files for other programs (sources.csv, emissions.csv) and the inventory workbook.
+#include "project/inventory_files.h"
+
+#include <stdlib.h>
+#include <xlsxwriter.h>
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "calc/csv_field.h"
+#include "calc/pollutant_names.h"
+#include "export/c_numeric_locale.h"
+#include "export/workbook_sheet.h"
+#include "project/inventory_tables.h"
+
+namespace tarvesko::project {
+namespace {
+
+namespace text {
+
+constexpr std::string_view kSourcesHeader =
+    "number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,temperature\n";
+constexpr std::string_view kEmissionsHeader =
+    "source_number,code,official_name,g_per_s,t_per_year\n";
+
+constexpr std::string_view kWriteFailed = "Не удалось записать файл ";
+constexpr std::string_view kMakeFailed = "Не удалось составить книгу Excel для файла ";
+constexpr std::string_view kMessageEnd = " !!!";
+
+}  // namespace text
+
+std::string failure(std::string_view what, const std::string& path) {
+    std::string message(what);
+    return message.append(path).append(text::kMessageEnd);
+}
+
+// The shortest text that reads back to the very double; to_chars knows no locale.
+void appendNumber(std::string& out, double value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end.ptr);
+}
+
+void appendField(std::string& out, std::string_view field) {
+    appendCsvField(out, field, kRfc4180Quoting);
+}
+
+// A CSV file of the plant: its lines as the sources come, put in place at the end.
+class CsvSink : public PlantSink {
+  public:
+    CsvSink(std::string_view name, std::string_view header) : name_(name), text_(header) {}
+
+    std::string_view name() const override { return name_; }
+
+    bool finish(const OutputFolder& folder, const Plant&, const Totals&,
+                std::string& message) override {
+        if (folder.put(std::string(name_), text_)) return true;
+        message = failure(text::kWriteFailed, folder.pathOf(name_));
+        return false;
+    }
+
+  protected:
+    std::string_view name_;
+    std::string text_;
+};
+
+class SourcesCsv final : public CsvSink {
+  public:
+    SourcesCsv() : CsvSink(kSourcesCsvName, text::kSourcesHeader) {}
+
+    void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
+        const SourceParameters& p = source.parameters;
+        appendField(text_, source.number);
+        text_.push_back(',');
+        appendField(text_, source.name);
+        text_.push_back(',');
+        appendField(text_, sourceKindText(p.kind));
+        for (const std::optional<double>* value :
+             {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2, &p.velocity,
+              &outcome.volume, &p.temperature}) {
+            text_.push_back(',');
+            if (*value) appendNumber(text_, **value);
+        }
+        text_.push_back('\n');
+    }
+};
+
+class EmissionsCsv final : public CsvSink {
+  public:
+    EmissionsCsv() : CsvSink(kEmissionsCsvName, text::kEmissionsHeader) {}
+
+    void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            if (outcome.totals[i].gross == 0) continue;
+            const SubstanceTotal& emitted = outcome.emitted[i];
+            appendField(text_, source.number);
+            text_.push_back(',');
+            appendField(text_, code(emitted.substance));
+            text_.push_back(',');
+            appendField(text_, inventoryName(emitted.substance));
+            text_.push_back(',');
+            appendNumber(text_, emitted.maxOneTime);
+            text_.push_back(',');
+            appendNumber(text_, emitted.gross);
+            text_.push_back('\n');
+        }
+    }
+};
+
+// A folder only this process writes in, for libxlsxwriter's files of the rows not yet in the
+// workbook, removed with everything in it at the end.
+class PrivateFolder {
+  public:
+    PrivateFolder() {
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) base = "/tmp";
+        std::string pattern = (base / "tarvesko-inventory-XXXXXX").string();
+        // mkdtemp makes it readable and writable by its owner alone.
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+constexpr double kNarrowest = 8, kWidest = 50;
+
+// One sheet of the inventory, written row by row as the sources come.
+struct InventorySheet {
+    const InventoryTable* table = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    std::optional<exports::SheetWriter> out;
+    lxw_row_t row = 0;
+    // The official names, some longer than a column may be wide, wrap in their cells.
+    std::size_t nameColumn = std::size_t(-1);
+    lxw_format* wrap = nullptr;
+
+    void start(lxw_workbook* book, const InventoryTable& of, lxw_format* bold,
+               lxw_format* wrapped) {
+        table = &of;
+        wrap = wrapped;
+        for (std::size_t c = 0; c < of.columns.size(); ++c)
+            if (of.columns[c] == kSubstanceNameColumn) nameColumn = c;
+        sheet = workbook_add_worksheet(book, std::string(of.name).c_str());
+        if (!sheet) return;
+        out.emplace(sheet);
+        for (std::size_t c = 0; c < of.columns.size(); ++c)
+            out->text(0, lxw_col_t(c), of.columns[c], bold);
+        row = 1;
+    }
+    bool ok() const { return sheet && out->ok(); }
+
+    void write(const std::vector<InventoryRow>& rows) {
+        if (!sheet) return;
+        for (const InventoryRow& cells : rows) {
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const InventoryCell& cell = cells[c];
+                if (cell.number)
+                    out->number(row, lxw_col_t(c), exports::asPrinted(*cell.number));
+                else if (!cell.text.empty())
+                    out->text(row, lxw_col_t(c), cell.text, c == nameColumn ? wrap : nullptr);
+            }
+            ++row;
+        }
+    }
+
+    void finish() {
+        if (!sheet) return;
+        out->fitColumns(0, lxw_col_t(table->columns.size() - 1), kNarrowest, kWidest);
+        out->pageSetup(0);
+        out->landscape();
+    }
+};
+
+class InventoryWorkbook final : public PlantSink {
+  public:
+    InventoryWorkbook() {
+        // libxlsxwriter prints its numbers with printf, which follows the C library's locale.
+        const exports::CNumericLocale numbers;
+        if (!file_.valid() || folder_.path().empty()) return;
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(folder_.path().c_str());
+        book_ = workbook_new_opt(file_.path().c_str(), &options);
+        if (!book_) return;
+        bold_ = workbook_add_format(book_);
+        format_set_bold(bold_);
+        format_set_text_wrap(bold_);
+        lxw_format* wrap = workbook_add_format(book_);
+        format_set_text_wrap(wrap);
+        format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+        origins_.start(book_, kEmissionOriginsTable, bold_, wrap);
+        sources_.start(book_, kEmissionSourcesTable, bold_, wrap);
+        cleaning_.start(book_, kCleaningTable, bold_, wrap);
+        plant_.start(book_, kPlantEmissionsTable, bold_, wrap);
+    }
+    ~InventoryWorkbook() override {
+        if (book_) close();
+    }
+
+    std::string_view name() const override { return kInventoryWorkbookName; }
+
+    void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
+        if (!book_) return;
+        const exports::CNumericLocale numbers;
+        std::vector<InventoryRow> rows;
+        appendEmissionOriginRows(rows, source, outcome);
+        origins_.write(rows);
+        rows.clear();
+        appendEmissionSourceRows(rows, source, outcome);
+        sources_.write(rows);
+        rows.clear();
+        appendCleaningRows(rows, source, outcome);
+        cleaning_.write(rows);
+        balance_.add(outcome);
+    }
+
+    bool finish(const OutputFolder& folder, const Plant& plant, const Totals&,
+                std::string& message) override {
+        const std::string path = folder.pathOf(kInventoryWorkbookName);
+        bool ok = book_ != nullptr;
+        if (ok) {
+            const exports::CNumericLocale numbers;
+            plant_.write(balance_.rows());
+            for (InventorySheet* sheet : {&origins_, &sources_, &cleaning_, &plant_}) {
+                sheet->finish();
+                ok = sheet->ok() && ok;
+            }
+            std::string title = "Инвентаризация выбросов";
+            if (!plant.name.empty()) title.append(" — ").append(plant.name);
+            lxw_doc_properties properties = {};
+            properties.title = title.data();
+            ok = workbook_set_properties(book_, &properties) == LXW_NO_ERROR && ok;
+            ok = close() && ok;
+        }
+        const std::optional<std::string> bytes = ok ? file_.contents() : std::nullopt;
+        if (!bytes) {
+            message = failure(text::kMakeFailed, path);
+            return false;
+        }
+        if (folder.put(std::string(kInventoryWorkbookName), *bytes)) return true;
+        message = failure(text::kWriteFailed, path);
+        return false;
+    }
+
+  private:
+    // Closing writes the file, and frees the workbook whatever happens.
+    bool close() {
+        const exports::CNumericLocale numbers;
+        const bool ok = workbook_close(book_) == LXW_NO_ERROR;
+        book_ = nullptr;
+        return ok;
+    }
+
+    // The folder goes after the workbook, whose files are in it.
+    PrivateFolder folder_;
+    exports::ScratchFile file_;
+    lxw_workbook* book_ = nullptr;
+    lxw_format* bold_ = nullptr;
+    InventorySheet origins_, sources_, cleaning_, plant_;
+    PlantBalance balance_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlantSink> sourcesCsvSink() { return std::make_unique<SourcesCsv>(); }
+std::unique_ptr<PlantSink> emissionsCsvSink() { return std::make_unique<EmissionsCsv>(); }
+std::unique_ptr<PlantSink> inventoryWorkbookSink() { return std::make_unique<InventoryWorkbook>(); }
+
+}  // namespace tarvesko::project

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The plant's files that are handed on (the inventory of its stationary sources, a dispersion
+// model's input, other programs'), each a PlantSink fed one source at a time: their substances
+// under the official names (calc/pollutant_names.h), their emissions after the sources' gas
+// cleaning as each source's outcome holds them.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "project/plant_sink.h"
+#include "report/report_writer.h"
+
+namespace tarvesko::project {
+
+inline constexpr std::string_view kInventoryWorkbookName = "inventory.xlsx";
+inline constexpr std::string_view kPlantReportName = "Отчет по предприятию.odt";
+inline constexpr std::string_view kSourcesCsvName = "sources.csv";
+inline constexpr std::string_view kEmissionsCsvName = "emissions.csv";
+
+// The inventory's sheets, in their order.
+inline constexpr std::string_view kEmissionOriginsSheet = "Источники выделения";
+inline constexpr std::string_view kEmissionSourcesSheet = "Источники выбросов";
+inline constexpr std::string_view kCleaningSheet = "Газоочистка";
+inline constexpr std::string_view kPlantEmissionsSheet = "Суммарные выбросы";
+
+// UTF-8, points, LF, no byte order mark, fields guarded and quoted as the summary's
+// (calc/csv_field.h); a value not given is an empty field. Numbers with the fewest digits that
+// read back to the very double.
+// sources.csv: number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,
+// temperature — one line per source; type "организованный", "неорганизованный" or empty;
+// volume as the source's outcome has it (given, or computed from velocity and mouth).
+std::unique_ptr<PlantSink> sourcesCsvSink();
+// emissions.csv: source_number,code,official_name,g_per_s,t_per_year — one line per source and
+// substance it emits (gross before cleaning not 0), after its gas cleaning.
+std::unique_ptr<PlantSink> emissionsCsvSink();
+
+// inventory.xlsx, its four sheets (kEmissionOriginsSheet ...): numbers as numbers, A4 landscape,
+// one page wide, the column titles on every page, each column as wide as its texts within
+// reason. Written by libxlsxwriter row by row (its constant-memory mode), its scratch files in
+// a folder of its own.
+std::unique_ptr<PlantSink> inventoryWorkbookSink();
+
+// «Отчет по предприятию.odt»: a title page (the plant's name, address, performer and the date of
+// `today`, "ДД.ММ.ГГГГ"), the four tables of the inventory, then each source's report as
+// its own file shows it, a line for signatures at the end; page numbers in the foot of each page.
+std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::string today);
+
+// The four, in the order written: inventory.xlsx, the plant's report, sources.csv,
+// emissions.csv.
+std::vector<std::unique_ptr<PlantSink>> inventorySinks(const ReportFooter& footer);
+
+}  // namespace tarvesko::project

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The official names compiled into the program are those of data/pollutant-names.csv, code by
+// code, and every substance has its line.
+#include "calc/pollutant_names.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "calc/csv_table.h"
+
+namespace tarvesko {
+namespace {
+
+std::string fileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PollutantNames, EqualTheDataFileLineByLine) {
+    const CsvTable table =
+        readCsvTable(fileText(TARVESKO_POLLUTANT_NAMES_CSV), {"code", "official_name", "note"},
+                     FieldSeparators::CommaOnly);
+    ASSERT_TRUE(table.headerSeen);
+    ASSERT_EQ(table.headerFault, "");
+    std::set<std::string> seen;
+    for (const CsvRecord& record : table.records) {
+        ASSERT_EQ(record.fault, "") << "line " << record.line;
+        const std::string& code = record.fields[0];
+        EXPECT_TRUE(seen.insert(code).second) << code << " twice";
+        const auto found = std::find_if(kOfficialNames.begin(), kOfficialNames.end(),
+                                        [&](const OfficialName& n) { return n.code == code; });
+        ASSERT_NE(found, kOfficialNames.end()) << code << " is no substance of ours";
+        EXPECT_EQ(found->name, record.fields[1]) << code;
+    }
+    EXPECT_EQ(seen.size(), kSubstances.size());
+}
+
+TEST(PollutantNames, ACodeNotInTheListKeepsTheMethodologysNameAndSaysSo) {
+    EXPECT_EQ(inventoryName(Substance::EthyleneGlycolAcetate),
+              "Этиленгликольацетат (нет в перечне)");
+    EXPECT_EQ(inventoryName(Substance::Toluene), "Метилбензол (фенилметан; толуол)");
+}
+
+}  // namespace
+}  // namespace tarvesko

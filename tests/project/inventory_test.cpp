@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// A plant's inventory: the gas-cleaning rule against runs without cleaning, the concentration,
+// the workbook's four sheets read back, the plant's report as LibreOffice reads it, the files
+// for other programs byte for byte, and a source report with its cleaning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "calc/pollutant_names.h"
+#include "export/workbook_sheet.h"
+#include "project/inventory_files.h"
+#include "project/plant_outputs.h"
+#include "project/source_report.h"
+#include "report/windows1251.h"
+#include "run_fixture.h"
+#include "tests/exports/export_fixture.h"
+#include "tests/exports/libre_office.h"
+#include "tests/exports/package_reader.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/golden_bytes.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+namespace fs = std::filesystem;
+using project::GasCleaning;
+using project::Project;
+using project::Source;
+using project::SourceOutcome;
+using testsupport::kFooter;
+using testsupport::sourceOf;
+using testsupport::useOf;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Three sources: a filter of 90 % for the aerosol working all the time, with the volume given;
+// a unit that works 80 % of the time, the volume from velocity and a round mouth; and one
+// without cleaning or volume.
+Project inventoryPlant() {
+    Project plant;
+    plant.plant = {"Завод \"Прибор\"", "", "г. Тула, ул. Литейная, 1", "Иванова А. П."};
+    project::MaterialUse enamel = useOf("МС-17", "Пневматический");
+    enamel.workshop = "Цех 2";
+    enamel.section = "Окрасочный участок";
+    plant.sources.push_back(sourceOf("0001", {enamel, useOf("НЦ-0135", "Безвоздушный")}, true));
+    plant.sources[0].name = "Окрасочная камера";
+    plant.sources[0].parameters.kind = project::SourceKind::Organised;
+    plant.sources[0].parameters.height = 12;
+    plant.sources[0].parameters.volume = 2.5;
+    plant.sources[0].cleaning = GasCleaning{"Фильтр ФВ-1", 90, 0, 100};
+
+    plant.sources.push_back(sourceOf("0002", {useOf("НЦ-0135", "Пневматический")}));
+    plant.sources[1].parameters.diameter = 0.5;
+    plant.sources[1].parameters.velocity = 4;
+    plant.sources[1].cleaning = GasCleaning{"Гидрофильтр", 90, 20, 80};
+
+    plant.sources.push_back(sourceOf("0003", {useOf("МС-17", "Окунание")}));
+    plant.sources[2].parameters.kind = project::SourceKind::Unorganised;
+    return plant;
+}
+
+// The rule as written for the user, applied to a run of the same source without cleaning.
+Totals referenceAfterCleaning(const Source& source) {
+    Source bare = source;
+    bare.cleaning.reset();
+    const Totals before = project::computeSource(bare, '.').totals;
+    const GasCleaning& c = *source.cleaning;
+    Totals after = before;
+    for (SubstanceTotal& t : after) {
+        const double eta =
+            t.substance == Substance::PaintAerosol ? c.aerosolEfficiency : c.solventsEfficiency;
+        t.gross = t.gross * (1 - eta / 100 * (c.coverage / 100));
+        if (c.coverage == 100) t.maxOneTime = t.maxOneTime * (1 - eta / 100);
+    }
+    return after;
+}
+
+TEST(InventoryCleaning, TotalsAfterCleaningAreTheRuleAppliedToRunsWithoutIt) {
+    const Project plant = inventoryPlant();
+    for (std::size_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE(plant.sources[s].number);
+        const SourceOutcome outcome = project::computeSource(plant.sources[s], '.');
+        const Totals expected = referenceAfterCleaning(plant.sources[s]);
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            EXPECT_EQ(outcome.emitted[i].substance, expected[i].substance);
+            EXPECT_EQ(outcome.emitted[i].gross, expected[i].gross) << i;
+            EXPECT_EQ(outcome.emitted[i].maxOneTime, expected[i].maxOneTime) << i;
+        }
+        ASSERT_GT(outcome.totals[0].gross, 0);
+        EXPECT_LT(outcome.emitted[0].gross, outcome.totals[0].gross);
+    }
+    // K = 100: the worst 20 minutes cleaned too; K = 80: they fall when the unit is off.
+    const SourceOutcome full = project::computeSource(plant.sources[0], '.');
+    EXPECT_EQ(full.emitted[0].maxOneTime, full.totals[0].maxOneTime * (1 - 0.9));
+    EXPECT_EQ(full.emitted[1].gross, full.totals[1].gross);  // the solvents' η is 0
+    const SourceOutcome part = project::computeSource(plant.sources[1], '.');
+    for (std::size_t i = 0; i < kTotalsCount; ++i)
+        EXPECT_EQ(part.emitted[i].maxOneTime, part.totals[i].maxOneTime);
+    // Without cleaning the source emits what its uses give off.
+    const SourceOutcome none = project::computeSource(plant.sources[2], '.');
+    for (std::size_t i = 0; i < kTotalsCount; ++i) {
+        EXPECT_EQ(none.emitted[i].gross, none.totals[i].gross);
+        EXPECT_EQ(none.caught[i], 0);
+    }
+}
+
+TEST(InventoryCleaning, ConcentrationIsGramsPerSecondOverTheVolume) {
+    const Project plant = inventoryPlant();
+    const SourceOutcome given = project::computeSource(plant.sources[0], '.');
+    ASSERT_TRUE(given.volume);
+    EXPECT_EQ(*given.volume, 2.5);
+    EXPECT_FALSE(given.volumeComputed);
+    const SourceOutcome computed = project::computeSource(plant.sources[1], '.');
+    ASSERT_TRUE(computed.volume);
+    EXPECT_TRUE(computed.volumeComputed);
+    EXPECT_DOUBLE_EQ(*computed.volume, 4 * std::numbers::pi * 0.5 * 0.5 / 4);
+    for (const SourceOutcome* outcome : {&given, &computed})
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            ASSERT_TRUE(outcome->concentration[i]);
+            EXPECT_EQ(*outcome->concentration[i],
+                      outcome->emitted[i].maxOneTime / *outcome->volume * 1000);
+        }
+    const SourceOutcome unknown = project::computeSource(plant.sources[2], '.');
+    EXPECT_FALSE(unknown.volume);
+    EXPECT_FALSE(unknown.concentration[0]);
+    // A mouth of length × width.
+    Source square = plant.sources[2];
+    square.parameters.length = 0.4;
+    square.parameters.width = 0.5;
+    square.parameters.velocity = 3;
+    bool flagged = false;
+    EXPECT_EQ(project::gasVolume(square.parameters, flagged), 3 * (0.4 * 0.5));
+    EXPECT_TRUE(flagged);
+}
+
+// The folder a plant's outputs were written to, with the plant's outcomes.
+struct WrittenPlant {
+    testsupport::ScratchFolder scratch;
+    Project plant = inventoryPlant();
+    std::vector<SourceOutcome> outcomes;
+    std::vector<std::string> lines;
+
+    explicit WrittenPlant(char separator = '.') {
+        const OutputFolder folder(scratch.path().string());
+        project::OutputEvents events;
+        events.summary = [this](const std::string& path, bool written, const std::string& m) {
+            lines.push_back(path + (written ? "" : " " + m));
+        };
+        for (auto& [index, outcome] :
+             project::writePlantOutputs(folder, plant, separator, kFooter, events))
+            outcomes.push_back(std::move(outcome));
+    }
+    std::string file(std::string_view name) const { return readFile(scratch.path() / name); }
+};
+
+// The line of `sheet` whose cells `key` and `keyColumn2` hold the texts asked for.
+std::size_t rowOf(const testsupport::Sheet& sheet, std::size_t column, const std::string& text,
+                  std::size_t column2, const std::string& text2) {
+    for (std::size_t r = 1; r < sheet.rows.size(); ++r)
+        if (sheet.cell(r, column).text == text && sheet.cell(r, column2).text == text2) return r;
+    ADD_FAILURE() << "no line " << text << " " << text2 << " in " << sheet.name;
+    return 0;
+}
+
+void expectNumber(const testsupport::Sheet& sheet, std::size_t row, std::size_t column,
+                  double value) {
+    const testsupport::SheetCell& cell = sheet.cell(row, column);
+    ASSERT_EQ(cell.kind, testsupport::SheetCell::Kind::Number)
+        << sheet.name << " row " << row << " column " << column << ": " << cell.text;
+    EXPECT_EQ(cell.number, exports::asPrinted(value))
+        << sheet.name << " row " << row << " column " << column;
+}
+
+TEST(InventoryWorkbook, FourSheetsReadBackWithTheOutcomesNumbers) {
+    const WrittenPlant written;
+    const testsupport::Workbook book =
+        testsupport::readWorkbook(written.file(project::kInventoryWorkbookName));
+    ASSERT_EQ(book.sheets.size(), 4u);
+    EXPECT_EQ(book.sheets[0].name, project::kEmissionOriginsSheet);
+    EXPECT_EQ(book.sheets[1].name, project::kEmissionSourcesSheet);
+    EXPECT_EQ(book.sheets[2].name, project::kCleaningSheet);
+    EXPECT_EQ(book.sheets[3].name, project::kPlantEmissionsSheet);
+    for (const testsupport::Sheet& sheet : book.sheets) {
+        SCOPED_TRACE(sheet.name);
+        EXPECT_EQ(sheet.pageSetup.at("orientation"), "landscape");
+        EXPECT_EQ(sheet.pageSetup.at("paperSize"), "9");
+        EXPECT_TRUE(sheet.fitToPage);
+        EXPECT_EQ(sheet.printTitles, "$1:$1");
+        // The official names wrap in their column; nothing else is cut.
+        std::size_t names = 0;
+        while (sheet.cell(0, names).text != "Наименование вещества") ++names;
+        const std::string wrapped = " column " + std::to_string(names) + ":";
+        for (const std::string& cut : testsupport::cutCells(sheet, 1))
+            EXPECT_NE(cut.find(wrapped), std::string::npos) << cut;
+    }
+    const std::vector<SourceOutcome>& outcomes = written.outcomes;
+    ASSERT_EQ(outcomes.size(), 3u);
+
+    // The sources of emission: the first use of 0001 with its workshop and section.
+    const testsupport::Sheet& origins = book.sheets[0];
+    const std::size_t enamel = rowOf(origins, 9, "0001", 5, "2902");
+    EXPECT_EQ(origins.cell(enamel, 0).text, "Цех 2");
+    EXPECT_EQ(origins.cell(enamel, 1).text, "Окрасочный участок");
+    EXPECT_EQ(origins.cell(enamel, 6).text, officialName(Substance::PaintAerosol));
+    expectNumber(origins, enamel, 8, outcomes[0].uses[0].result.aerosolGross);
+
+    // The emission sources after cleaning, with the concentration where the volume is known.
+    const testsupport::Sheet& sources = book.sheets[1];
+    for (std::size_t s = 0; s < 3; ++s) {
+        const std::string number = written.plant.sources[s].number;
+        // The first substance the source emits (dipping leaves no aerosol).
+        std::size_t i = 0;
+        while (i + 1 < kTotalsCount && outcomes[s].totals[i].gross == 0) ++i;
+        ASSERT_NE(outcomes[s].totals[i].gross, 0);
+        const std::size_t row =
+            rowOf(sources, 0, number, 14, std::string(code(outcomes[s].totals[i].substance)));
+        expectNumber(sources, row, 17, outcomes[s].emitted[i].maxOneTime);
+        expectNumber(sources, row, 18, outcomes[s].emitted[i].gross);
+        if (s < 2)
+            expectNumber(sources, row, 16, *outcomes[s].concentration[i]);
+        else
+            EXPECT_EQ(sources.cell(row, 16).kind, testsupport::SheetCell::Kind::Missing);
+    }
+    const std::size_t first = rowOf(sources, 0, "0001", 14, "2902");
+    EXPECT_EQ(sources.cell(first, 2).text, "организованный");
+    expectNumber(sources, first, 3, 12);
+    expectNumber(sources, first, 12, 2.5);
+    const std::size_t computedVolume = rowOf(sources, 0, "0002", 14, "2902");
+    EXPECT_NE(sources.cell(computedVolume, 19).text.find("рассчитан"), std::string::npos);
+
+    // The cleaning: a line per substance of each source with a unit.
+    const testsupport::Sheet& cleaning = book.sheets[2];
+    const std::size_t filter = rowOf(cleaning, 1, "0001", 4, "2902");
+    EXPECT_EQ(cleaning.cell(filter, 0).text, "Фильтр ФВ-1");
+    expectNumber(cleaning, filter, 3, 100);
+    expectNumber(cleaning, filter, 6, 90);
+    expectNumber(cleaning, filter, 8, outcomes[0].caught[0]);
+    const std::size_t water = rowOf(cleaning, 1, "0002", 4, "0621");
+    expectNumber(cleaning, water, 6, 20);
+    // The totals hold the aerosol first, then the volatile substances in enumerator order.
+    const std::size_t toluene = static_cast<std::size_t>(Substance::Toluene) + 1;
+    ASSERT_EQ(outcomes[1].totals[toluene].substance, Substance::Toluene);
+    expectNumber(cleaning, water, 7, outcomes[1].takenToCleaning[toluene]);
+    for (std::size_t r = 1; r < cleaning.rows.size(); ++r)
+        EXPECT_NE(cleaning.cell(r, 1).text, "0003");
+
+    // The plant's balance: what was emitted in all is what the sources emit after cleaning.
+    const testsupport::Sheet& plant = book.sheets[3];
+    const std::size_t aerosol = rowOf(plant, 0, "2902", 0, "2902");
+    double leaving = 0, emitted = 0, caught = 0;
+    for (const SourceOutcome& o : outcomes) {
+        leaving += o.totals[0].gross;
+        emitted += o.emitted[0].gross;
+        caught += o.caught[0];
+    }
+    expectNumber(plant, aerosol, 2, leaving);
+    expectNumber(plant, aerosol, 5, caught);
+    expectNumber(plant, aerosol, 6, emitted);
+}
+
+TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
+    Project plant;
+    plant.sources.push_back(sourceOf("=1+1", {useOf("НЦ-0135", "Пневматический")}));
+    plant.sources[0].name = "Камера, \"большая\"";
+    plant.sources[0].parameters = {project::SourceKind::Organised,
+                                   10.5,
+                                   0.25,
+                                   {},
+                                   {},
+                                   100,
+                                   -20.75,
+                                   {},
+                                   {},
+                                   5,
+                                   {},
+                                   20};
+    plant.sources[0].cleaning = GasCleaning{"Фильтр", 50, 0, 100};
+    plant.sources.push_back(sourceOf("2", {}));
+    plant.sources[1].parameters.kind = project::SourceKind::Unorganised;
+    plant.sources[1].parameters.volume = 1;
+
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder(scratch.path().string());
+    project::writePlantOutputs(folder, plant, ',', kFooter, {});
+    const SourceOutcome outcome = project::computeSource(plant.sources[0], ',');
+    ASSERT_EQ(outcome.emitted[0].gross, outcome.totals[0].gross * (1 - 0.5));
+    EXPECT_EQ(readFile(scratch.path() / project::kSourcesCsvName),
+              "number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,"
+              "temperature\n"
+              "'=1+1,\"Камера, \"\"большая\"\"\",организованный,10.5,0.25,,,100,-20.75,,,5,"
+              "0.2454369260617026,20\n"
+              "2,,неорганизованный,,,,,,,,,,1,\n");
+    EXPECT_EQ(readFile(scratch.path() / project::kEmissionsCsvName),
+              "source_number,code,official_name,g_per_s,t_per_year\n"
+              "'=1+1,2902,\"Взвешенные вещества (разнородные по составу твердые частицы, содержащиеся в выбросах загрязняющих веществ и не поименованные в настоящем разделе)\",0.010063655,0.026085000000000004\n"
+              "'=1+1,1042,Спирт бутиловый (бутан-1-ол),0.00171354,0.011844\n"
+              "'=1+1,1048,Спирт изобутиловый (2-метилпропан-1-ол; изобутанол; 1-гидроксиметилпропан; 2-метил-1-пропанол; 2-метилпропиловый спирт; изопропилкарбинол),0.0047122399999999995,0.032571\n"
+              "'=1+1,1061,Спирт этиловый (этанол; этиловый спирт; метилкарбинол),0.00257031,0.017766\n"
+              "'=1+1,1210,Бутилацетат (бутиловый эфир уксусной кислоты),0.01970573,0.136206\n"
+              "'=1+1,1240,Этилацетат (этиловый эфир уксусной кислоты),0.0042838500000000005,0.02961\n"
+              "'=1+1,0621,Метилбензол (фенилметан; толуол),0.0021419300000000002,0.014805\n"
+              "'=1+1,1119,2-Этоксиэтанол (моноэтиловый эфир этиленгликоля; этилцеллозольв),0.00771093,0.053298\n");
+}
+
+TEST(PlantReport, LibreOfficeReadsTheTitleTheTablesAndEverySourcesReport) {
+    const fs::path soffice = testsupport::findLibreOffice();
+    if (soffice.empty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; Debian's libreoffice-writer-nogui "
+                        "has it";
+    const WrittenPlant written;
+    std::string log;
+    const fs::path document = written.scratch.path() / project::kPlantReportName;
+    const auto texts =
+        testsupport::convertToText(soffice, {document}, written.scratch.path() / "office", log);
+    ASSERT_TRUE(texts) << log;
+    std::vector<std::string> read;
+    std::stringstream lines((*texts)[0]);
+    for (std::string line; std::getline(lines, line);) {
+        line = testsupport::normalisedLine(line);
+        if (!line.empty()) read.push_back(line);
+    }
+    const auto has = [&](const std::string& text) {
+        for (const std::string& line : read)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    for (const char* text :
+         {"Отчет по предприятию", "Завод \"Прибор\"", "г. Тула, ул. Литейная, 1",
+          "Иванова А. П.", "Источники выделения", "Источники выбросов", "Газоочистка",
+          "Суммарные выбросы", "Фильтр ФВ-1", "Гидрофильтр", "Выброс в атмосферу после очистки",
+          "Метилбензол (фенилметан; толуол)", "Исполнитель: ____"})
+        EXPECT_TRUE(has(text)) << text;
+    // Every line a browser shows of each source's report, in its order.
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < 3; ++s) {
+        const std::string html = windows1251ToUtf8(project::renderSourceReport(
+            written.plant.sources[s], written.outcomes[s], kFooter));
+        const std::vector<std::string> shown = testsupport::shownLines(html);
+        EXPECT_GT(shown.size(), 20u);
+        for (const std::string& line : shown) {
+            std::size_t at = next;
+            while (at < read.size() && read[at] != line) ++at;
+            if (at == read.size()) {
+                ADD_FAILURE() << "source " << s + 1 << " missing or out of order: " << line;
+                continue;
+            }
+            next = at + 1;
+        }
+    }
+}
+
+TEST(SourceReport, GasCleaningMatchesGoldenFile) {
+    const Project plant = inventoryPlant();
+    const Source& source = plant.sources[1];
+    const std::string report =
+        project::renderSourceReport(source, project::computeSource(source, '.'), kFooter);
+    EXPECT_EQ(report, testsupport::goldenBytes("source-with-cleaning.htm"));
+    // One good use with cleaning is a source's report of its own, not the main window's.
+    EXPECT_NE(report.find(utf8ToWindows1251("Выброс в атмосферу после очистки")),
+              std::string::npos);
+    Source bare = source;
+    bare.cleaning.reset();
+    EXPECT_EQ(
+        project::renderSourceReport(bare, project::computeSource(bare, '.'), kFooter).find(
+            utf8ToWindows1251("после очистки")),
+        std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvesko
