@@ -3,8 +3,9 @@
 // floor (tarvesko-one-run-floor, beside this program), a program that writes the same report
 // bytes with the same system calls and does nothing else. Both are started in turn, the order
 // turning from pair to pair, each as a fresh process; the program prints the medians of their
-// times and of their peak resident memory, the ratios, and how many libraries each loads (the dynamic
-// loader's own count, LD_DEBUG=files, with the loader itself). A run with the exports (--odt,
+// times and of their peak resident memory, the ratios, and how many libraries each loads (the
+// dynamic loader's own count, LD_DEBUG=files, with the loader itself). A run with the exports
+// (--odt,
 // --xlsx) is timed beside them. Prints the machine it ran on; compare ratios on one machine.
 //
 //   tarvesko-one-run-bench PATH-TO-tarvesko-calc [PAIRS=201]
@@ -122,8 +123,7 @@ double peakMiB(const Process& process) {
 // The objects the dynamic loader maps for one run of `process`, the loader itself counted.
 int loadedLibraries(const Process& process, const fs::path& scratch) {
     const fs::path log = scratch / "loader";
-    const Measured measured =
-        run(process, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string()});
+    const Measured measured = run(process, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string()});
     int count = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
         if (entry.path().filename().string().rfind("loader.", 0) != 0) continue;
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string report = contents(scratch / "calc" / "report.htm");
-    const Process floor{floorProgram,
-                        {(scratch / "floor" / "report.htm").string(), report, contents(calcOutput)}};
+    const Process floor{
+        floorProgram, {(scratch / "floor" / "report.htm").string(), report, contents(calcOutput)}};
     const fs::path floorOutput = scratch / "floor.out";
     if (run(floor, {}, floorOutput).status != 0 ||
         contents(scratch / "floor" / "report.htm") != report ||

@@ -67,8 +67,7 @@ bool putReport(const char* path, const char* bytes) {
     const char* slash = std::strrchr(path, '/');
     char folderPath[4096] = ".";
     if (slash) {
-        std::snprintf(folderPath, sizeof folderPath, "%.*s", static_cast<int>(slash - path),
-                      path);
+        std::snprintf(folderPath, sizeof folderPath, "%.*s", static_cast<int>(slash - path), path);
     }
     const char* name = slash ? slash + 1 : path;
     folder = ::open(folderPath, O_RDONLY | O_CLOEXEC | O_PATH | O_DIRECTORY);
