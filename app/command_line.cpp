@@ -14,8 +14,6 @@
 #include "calc/method_table.h"
 #include "calc/utf8.h"
 #include "desktop/user_materials.h"
-#include "export/word_document.h"
-#include "export/workbook.h"
 #include "project/use_import.h"
 
 namespace tarvesko {
@@ -68,6 +66,8 @@ std::string helpText(const std::string& materialsPath) {
         "и расчет заканчивается ошибкой в исходных данных.\n"
         "Код возврата: 0 - отчет сформирован, 1 - ошибка в исходных данных, 2 - ошибка вызова.\n"
         "Код возврата 3 - не удалось записать результат в стандартный вывод (закрыт, диск полон).\n"
+        "Код возврата 5 - программа установлена не полностью: нет ее части для проекта и файлов\n"
+        "--odt и --xlsx или эта часть повреждена; ничего не сделано.\n"
         "Отчет в /dev/null, /dev/stdout или именованный канал пишется напрямую; символьная ссылка\n"
         "ведет к файлу, который заменяется.\n"
         "Перевод строки, возврат каретки, табуляция, \\ и прочие управляющие символы, а также\n"
@@ -246,6 +246,22 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
     return options.project && !options.help ? projectUsageProblem(options) : std::string();
 }
 
+// The program's streams as the module of projects and exports writes to them.
+class StreamOutput final : public CommandOutput {
+  public:
+    StreamOutput(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    void out(std::string_view text) override {
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    void err(std::string_view text) override {
+        err_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+  private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
 // Every status goes out through here: output that did not arrive overrides it.
 int finished(int status, std::ostream& out, std::ostream& err) {
     if (out.flush()) return status;
@@ -339,7 +355,8 @@ std::vector<std::string> materialsProblems(const Options& options,
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   const CommandLineDefaults& defaults) {
+                   const CommandLineDefaults& defaults,
+                   const ProjectsAndExportsSource& projectsAndExports) {
     Options options;
     options.decimalSeparator = defaults.decimalSeparator;
     options.reportPath = defaults.reportPath;
@@ -352,6 +369,17 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (options.help) {
         out << helpText(defaults.materialsPath);
         return finished(kExitReport, out, err);
+    }
+    // Asked for before any work, so that a program installed in part does nothing at all.
+    const bool listing = options.listBrands || options.listMethods;
+    const ProjectsAndExports* module = nullptr;
+    if (options.project || (!listing && (options.odtPath || options.xlsxPath))) {
+        std::string problem;
+        module = projectsAndExports ? projectsAndExports(problem) : nullptr;
+        if (!module) {
+            err << kProgramName << ": " << escapeForLine(problem) << '\n';
+            return finished(kExitNotInstalled, out, err);
+        }
     }
     // Read afresh for every run, as the window does: another copy of the program may have saved.
     // A project's uses are computed from their own snapshots: only an import needs the file.
@@ -366,11 +394,13 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (!problems.empty()) return finished(kExitUsage, out, err);
     }
     const MaterialSet& set = materials.loaded.materials;
-    if (options.project)
-        return finished(runProjectCommand(*options.project, set, options.decimalSeparator,
-                                          defaults.footer, out, err),
+    if (options.project) {
+        StreamOutput output(out, err);
+        return finished(module->runProject(*options.project, set, options.decimalSeparator,
+                                           defaults.footer, output),
                         out, err);
-    if (options.listBrands || options.listMethods) {
+    }
+    if (listing) {
         if (options.listBrands) {
             // A brand the catalogue lists twice is printed once, where it first comes; the views
             // are of the set's own texts. A user's file may add tens of thousands of brands.
@@ -405,10 +435,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         exported = false;
     };
     exportTo(options.odtPath, [&](const std::string& path) {
-        return exports::writeWordDocument(path, run, defaults.footer);
+        return module->writeWordDocument(path, run, defaults.footer);
     });
     exportTo(options.xlsxPath,
-             [&](const std::string& path) { return exports::writeWorkbook(path, run); });
+             [&](const std::string& path) { return module->writeWorkbook(path, run); });
     const bool success = run.good() && exported;
     out << "outcome: " << (success ? "report" : "error") << '\n';
     return finished(success ? kExitReport : kExitInputError, out, err);

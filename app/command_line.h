@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/projects_exports.h"
 #include "report/report_writer.h"
 
 namespace tarvesko {
@@ -30,6 +31,9 @@ inline constexpr int kExitOutputFailed = 3;
 // --import-uses found the project held for changes by another program: nothing was changed, and
 // the same command may be given again once that program has let it go.
 inline constexpr int kExitProjectBusy = 4;
+// The part of the program that projects and exports need is missing or broken (its module,
+// app/projects_exports_module.h): nothing was done.
+inline constexpr int kExitNotInstalled = 5;
 
 // The line on stderr that goes with kExitOutputFailed.
 inline constexpr std::string_view kOutputFailedLine =
@@ -43,7 +47,12 @@ std::string escapeForLine(std::string_view text);
 // Runs tarvesko-calc with its arguments (program name excluded): one calculation run, exactly as
 // the main window would make it, or, with --project, a plant's project (app/project_command.h);
 // its events printed to `out` as UTF-8 lines, one line an event. Returns kExitOutputFailed, after
-// saying so on `err`, when `out` failed.
+// saying so on `err`, when `out` failed. `projectsAndExports` is asked only by a run that writes
+// an export or works on a project.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const CommandLineDefaults& defaults,
+                   const ProjectsAndExportsSource& projectsAndExports);
+// The same with the projects and exports linked in (app/projects_exports.cpp, tarvesko::cli).
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineDefaults& defaults);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/projects_exports_module.h"
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
 #include "files/file_replace.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
     const CommandLineDefaults defaults{platform::userDecimalSeparator(), platform::reportPath(),
                                        footerFromSettings(), platform::userMaterialsPath()};
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = runCommandLine(args, std::cout, std::cerr, defaults);
+    const int status =
+        runCommandLine(args, std::cout, std::cerr, defaults, projectsAndExportsModule);
     if (status == kExitOutputFailed) return status;
     if (!standardOutputClosed()) {
         std::cerr << kOutputFailedLine;

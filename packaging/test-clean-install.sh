@@ -40,6 +40,14 @@ unshare --mount --fork sh -eu -c '
     grep -qx "outcome: report" "$root/tmp/calc.out"
     head -c 8 "$root/root/tarvesko.htm" | grep -q "<HTML>"
     echo "report written to /root/tarvesko.htm in the clean root"
+    # Its projects and exports are a module it loads from its library folder, with their libraries.
+    test -f "$root/usr/lib/tarvesko/tarvesko-calc-projects-exports.so"
+    if in_root ldd /usr/lib/tarvesko/tarvesko-calc-projects-exports.so | grep "not found"; then exit 1; fi
+    in_root tarvesko-calc --brand=НЦ-0135 --method=Пневматический --decimal-separator=. \
+        --odt=/root/tarvesko.odt --xlsx=/root/tarvesko.xlsx | grep -qx "outcome: report"
+    head -c 2 "$root/root/tarvesko.odt" | grep -q "PK"
+    head -c 2 "$root/root/tarvesko.xlsx" | grep -q "PK"
+    echo "exports written to /root/tarvesko.odt and /root/tarvesko.xlsx in the clean root"
     # The report window has a program of its own beside the main one.
     test -x "$root/usr/bin/tarvesko-report-viewer"
     # The window "Предприятие" is a module the program loads from its library folder; every
