@@ -120,8 +120,9 @@ void checkValues(const SourceFields& fields, const SourceFieldTexts& shown,
         fault(x2 ? SourceField::Y2 : SourceField::X2,
               "не указано: координаты указываются парой X2, Y2");
     else if (x2 && !x1 && !y1)
-        fault(SourceField::X2, "X2, Y2 - второй конец линейного или площадного источника: "
-                               "укажите сначала X1, Y1");
+        fault(SourceField::X2,
+              "X2, Y2 - второй конец линейного или площадного источника: "
+              "укажите сначала X1, Y1");
 
     if (!fields.cleaning) return;
     const GasCleaning& cleaning = *fields.cleaning;
@@ -178,8 +179,8 @@ SourceFieldsRead readSourceFields(const SourceFieldTexts& texts, std::optional<b
         values.parameters.kind = *known;
     else
         fault(SourceField::Kind, "должно быть «" + std::string(kOrganised) + "», «" +
-                                     std::string(kUnorganised) + "» или пусто (указано: " +
-                                     quotedText(kind) + ")");
+                                     std::string(kUnorganised) +
+                                     "» или пусто (указано: " + quotedText(kind) + ")");
     FieldFlags unreadable{};
     const auto number = [&](SourceField field) {
         TypedNumber typed = readTypedNumber(shown[at(field)]);
@@ -192,11 +193,11 @@ SourceFieldsRead readSourceFields(const SourceFieldTexts& texts, std::optional<b
     for (const NumberMember& member : kParameterNumbers)
         values.parameters.*member.member = number(member.field);
 
-    const bool hasCleaning = cleaning.value_or(
-        !shown[at(SourceField::CleaningUnit)].empty() ||
-        !shown[at(SourceField::AerosolEfficiency)].empty() ||
-        !shown[at(SourceField::SolventsEfficiency)].empty() ||
-        !shown[at(SourceField::Coverage)].empty());
+    const bool hasCleaning =
+        cleaning.value_or(!shown[at(SourceField::CleaningUnit)].empty() ||
+                          !shown[at(SourceField::AerosolEfficiency)].empty() ||
+                          !shown[at(SourceField::SolventsEfficiency)].empty() ||
+                          !shown[at(SourceField::Coverage)].empty());
     if (hasCleaning) {
         GasCleaning& unit = values.cleaning.emplace();
         unit.unit = shown[at(SourceField::CleaningUnit)];

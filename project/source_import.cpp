@@ -49,13 +49,12 @@ SourceTable readSourceTable(std::string_view text) {
         std::vector<std::string> faults;
         if (imported.number.empty()) {
             faults.push_back(fieldFault(kSourceColumns[kNumber], "номер источника не указан"));
-        } else if (const auto [first, isFirst] =
-                       firstLine.emplace(imported.number, record.line);
+        } else if (const auto [first, isFirst] = firstLine.emplace(imported.number, record.line);
                    !isFirst) {
-            faults.push_back(fieldFault(kSourceColumns[kNumber],
-                                        "источник " + quotedText(imported.number) +
-                                            " уже описан в строке " +
-                                            std::to_string(first->second)));
+            faults.push_back(
+                fieldFault(kSourceColumns[kNumber], "источник " + quotedText(imported.number) +
+                                                        " уже описан в строке " +
+                                                        std::to_string(first->second)));
         }
         SourceFieldTexts texts;
         for (std::size_t i = 0; i < kSourceFieldCount; ++i)
@@ -82,11 +81,11 @@ void refuseConflictsWith(const Project& project, SourceTable& table) {
         if (found != byNumber.end() && !imported.name.empty() &&
             imported.name != found->second->name) {
             table.faults.push_back(
-                {imported.line, fieldFault(kSourceColumns[kName],
-                                           "у источника " + quotedText(imported.number) +
-                                               " в проекте название " +
-                                               quotedText(found->second->name) + ", а здесь " +
-                                               quotedText(imported.name))});
+                {imported.line,
+                 fieldFault(kSourceColumns[kName], "у источника " + quotedText(imported.number) +
+                                                       " в проекте название " +
+                                                       quotedText(found->second->name) +
+                                                       ", а здесь " + quotedText(imported.name))});
             continue;
         }
         kept.push_back(std::move(imported));

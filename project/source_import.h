@@ -20,10 +20,24 @@
 namespace tarvesko::project {
 
 inline constexpr std::array<std::string_view, 2 + kSourceFieldCount> kSourceColumns = {
-    "source_number", "source_name", "type",        "height",        "diameter",
-    "length",        "width",       "x1",          "y1",            "x2",
-    "y2",            "velocity",    "volume",      "temperature",   "cleaning_unit",
-    "cleaning_aerosol_pct", "cleaning_solvents_pct", "coverage_pct"};
+    "source_number",
+    "source_name",
+    "type",
+    "height",
+    "diameter",
+    "length",
+    "width",
+    "x1",
+    "y1",
+    "x2",
+    "y2",
+    "velocity",
+    "volume",
+    "temperature",
+    "cleaning_unit",
+    "cleaning_aerosol_pct",
+    "cleaning_solvents_pct",
+    "coverage_pct"};
 
 struct ImportedSource {
     int line = 0;  // of the file, 1 being the header

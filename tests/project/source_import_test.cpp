@@ -78,10 +78,14 @@ TEST(SourceImport, RefusesFaultyLinesByTheirNumbersEachFaultTold) {
         Lines faults;  // of line 3
     };
     const Case cases[] = {
-        {"no number", " ,Камера,,,,,,,,,,,,,,,,", {"поле source_number: номер источника не указан"}},
-        {"a number twice", "1,,,,,,,,,,,,,,,,,",
+        {"no number",
+         " ,Камера,,,,,,,,,,,,,,,,",
+         {"поле source_number: номер источника не указан"}},
+        {"a number twice",
+         "1,,,,,,,,,,,,,,,,,",
          {"поле source_number: источник «1» уже описан в строке 2"}},
-        {"a type of no list", "2,,точечный,,,,,,,,,,,,,,,",
+        {"a type of no list",
+         "2,,точечный,,,,,,,,,,,,,,,",
          {"поле type: должно быть «организованный», «неорганизованный» или пусто (указано: "
           "«точечный»)"}},
         {"out of range, and no numbers",
@@ -90,12 +94,15 @@ TEST(SourceImport, RefusesFaultyLinesByTheirNumbersEachFaultTold) {
           "поле diameter: должно быть больше 0 (указано: «0»)", "поле x1: «abc» не число",
           "поле velocity: не может быть меньше 0 (указано: «-2»)",
           "поле temperature: не может быть ниже абсолютного нуля, -273.15 °C (указано: «-300»)"}},
-        {"a cleaning without its unit and above 100", "2,,,,,,,,,,,,,,,101,,",
+        {"a cleaning without its unit and above 100",
+         "2,,,,,,,,,,,,,,,101,,",
          {"поле cleaning_unit: не указано название газоочистной установки",
           "поле cleaning_aerosol_pct: должно быть от 0 до 100 % (указано: «101»)"}},
-        {"a field short", "2,,,,,,,,,,,,,,,,",
+        {"a field short",
+         "2,,,,,,,,,,,,,,,,",
          {"ожидалось полей: 18, найдено: 17 (разделитель полей «,»)"}},
-        {"not UTF-8", "2,\xCA\xE0\xEC\xE5\xF0\xE0,,,,,,,,,,,,,,,,",
+        {"not UTF-8",
+         "2,\xCA\xE0\xEC\xE5\xF0\xE0,,,,,,,,,,,,,,,,",
          {"строка не в кодировке UTF-8"}},
     };
     for (const Case& c : cases) {
@@ -141,10 +148,9 @@ TEST(SourceImport, ReplacesTheParametersOfSourcesAndAddsTheNewOnes) {
     Source& other = project.sources.emplace_back();
     other.number = "2";
     other.parameters.height = 3;
-    SourceTable table =
-        readSourceTable(std::string(kHeader) +
-                        "\n7,Сушка,неорганизованный,,,,,,,,,,,,,,,\n"
-                        "1,,организованный,15,0.5,,,,,,,,,,Гидрофильтр,90,,80\n");
+    SourceTable table = readSourceTable(std::string(kHeader) +
+                                        "\n7,Сушка,неорганизованный,,,,,,,,,,,,,,,\n"
+                                        "1,,организованный,15,0.5,,,,,,,,,,Гидрофильтр,90,,80\n");
     ASSERT_TRUE(table.faults.empty());
     refuseConflictsWith(project, table);
     ASSERT_TRUE(table.faults.empty());
