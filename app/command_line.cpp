@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -14,15 +15,16 @@
 #include "calc/method_table.h"
 #include "calc/utf8.h"
 #include "desktop/user_materials.h"
+#include "project/source_import.h"
 #include "project/use_import.h"
 
 namespace tarvesko {
 namespace {
 
-std::string tableHeader() {
+template <std::size_t N>
+std::string tableHeader(const std::array<std::string_view, N>& columns) {
     std::string header;
-    for (std::string_view column : project::kUseColumns)
-        header.append(header.empty() ? "" : ",").append(column);
+    for (std::string_view column : columns) header.append(header.empty() ? "" : ",").append(column);
     return header;
 }
 
@@ -90,7 +92,7 @@ std::string helpText(const std::string& materialsPath) {
         "  --skip-bad-lines           добавить верные строки таблицы, даже если в других ошибки\n"
         "С --project действуют еще --decimal-separator и --materials (данные марок при импорте).\n"
         "Заголовок таблицы: " +
-        tableHeader() +
+        tableHeader(project::kUseColumns) +
         "\n"
         "(запятая или точка с запятой, UTF-8 или Windows-1251; числа - только числа, дробная\n"
         "часть через точку или запятую, масса и время не меньше 0, дней от 1 до 365, окраска\n"
@@ -103,7 +105,27 @@ std::string helpText(const std::string& materialsPath) {
         "summary: ПУТЬ, imported: ЧИСЛО, outcome: report, imported или error. Файл проекта, который\n"
         "не найден или поврежден, - ошибка вызова (код 2), он не изменяется. Код возврата 4 -\n"
         "проект открыт только для чтения (его изменяет другая программа или он защищен от\n"
-        "записи): импорт не выполнен; расчет без импорта идет и по такому проекту.\n";
+        "записи): импорт и поля предприятия не изменены; расчет идет и по такому проекту.\n";
+    help +=
+        "  --import-sources=ПУТЬ.csv  параметры источников и газоочистка из таблицы CSV: источник\n"
+        "                             проекта (по номеру) получает их вместо своих, нового\n"
+        "                             источника - он добавляется (нет проекта - он создается)\n"
+        "  --plant-name=ТЕКСТ, --plant-address=ТЕКСТ, --performer=ТЕКСТ  наименование и адрес\n"
+        "                             предприятия, исполнитель (пустой текст - очистить);\n"
+        "                             сохраняются в проекте вместе с импортом\n"
+        "Заголовок таблицы источников: " +
+        tableHeader(project::kSourceColumns) +
+        "\n"
+        "(те же варианты CSV и правило \"все или ничего\", что и у --import-uses; любая ячейка,\n"
+        "кроме source_number, может быть пустой - не указано). type: организованный,\n"
+        "неорганизованный или пусто; высота, м, не меньше 0; устье - диаметр, м, или длина и\n"
+        "ширина, м, больше 0, не то и другое; координаты x1, y1 (x2, y2 - второй конец линейного\n"
+        "или площадного источника), м; скорость, м/с, и объем ГВС, м3/с, не меньше 0;\n"
+        "температура, °C, не ниже -273.15. Газоочистка есть, если заполнено cleaning_unit или\n"
+        "любое из ее чисел: название обязательно, КПД по аэрозолю и по растворителям и охват K\n"
+        "от 0 до 100 % (пусто: КПД 0, K 100). source_name пусто - название источника в проекте\n"
+        "остается; другое название - строка не принимается. Вывод: imported sources: ЧИСЛО;\n"
+        "без импорта и --output-dir - outcome: saved.\n";
     return help;
 }
 
@@ -166,10 +188,12 @@ std::string projectUsageProblem(const Options& options) {
     if (!options.singleRunOptions.empty())
         return "параметр " + options.singleRunOptions.front() +
                " относится к одному расчету и с --project не действует";
-    if (project.skipBadLines && !project.importPath)
-        return "параметр --skip-bad-lines действует только с --import-uses";
-    if (!project.outputDir && !project.importPath)
-        return "с --project укажите --output-dir (папку для отчетов и сводки) или --import-uses";
+    if (project.skipBadLines && !project.importPath && !project.importSourcesPath)
+        return "параметр --skip-bad-lines действует только с --import-uses или --import-sources";
+    if (!project.outputDir && !project.importPath && !project.importSourcesPath &&
+        !project.plantName && !project.plantAddress && !project.performer)
+        return "с --project укажите --output-dir (папку для отчетов и сводки), --import-uses, "
+               "--import-sources или --plant-name, --plant-address, --performer";
     return {};
 }
 
@@ -194,22 +218,34 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
                             name == "--list-methods" || name == "--help" ||
                             name == "--skip-bad-lines";
         if (isFlag && inlineValue) return "параметр " + name + " не принимает значения";
+        const bool plantOption =
+            name == "--plant-name" || name == "--plant-address" || name == "--performer";
         const bool projectOption = name == "--project" || name == "--output-dir" ||
-                                   name == "--import-uses" || name == "--skip-bad-lines";
+                                   name == "--import-uses" || name == "--import-sources" ||
+                                   name == "--skip-bad-lines" || plantOption;
         if (projectOption && !options.project) options.project.emplace();
         if (projectOption && name != "--project") options.projectOnlyOptions.push_back(name);
         const bool sharedOption = projectOption || name == "--help" || name == "--materials" ||
                                   name == "--decimal-separator";
         if (!sharedOption) options.singleRunOptions.push_back(name);
-        if (name == "--project" || name == "--output-dir" || name == "--import-uses") {
+        if (name == "--project" || name == "--output-dir" || name == "--import-uses" ||
+            name == "--import-sources") {
             std::string value;
             if (!takeValue(value)) return "для параметра " + name + " не указано значение";
             if (value.empty()) return "для параметра " + name + " указан пустой путь";
             if (name == "--project")
                 options.project->projectPath = std::move(value);
             else
-                (name == "--output-dir" ? options.project->outputDir
-                                        : options.project->importPath) = std::move(value);
+                (name == "--output-dir"    ? options.project->outputDir
+                 : name == "--import-uses" ? options.project->importPath
+                                           : options.project->importSourcesPath) = std::move(value);
+        } else if (plantOption) {
+            // An empty text clears the field.
+            std::string value;
+            if (!takeValue(value)) return "для параметра " + name + " не указано значение";
+            (name == "--plant-name"      ? options.project->plantName
+             : name == "--plant-address" ? options.project->plantAddress
+                                         : options.project->performer) = std::move(value);
         } else if (name == "--skip-bad-lines") {
             options.project->skipBadLines = true;
         } else if (name == "--split") {

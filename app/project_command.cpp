@@ -11,6 +11,7 @@
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "project/project_run.h"
+#include "project/source_import.h"
 #include "project/use_import.h"
 
 namespace tarvesko {
@@ -77,32 +78,54 @@ bool writeOutputs(const std::string& folderPath, const Project& project, char de
 int runProjectCommand(const ProjectOptions& options, const MaterialSet& materials,
                       char decimalSeparator, const ReportFooter& footer, std::ostream& out,
                       std::ostream& err) {
-    const bool importing = options.importPath.has_value();
+    const bool importingUses = options.importPath.has_value();
+    const bool importingSources = options.importSourcesPath.has_value();
+    const bool importing = importingUses || importingSources;
+    const bool changing =
+        importing || options.plantName || options.plantAddress || options.performer;
     project::UseTable table;
-    if (importing) {
-        const TableFile file = readTableFile(*options.importPath);
+    project::SourceTable sources;
+    for (const std::optional<std::string>* path :
+         {&options.importPath, &options.importSourcesPath}) {
+        if (!*path) continue;
+        const TableFile file = readTableFile(**path);
         if (!file.read) {
             stopLine(err, file.problem);
             return kExitUsage;
         }
-        table = project::readUseTable(file.text, materials);
-        // Nothing is added then, so the project is left unopened, and a missing one uncreated.
-        if (!table.faults.empty() && !options.skipBadLines) {
-            for (const project::ImportFault& fault : table.faults)
-                line(out, "refused: ", refusedLine(*options.importPath, fault));
-            out << "imported: 0\noutcome: error\n";
-            return kExitInputError;
-        }
+        if (path == &options.importPath)
+            table = project::readUseTable(file.text, materials);
+        else
+            sources = project::readSourceTable(file.text);
+    }
+    // Every line refused of both tables, in the order of their files.
+    const auto faulty = [&] { return !table.faults.empty() || !sources.faults.empty(); };
+    const auto tellRefused = [&] {
+        for (const project::ImportFault& fault : sources.faults)
+            line(out, "refused: ", refusedLine(*options.importSourcesPath, fault));
+        for (const project::ImportFault& fault : table.faults)
+            line(out, "refused: ", refusedLine(*options.importPath, fault));
+    };
+    const auto nothingChanged = [&] {
+        if (importingSources) out << "imported sources: 0\n";
+        if (importingUses) out << "imported: 0\n";
+        out << "outcome: error\n";
+        return kExitInputError;
+    };
+    // Nothing is changed then, so the project is left unopened, and a missing one uncreated.
+    if (faulty() && !options.skipBadLines) {
+        tellRefused();
+        return nothingChanged();
     }
 
     project::OpenOutcome opened = project::openProjectFile(
-        options.projectPath, importing ? OpenIntent::CreateIfMissing : OpenIntent::OpenExisting);
+        options.projectPath, changing ? OpenIntent::CreateIfMissing : OpenIntent::OpenExisting);
     if (!opened.file) {
         stopLine(err, opened.message);
         return kExitUsage;
     }
     ProjectFile& file = *opened.file;
-    if (file.readOnly() && importing) {
+    if (file.readOnly() && changing) {
         stopLine(err, opened.message);
         return kExitProjectBusy;
     }
@@ -116,25 +139,28 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     Project& project = *loaded;
 
     bool success = true;
-    if (importing) {
+    if (changing) {
+        // The sources first, so that the uses are held against the sources as they will be;
+        // all or nothing as above, and only now can the lines be held against the project.
+        project::refuseConflictsWith(project, sources);
+        project::applySources(project, sources.sources);
         project::refuseConflictsWith(project, table);
-        // All or nothing as above; only now can the lines be held against the project.
-        if (!table.faults.empty() && !options.skipBadLines) {
-            for (const project::ImportFault& fault : table.faults)
-                line(out, "refused: ", refusedLine(*options.importPath, fault));
-            out << "imported: 0\noutcome: error\n";
-            return kExitInputError;
+        if (faulty() && !options.skipBadLines) {
+            tellRefused();
+            return nothingChanged();
         }
-        for (const project::ImportFault& fault : table.faults)
-            line(out, "refused: ", refusedLine(*options.importPath, fault));
-        success = table.faults.empty();
+        tellRefused();
+        success = !faulty();
         project::addUses(project, table.uses);
+        if (options.plantName) project.plant.name = *options.plantName;
+        if (options.plantAddress) project.plant.address = *options.plantAddress;
+        if (options.performer) project.plant.performer = *options.performer;
         if (!file.save(project, problem)) {
             line(out, "message: ", problem);
-            out << "imported: 0\noutcome: error\n";
-            return kExitInputError;
+            return nothingChanged();
         }
-        out << "imported: " << table.uses.size() << '\n';
+        if (importingSources) out << "imported sources: " << sources.sources.size() << '\n';
+        if (importingUses) out << "imported: " << table.uses.size() << '\n';
     }
     if (options.outputDir) {
         bool inputErrors = false;
@@ -142,7 +168,12 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
             writeOutputs(*options.outputDir, project, decimalSeparator, footer, out, inputErrors);
         success = success && written && !inputErrors;
     }
-    out << "outcome: " << (!success ? "error" : options.outputDir ? "report" : "imported") << '\n';
+    out << "outcome: "
+        << (!success            ? "error"
+            : options.outputDir ? "report"
+            : importing         ? "imported"
+                                : "saved")
+        << '\n';
     return success ? kExitReport : kExitInputError;
 }
 

@@ -19,6 +19,7 @@
 #include "project/project_schema.h"
 #include "project/schema_check.h"
 #include "project/snapshot_rules.h"
+#include "project/source_fields.h"
 #include "project/sqlite_handle.h"
 
 namespace tarvesko::project {
@@ -434,6 +435,16 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
     if (read.malformed) {
         message = messages::damaged(impl_->path, "в таблицах проекта недопустимые значения");
         return std::nullopt;
+    }
+    for (const Source& source : project.sources) {
+        const std::vector<SourceFieldFault> faults =
+            checkSourceFields({source.parameters, source.cleaning});
+        if (!faults.empty()) {
+            message = messages::badSourceFields(
+                impl_->path, source.number,
+                std::string(factsOf(faults.front().field).label) + ": " + faults.front().text);
+            return std::nullopt;
+        }
     }
     for (const Source& source : project.sources)
         for (std::size_t use = 0; use < source.uses.size(); ++use)

@@ -180,6 +180,13 @@ std::string badMaterial(std::string_view path, std::string_view place, std::stri
                  kTakeBackup});
 }
 
+std::string badSourceFields(std::string_view path, std::string_view number,
+                            std::string_view fault) {
+    return text({"Файл проекта ", path, " поврежден: у источника № ", number,
+                 " параметры или газоочистка не соответствуют правилам (", fault, "). ",
+                 kTakeBackup});
+}
+
 std::string heldByAnother(std::string_view path) {
     return text({"Файл проекта ", path,
                  " уже открыт для изменения другой программой, поэтому он открыт только для "

@@ -34,6 +34,8 @@ std::string busy(std::string_view path);
 std::string foreignSchema(std::string_view path);
 // A use's material breaks the rules of the materials files; `place` names the source and the use.
 std::string badMaterial(std::string_view path, std::string_view place, std::string_view fault);
+// `fault`: "Высота, м: не может быть меньше 0 (указано: «-1»)".
+std::string badSourceFields(std::string_view path, std::string_view number, std::string_view fault);
 
 std::string heldByAnother(std::string_view path);
 std::string writeProtected(std::string_view path);

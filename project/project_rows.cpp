@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "project/project_rows.h"
 
+#include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,9 +21,23 @@ std::string useColumns() {
         "brand, method, annual_mass, painting_hours, painting_minutes, working_days, "
         "drying_hours, drying_minutes, split, material_brand, material_kind, volatile_share";
     for (std::string_view column : kContentColumns) (columns += ", ") += column;
-    return columns + ", has_reference_data, origin, user_source";
+    return columns + ", has_reference_data, origin, user_source, workshop, section";
 }
-constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 3;
+constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 5;
+
+// The columns of a source after its id, in the order both the read and the insert list them.
+constexpr std::string_view kSourceColumns =
+    "number, name, workshop, simultaneous, notes, kind, height, diameter, length, width, x1, y1, "
+    "x2, y2, velocity, volume, temperature, cleaning_unit, cleaning_aerosol, cleaning_solvents, "
+    "cleaning_coverage";
+constexpr int kSourceColumnCount = 21;
+
+// A source's numbers as they are given, in kSourceColumns order.
+constexpr std::array<std::optional<double> SourceParameters::*, 11> kParameterColumns = {
+    &SourceParameters::height, &SourceParameters::diameter,   &SourceParameters::length,
+    &SourceParameters::width,  &SourceParameters::x1,         &SourceParameters::y1,
+    &SourceParameters::x2,     &SourceParameters::y2,         &SourceParameters::velocity,
+    &SourceParameters::volume, &SourceParameters::temperature};
 
 std::string placeholders(int count) {
     std::string text = "?";
@@ -59,6 +75,38 @@ int bindUse(sqlite3_stmt* statement, int first, const MaterialUse& use) {
     integer(material.hasReferenceData ? 1 : 0);
     text(originInFile(material.origin));
     text(material.userSource);
+    text(use.workshop);
+    text(use.section);
+    return rc;
+}
+
+int bindSource(sqlite3_stmt* statement, int first, const Source& source) {
+    int rc = SQLITE_OK;
+    int column = first;
+    auto text = [&](std::string_view value) {
+        if (rc == SQLITE_OK) rc = sqlite::bindText(statement, column++, value);
+    };
+    auto number = [&](std::optional<double> value) {
+        if (rc == SQLITE_OK)
+            rc = value ? sqlite::bindDouble(statement, column++, *value)
+                       : sqlite::bindNull(statement, column++);
+    };
+    text(source.number);
+    text(source.name);
+    text(source.workshop);
+    if (rc == SQLITE_OK) rc = sqlite::bindInteger(statement, column++, source.simultaneous ? 1 : 0);
+    text(source.notes);
+    text(sourceKindInFile(source.parameters.kind));
+    for (auto member : kParameterColumns) number(source.parameters.*member);
+    const std::optional<GasCleaning>& cleaning = source.cleaning;
+    if (cleaning) {
+        text(cleaning->unit);
+    } else if (rc == SQLITE_OK) {
+        rc = sqlite::bindNull(statement, column++);
+    }
+    number(cleaning ? std::optional(cleaning->aerosolEfficiency) : std::nullopt);
+    number(cleaning ? std::optional(cleaning->solventsEfficiency) : std::nullopt);
+    number(cleaning ? std::optional(cleaning->coverage) : std::nullopt);
     return rc;
 }
 
@@ -70,6 +118,23 @@ class RowReader {
 
     void text(std::string& value) { good_ &= sqlite::columnText(statement_, column_++, value); }
     void number(double& value) { good_ &= sqlite::columnDouble(statement_, column_++, value); }
+    // NULL: not given; a NaN is never stored (SQLite would make it NULL).
+    void optionalNumber(std::optional<double>& value) {
+        double read = 0;
+        const bool null = sqlite3_column_type(statement_, column_) == SQLITE_NULL;
+        good_ &= sqlite::columnDouble(statement_, column_++, read);
+        value = null ? std::nullopt : std::optional(read);
+    }
+    // NULL for nothing.
+    void optionalText(std::optional<std::string>& value) {
+        if (sqlite3_column_type(statement_, column_) == SQLITE_NULL) {
+            ++column_;
+            value.reset();
+            return;
+        }
+        text(value.emplace());
+    }
+    void fault() { good_ = false; }
     std::int64_t integer() {
         std::int64_t value = 0;
         good_ &= sqlite::columnInteger(statement_, column_++, value);
@@ -115,6 +180,31 @@ bool readUse(sqlite3_stmt* statement, int first, MaterialUse& use) {
     material.hasReferenceData = row.flag();
     material.origin = row.named(originFromFile);
     row.text(material.userSource);
+    row.text(use.workshop);
+    row.text(use.section);
+    return row.good();
+}
+
+bool readSource(sqlite3_stmt* statement, int first, Source& source) {
+    RowReader row(statement, first);
+    row.text(source.number);
+    row.text(source.name);
+    row.text(source.workshop);
+    source.simultaneous = row.flag();
+    row.text(source.notes);
+    source.parameters.kind = row.named(sourceKindFromFile);
+    for (auto member : kParameterColumns) row.optionalNumber(source.parameters.*member);
+    std::optional<std::string> unit;
+    std::optional<double> aerosol, solvents, coverage;
+    row.optionalText(unit);
+    row.optionalNumber(aerosol);
+    row.optionalNumber(solvents);
+    row.optionalNumber(coverage);
+    // A unit has all four of its values, a source without one none of them.
+    if (unit && aerosol && solvents && coverage)
+        source.cleaning = GasCleaning{std::move(*unit), *aerosol, *solvents, *coverage};
+    else if (unit || aerosol || solvents || coverage)
+        row.fault();
     return row.good();
 }
 
@@ -143,10 +233,10 @@ void applyIds(Project& project, const SavedIds& ids) {
 bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
     db_ = db;
     const std::string uses = useColumns();
-    readPlant_ = sqlite::prepare(db, "SELECT name, notes FROM plant WHERE id = 1");
-    readSources_ = sqlite::prepare(db,
-                                   "SELECT id, number, name, workshop, simultaneous, notes FROM "
-                                   "sources ORDER BY position, id");
+    readPlant_ =
+        sqlite::prepare(db, "SELECT name, notes, address, performer FROM plant WHERE id = 1");
+    readSources_ = sqlite::prepare(
+        db, "SELECT id, " + std::string(kSourceColumns) + " FROM sources ORDER BY position, id");
     readUses_ = sqlite::prepare(
         db, "SELECT id, source, " + uses + " FROM uses ORDER BY source, position, id");
     bool good = readPlant_ && readSources_ && readUses_;
@@ -159,10 +249,11 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
                                  "coalesce((SELECT max(id) FROM uses), 0))");
     clearUses_ = sqlite::prepare(db, "DELETE FROM uses");
     clearSources_ = sqlite::prepare(db, "DELETE FROM sources");
-    writePlant_ = sqlite::prepare(db, "UPDATE plant SET name = ?, notes = ? WHERE id = 1");
-    insertSource_ = sqlite::prepare(db,
-                                    "INSERT INTO sources (id, position, number, name, workshop, "
-                                    "simultaneous, notes) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    writePlant_ = sqlite::prepare(
+        db, "UPDATE plant SET name = ?, notes = ?, address = ?, performer = ? WHERE id = 1");
+    insertSource_ =
+        sqlite::prepare(db, "INSERT INTO sources (id, position, " + std::string(kSourceColumns) +
+                                ") VALUES (" + placeholders(2 + kSourceColumnCount) + ")");
     insertUse_ = sqlite::prepare(db, "INSERT INTO uses (id, source, position, " + uses +
                                          ") VALUES (" + placeholders(3 + kUseColumnCount) + ")");
     return good && highestId_ && clearUses_ && clearSources_ && writePlant_ && insertSource_ &&
@@ -176,6 +267,8 @@ RowsOutcome ProjectRows::load(Project& project) {
         RowReader row(readPlant_.get(), 0);
         row.text(project.plant.name);
         row.text(project.plant.notes);
+        row.text(project.plant.address);
+        row.text(project.plant.performer);
         outcome.malformed |= !row.good();
         rc = SQLITE_OK;
     } else {
@@ -191,12 +284,7 @@ RowsOutcome ProjectRows::load(Project& project) {
         Source& source = project.sources.emplace_back();
         RowReader row(readSources_.get(), 0);
         source.id = row.integer();
-        row.text(source.number);
-        row.text(source.name);
-        row.text(source.workshop);
-        source.simultaneous = row.flag();
-        row.text(source.notes);
-        outcome.malformed |= !row.good();
+        outcome.malformed |= !row.good() || !readSource(readSources_.get(), 1, source);
         sourceIndex.emplace(source.id, project.sources.size() - 1);
     }
     sqlite3_reset(readSources_.get());
@@ -228,6 +316,8 @@ int ProjectRows::replace(const Project& project, SavedIds& ids) {
     if (rc == SQLITE_OK) rc = run(clearSources_.get());
     if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 0, project.plant.name);
     if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 1, project.plant.notes);
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 2, project.plant.address);
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 3, project.plant.performer);
     if (rc == SQLITE_OK) rc = run(writePlant_.get());
     if (rc == SQLITE_OK && sqlite3_changes(db_) != 1) rc = SQLITE_CORRUPT;
 
@@ -249,12 +339,7 @@ int ProjectRows::replace(const Project& project, SavedIds& ids) {
                       : sqlite::bindNull(statement, 0);
             if (rc == SQLITE_OK)
                 rc = sqlite::bindInteger(statement, 1, static_cast<std::int64_t>(s));
-            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 2, source.number);
-            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 3, source.name);
-            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 4, source.workshop);
-            if (rc == SQLITE_OK)
-                rc = sqlite::bindInteger(statement, 5, source.simultaneous ? 1 : 0);
-            if (rc == SQLITE_OK) rc = sqlite::bindText(statement, 6, source.notes);
+            if (rc == SQLITE_OK) rc = bindSource(statement, 2, source);
             if (rc == SQLITE_OK) rc = run(statement);
             if (rc == SQLITE_OK && !kept) ids.sources[s] = sqlite3_last_insert_rowid(db_);
         }

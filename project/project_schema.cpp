@@ -64,7 +64,32 @@ CREATE TABLE uses (
 CREATE INDEX uses_of_source ON uses (source, position);
 )sql";
 
-constexpr std::array<std::string_view, 1> kSteps = {kVersion1};
+// The inventory's values. A source's numbers are NULL when not given, and typeless for the
+// reason above; a source without gas cleaning has NULL in all four of the unit's columns.
+constexpr std::string_view kVersion2 = R"sql(
+ALTER TABLE plant ADD COLUMN address TEXT NOT NULL DEFAULT '';
+ALTER TABLE plant ADD COLUMN performer TEXT NOT NULL DEFAULT '';
+ALTER TABLE sources ADD COLUMN kind TEXT NOT NULL DEFAULT 'unstated';
+ALTER TABLE sources ADD COLUMN height;
+ALTER TABLE sources ADD COLUMN diameter;
+ALTER TABLE sources ADD COLUMN length;
+ALTER TABLE sources ADD COLUMN width;
+ALTER TABLE sources ADD COLUMN x1;
+ALTER TABLE sources ADD COLUMN y1;
+ALTER TABLE sources ADD COLUMN x2;
+ALTER TABLE sources ADD COLUMN y2;
+ALTER TABLE sources ADD COLUMN velocity;
+ALTER TABLE sources ADD COLUMN volume;
+ALTER TABLE sources ADD COLUMN temperature;
+ALTER TABLE sources ADD COLUMN cleaning_unit TEXT;
+ALTER TABLE sources ADD COLUMN cleaning_aerosol;
+ALTER TABLE sources ADD COLUMN cleaning_solvents;
+ALTER TABLE sources ADD COLUMN cleaning_coverage;
+ALTER TABLE uses ADD COLUMN workshop TEXT NOT NULL DEFAULT '';
+ALTER TABLE uses ADD COLUMN section TEXT NOT NULL DEFAULT '';
+)sql";
+
+constexpr std::array<std::string_view, 2> kSteps = {kVersion1, kVersion2};
 static_assert(kSteps.size() == kSchemaVersion);
 static_assert(kApplicationId == 1414682195);
 
@@ -93,6 +118,15 @@ struct OriginText {
 constexpr std::array<OriginText, 3> kOriginTexts = {{{MaterialOrigin::Methodology, "methodology"},
                                                      {MaterialOrigin::NoData, "no-data"},
                                                      {MaterialOrigin::User, "user"}}};
+
+struct SourceKindText {
+    SourceKind kind;
+    std::string_view text;
+};
+constexpr std::array<SourceKindText, 3> kSourceKindTexts = {
+    {{SourceKind::Unstated, "unstated"},
+     {SourceKind::Organised, "organised"},
+     {SourceKind::Unorganised, "unorganised"}}};
 
 int userVersion(sqlite3* db, int& version) {
     sqlite3_stmt* statement = nullptr;
@@ -152,6 +186,18 @@ std::string_view originInFile(MaterialOrigin origin) {
 std::optional<MaterialOrigin> originFromFile(std::string_view text) {
     for (const OriginText& known : kOriginTexts)
         if (known.text == text) return known.origin;
+    return std::nullopt;
+}
+
+std::string_view sourceKindInFile(SourceKind kind) {
+    for (const SourceKindText& known : kSourceKindTexts)
+        if (known.kind == kind) return known.text;
+    return kSourceKindTexts[0].text;
+}
+
+std::optional<SourceKind> sourceKindFromFile(std::string_view text) {
+    for (const SourceKindText& known : kSourceKindTexts)
+        if (known.text == text) return known.kind;
     return std::nullopt;
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 // The layout of the project file: its tables, the steps that bring an older file up to date,
-// and the texts the file stores for a material's kind and origin. A file is ours when its
-// header carries kApplicationId; its version is SQLite's user_version.
+// and the texts the file stores for a material's kind and origin and a source's kind. A file is
+// ours when its header carries kApplicationId; its version is SQLite's user_version.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "calc/material_set.h"
 #include "calc/paint_material.h"
 #include "calc/substance.h"
+#include "project/project.h"
 
 struct sqlite3;
 
@@ -25,7 +26,7 @@ inline constexpr std::int32_t kApplicationId = 0x54525653;
 // The steps in order: step i brings a file of version i to version i + 1. A step, once released,
 // is never changed; a change of the layout is a new step at the end.
 std::span<const std::string_view> projectMigrations();
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Brings the file to the last version of `steps` in one transaction, version number included:
 // either every step is done or the file stays as it was. SQLITE_OK or SQLite's error code.
@@ -42,5 +43,7 @@ std::string_view kindInFile(MaterialKind kind);
 std::optional<MaterialKind> kindFromFile(std::string_view text);
 std::string_view originInFile(MaterialOrigin origin);
 std::optional<MaterialOrigin> originFromFile(std::string_view text);
+std::string_view sourceKindInFile(SourceKind kind);
+std::optional<SourceKind> sourceKindFromFile(std::string_view text);
 
 }  // namespace tarvesko::project

@@ -94,10 +94,11 @@ bool ProjectSession::commit(Project& next, const std::string& what, std::string&
 bool ProjectSession::setPlant(project::Plant plant, std::string& message) {
     Project next = project_;
     next.plant = std::move(plant);
-    return commit(
-        next,
-        "название предприятия «" + next.plant.name + "», примечание «" + next.plant.notes + "»",
-        message);
+    return commit(next,
+                  "название предприятия «" + next.plant.name + "», адрес «" + next.plant.address +
+                      "», исполнитель «" + next.plant.performer + "», примечание «" +
+                      next.plant.notes + "»",
+                  message);
 }
 
 bool ProjectSession::insertSource(std::size_t index, Source source, std::string& message) {
@@ -120,6 +121,8 @@ bool ProjectSession::changeSource(std::size_t index, const Source& fields, std::
     source.workshop = fields.workshop;
     source.simultaneous = fields.simultaneous;
     source.notes = fields.notes;
+    source.parameters = fields.parameters;
+    source.cleaning = fields.cleaning;
     if (!commit(next, sourceWords(source) + " «" + source.name + "», цех «" + source.workshop + "»",
                 message))
         return false;
@@ -160,6 +163,22 @@ bool ProjectSession::addImportedUses(const std::vector<project::ImportedUse>& us
     if (!commit(next, what, message)) return false;
     std::set<std::string_view> numbers;
     for (const project::ImportedUse& imported : uses) numbers.insert(imported.sourceNumber);
+    for (std::size_t i = 0; i < before; ++i)
+        if (numbers.count(project_.sources[i].number)) computed_[i] = false;
+    for (std::size_t i = before; i < project_.sources.size(); ++i) insertOutcome(i);
+    return true;
+}
+
+bool ProjectSession::importSources(const std::vector<project::ImportedSource>& sources,
+                                   std::string& message) {
+    Project next = project_;
+    const std::size_t before = next.sources.size();
+    project::applySources(next, sources);
+    const std::string what =
+        "параметры источников из таблицы (" + std::to_string(sources.size()) + ")";
+    if (!commit(next, what, message)) return false;
+    std::set<std::string_view> numbers;
+    for (const project::ImportedSource& imported : sources) numbers.insert(imported.number);
     for (std::size_t i = 0; i < before; ++i)
         if (numbers.count(project_.sources[i].number)) computed_[i] = false;
     for (std::size_t i = before; i < project_.sources.size(); ++i) insertOutcome(i);

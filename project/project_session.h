@@ -9,6 +9,7 @@
 
 #include "project/project_file.h"
 #include "project/project_run.h"
+#include "project/source_import.h"
 #include "project/use_import.h"
 
 namespace tarvesko {
@@ -50,7 +51,7 @@ class ProjectSession {
     bool setPlant(project::Plant plant, std::string& message);
     // Puts `source` (with its uses) at `index`, moving the later ones on.
     bool insertSource(std::size_t index, project::Source source, std::string& message);
-    // Replaces the source's own fields; its uses stay as they are.
+    // Replaces the source's own fields, its parameters and cleaning; its uses stay as they are.
     bool changeSource(std::size_t index, const project::Source& fields, std::string& message);
     bool deleteSource(std::size_t index, std::string& message);
     bool insertUse(std::size_t source, std::size_t index, project::MaterialUse use,
@@ -60,6 +61,9 @@ class ProjectSession {
     bool deleteUse(std::size_t source, std::size_t index, std::string& message);
     // The uses of a table, each to the source of its number or to a new one at the end.
     bool addImportedUses(const std::vector<project::ImportedUse>& uses, std::string& message);
+    // The parameters and cleaning of a table's sources, each in place of those of the source of
+    // its number, or a new source at the end.
+    bool importSources(const std::vector<project::ImportedSource>& sources, std::string& message);
     // Replaces the snapshots of the listed uses (source, use) with `snapshots`.
     bool changeSnapshots(const std::vector<std::pair<std::size_t, std::size_t>>& uses,
                          const std::vector<project::MaterialSnapshot>& snapshots,

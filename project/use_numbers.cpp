@@ -44,6 +44,26 @@ std::string numberText(double value) {
 
 }  // namespace
 
+TypedNumber readTypedNumber(std::string_view text) {
+    TypedNumber read;
+    const std::string_view typed = trimmedField(text);
+    if (typed.empty()) return read;
+    std::optional<std::string> form = pointForm(typed);
+    if (!form) {
+        read.fault = quotedText(typed) + " не число";
+        return read;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(form->data(), form->data() + form->size(), value);
+    if (error != std::errc() || end != form->data() + form->size() || !std::isfinite(value)) {
+        read.fault = quotedText(typed) + " - слишком большое число";
+        return read;
+    }
+    read.value = value;
+    read.pointForm = std::move(*form);
+    return read;
+}
+
 const UseNumberFacts& factsOf(UseNumber number) {
     return kUseNumbers[static_cast<std::size_t>(number)];
 }
@@ -62,17 +82,12 @@ UseNumbersCheck checkUseNumbers(CalculationInput& input) {
             fault("не указано");
             continue;
         }
-        std::optional<std::string> form = pointForm(typed);
-        if (!form) {
-            fault(quotedText(typed) + " не число");
+        TypedNumber read = readTypedNumber(typed);
+        if (!read.value) {
+            fault(std::move(read.fault));
             continue;
         }
-        double value = 0;
-        const auto [end, error] = std::from_chars(form->data(), form->data() + form->size(), value);
-        if (error != std::errc() || end != form->data() + form->size() || !std::isfinite(value)) {
-            fault(quotedText(typed) + " - слишком большое число");
-            continue;
-        }
+        const double value = *read.value;
         if (value < 0) {
             fault("не может быть меньше 0 (указано: " + quotedText(typed) + ")");
             continue;
@@ -84,7 +99,7 @@ UseNumbersCheck checkUseNumbers(CalculationInput& input) {
             value >= 60)
             check.warnings.push_back(
                 {facts.number, "минут " + quotedText(typed) + " - 60 или больше; учтены как есть"});
-        forms[i] = std::move(*form);
+        forms[i] = std::move(read.pointForm);
         values[i] = value;
     }
     const auto has = [&check](UseNumber number) {

@@ -9,6 +9,7 @@
 // a day. Minutes of 60 or more are taken, with a warning.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,5 +62,16 @@ struct UseNumbersCheck {
 UseNumbersCheck checkUseNumbers(CalculationInput& input);
 
 const UseNumberFacts& factsOf(UseNumber number);
+
+// A number as a project takes it from what was typed (a use's numbers, a source's parameters):
+// blanks around it aside, a sign, digits, and one point or comma with digits on at least one
+// side of it; finite. Either the value or the fault ("«abc» не число", "«999…» - слишком
+// большое число"); an empty text is neither.
+struct TypedNumber {
+    std::optional<double> value;
+    std::string pointForm;  // of a value: "600,5" as "600.5"
+    std::string fault;
+};
+TypedNumber readTypedNumber(std::string_view text);
 
 }  // namespace tarvesko::project

@@ -516,19 +516,146 @@ TEST_F(ProjectCommand, AnImportMustAgreeWithTheProjectsSources) {
     EXPECT_EQ(project.sources[2].name, "Новый");
 }
 
+constexpr const char* kSourcesHeader =
+    "source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,"
+    "temperature,cleaning_unit,cleaning_aerosol_pct,cleaning_solvents_pct,coverage_pct\n";
+
+// The parameters and cleaning of the sources there are replaced, a new number is a new source;
+// a table with any line refused changes nothing, and a missing project is not made for it.
+TEST_F(ProjectCommand, ImportsSourcesParametersAllOrNothing) {
+    const std::string sourcesCsv = (folder_ / "источники.csv").string();
+    writeFile(sourcesCsv, std::string(kSourcesHeader) +
+                              "1,,организованный,12,0.4,,,,,,,5,,25,,,,\n"
+                              "9,,организованный,-1,,,,,,,,,,,,,,\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv}), kExitInputError);
+    EXPECT_EQ(outLines(), (Lines{"refused: " + sourcesCsv +
+                                     ":3: поле height: не может быть меньше 0 (указано: «-1»)",
+                                 "imported sources: 0", "outcome: error"}));
+    EXPECT_FALSE(fs::exists(projectPath_));
+
+    importUses(kUses);
+    // Against the project: a source of it under another name.
+    writeFile(sourcesCsv, std::string(kSourcesHeader) +
+                              "1,,организованный,12,0.4,,,,,,,5,,25,,,,\n"
+                              "2,Стол,неорганизованный,,,,,,,,,,,,,,,\n");
+    const std::string before = readFile(projectPath_);
+    EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv}), kExitInputError);
+    EXPECT_EQ(outLines(),
+              (Lines{"refused: " + sourcesCsv +
+                         ":3: поле source_name: у источника «2» в проекте название «Участок "
+                         "сушки», а здесь «Стол»",
+                     "imported sources: 0", "outcome: error"}));
+    EXPECT_EQ(readFile(projectPath_), before);
+
+    writeFile(sourcesCsv, std::string(kSourcesHeader) +
+                              "1,,организованный,12,0.4,,,,,,,5,,25,,,,\n"
+                              "7;Сушка;неорганизованный;;;6;4;;;;;;;;Гидрофильтр;90;0;80\n");
+    // One separator a file: the second line is one field, and refused.
+    EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv}), kExitInputError);
+    writeFile(sourcesCsv, std::string(kSourcesHeader) +
+                              "1,,организованный,12,0.4,,,,,,,5,,25,,,,\n"
+                              "7,Сушка,неорганизованный,,,\"6,5\",4,,,,,,,,Гидрофильтр,90,0,80\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv, "--output-dir",
+                   outputDir_.string()}),
+              kExitReport)
+        << out_.str();
+    const Lines lines = outLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "imported sources: 2");
+    EXPECT_EQ(lines.back(), "outcome: report");
+    const Project project = load();
+    ASSERT_EQ(project.sources.size(), 3u);
+    const project::Source& first = project.sources[0];
+    EXPECT_EQ(first.name, "Окрасочная камера");
+    EXPECT_EQ(first.uses.size(), 1u);
+    EXPECT_EQ(first.parameters.kind, project::SourceKind::Organised);
+    EXPECT_EQ(first.parameters.height, 12);
+    EXPECT_EQ(first.parameters.diameter, 0.4);
+    EXPECT_EQ(first.parameters.velocity, 5);
+    EXPECT_EQ(first.parameters.temperature, 25);
+    EXPECT_FALSE(first.cleaning);
+    EXPECT_EQ(project.sources[1].uses.size(), 2u);
+    const project::Source& added = project.sources[2];
+    EXPECT_EQ(added.number, "7");
+    EXPECT_EQ(added.name, "Сушка");
+    EXPECT_EQ(added.parameters.length, 6.5);
+    EXPECT_EQ(added.cleaning, (project::GasCleaning{"Гидрофильтр", 90, 0, 80}));
+    EXPECT_TRUE(fs::exists(outputDir_ / "source-7.htm"));
+}
+
+// Both tables in one command go in with one save: the uses may name a source the table of
+// sources makes.
+TEST_F(ProjectCommand, ImportsSourcesAndTheirUsesTogether) {
+    const std::string sourcesCsv = (folder_ / "источники.csv").string();
+    writeFile(sourcesCsv, std::string(kSourcesHeader) + "3,Стол,организованный,5,,,,,,,,,,,,,,\n");
+    writeFile(csvPath_, std::string(kHeader) + "3,Стол,0,МС-17,Окунание,1,1,00,1,00,1,0\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv, "--import-uses",
+                   csvPath_, "--plant-name", "ОАО «Завод»"}),
+              kExitReport)
+        << out_.str();
+    EXPECT_EQ(outLines(), (Lines{"imported sources: 1", "imported: 1", "outcome: imported"}));
+    const Project project = load();
+    EXPECT_EQ(project.plant.name, "ОАО «Завод»");
+    ASSERT_EQ(project.sources.size(), 1u);
+    EXPECT_EQ(project.sources[0].parameters.height, 5);
+    EXPECT_EQ(project.sources[0].uses.size(), 1u);
+
+    // A fault in either table: neither goes in.
+    writeFile(csvPath_, std::string(kHeader) + "3,Стол,0,НЦ-9999,Окунание,1,1,00,1,00,1,0\n");
+    const std::string before = readFile(projectPath_);
+    EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv, "--import-uses",
+                   csvPath_, "--performer", "Иванов"}),
+              kExitInputError);
+    ASSERT_EQ(outLines().size(), 4u) << out_.str();
+    EXPECT_EQ(outLines()[1], "imported sources: 0");
+    EXPECT_EQ(readFile(projectPath_), before);
+}
+
+TEST_F(ProjectCommand, SetsThePlantsFields) {
+    EXPECT_EQ(run({"--project", projectPath_, "--plant-name", "ОАО «Завод»",
+                   "--plant-address=г. Тула, ул. Заводская, 1", "--performer", "Иванов И. И."}),
+              kExitReport)
+        << out_.str() << err_.str();
+    EXPECT_EQ(outLines(), Lines{"outcome: saved"});
+    Project project = load();
+    EXPECT_EQ(project.plant.name, "ОАО «Завод»");
+    EXPECT_EQ(project.plant.address, "г. Тула, ул. Заводская, 1");
+    EXPECT_EQ(project.plant.performer, "Иванов И. И.");
+
+    // A field not named stays; an empty one is cleared.
+    EXPECT_EQ(run({"--project", projectPath_, "--performer="}), kExitReport);
+    project = load();
+    EXPECT_EQ(project.plant.name, "ОАО «Завод»");
+    EXPECT_EQ(project.plant.performer, "");
+
+    // Held by another program: nothing changed, as for an import.
+    const std::string before = readFile(projectPath_);
+    HoldingProcess holder(projectPath_);
+    ASSERT_TRUE(holder.holds());
+    EXPECT_EQ(run({"--project", projectPath_, "--plant-name", "Другое"}), kExitProjectBusy);
+    holder.release();
+    EXPECT_EQ(readFile(projectPath_), before);
+}
+
 TEST_F(ProjectCommand, UsageErrors) {
     const std::string p = projectPath_, d = outputDir_.string();
     const std::pair<std::vector<std::string>, const char*> wrong[] = {
         {{"--output-dir", d}, "параметр --output-dir действует только с --project"},
         {{"--import-uses=u.csv"}, "параметр --import-uses действует только с --project"},
         {{"--project", p},
-         "с --project укажите --output-dir (папку для отчетов и сводки) или --import-uses"},
+         "с --project укажите --output-dir (папку для отчетов и сводки), --import-uses, "
+         "--import-sources или --plant-name, --plant-address, --performer"},
+        {{"--import-sources", "s.csv"}, "параметр --import-sources действует только с --project"},
+        {{"--performer=Иванов"}, "параметр --performer действует только с --project"},
+        {{"--project", p, "--plant-name"}, "для параметра --plant-name не указано значение"},
+        {{"--project", p, "--import-sources="},
+         "для параметра --import-sources указан пустой путь"},
         {{"--project", p, "--output-dir", d, "--brand=МС-17"},
          "параметр --brand относится к одному расчету и с --project не действует"},
         {{"--report=r.htm", "--project", p, "--output-dir", d},
          "параметр --report относится к одному расчету и с --project не действует"},
         {{"--project", p, "--output-dir", d, "--skip-bad-lines"},
-         "параметр --skip-bad-lines действует только с --import-uses"},
+         "параметр --skip-bad-lines действует только с --import-uses или --import-sources"},
         {{"--project"}, "для параметра --project не указано значение"},
         {{"--project=", "--output-dir", d}, "для параметра --project указан пустой путь"},
         {{"--project", p, "--import-uses=u.csv", "--skip-bad-lines=1"},
@@ -543,8 +670,13 @@ TEST_F(ProjectCommand, UsageErrors) {
     EXPECT_FALSE(fs::exists(projectPath_));
     EXPECT_FALSE(fs::exists(outputDir_));
     EXPECT_EQ(run({"--project", p, "--help"}), kExitReport);
-    for (const char* option : {"  --project=ПУТЬ ", "  --output-dir=ПАПКА ",
-                               "  --import-uses=", "  --skip-bad-lines ", "Код возврата 4"})
+    for (const char* option :
+         {"  --project=ПУТЬ ", "  --output-dir=ПАПКА ", "  --import-uses=", "  --skip-bad-lines ",
+          "Код возврата 4", "  --import-sources=", "--plant-name=ТЕКСТ", "--plant-address=ТЕКСТ",
+          "--performer=ТЕКСТ",
+          "source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,"
+          "volume,temperature,cleaning_unit,cleaning_aerosol_pct,cleaning_solvents_pct,"
+          "coverage_pct\n"})
         EXPECT_NE(out_.str().find(option), std::string::npos) << option;
 }
 

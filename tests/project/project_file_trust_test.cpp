@@ -239,5 +239,61 @@ TEST_F(TrustedFile, AMaterialAgainstTheMaterialsRulesIsRefusedNamingItsSourceAnd
     }
 }
 
+// A source's parameters and cleaning are read as every other column is: a value of another type
+// than this program writes is a damaged row, and a number against the rules that typed values
+// and imports are held to is refused naming the source.
+TEST_F(TrustedFile, ASourcesParametersAndCleaningAreHeldToTheirRules) {
+    struct Case {
+        const char* what;
+        const char* set;   // of the second source
+        const char* says;  // in part
+    };
+    const Case cases[] = {
+        {"a kind of no list", "kind = 'organized'", "недопустимые значения"},
+        {"a number as text", "height = '12.5'", "недопустимые значения"},
+        {"a number as bytes", "volume = X'00'", "недопустимые значения"},
+        {"a unit without its figures", "cleaning_unit = 'Фильтр'", "недопустимые значения"},
+        {"figures without their unit",
+         "cleaning_aerosol = 90, cleaning_solvents = 0, cleaning_coverage = 100",
+         "недопустимые значения"},
+        {"a unit's name as bytes",
+         "cleaning_unit = X'41', cleaning_aerosol = 90, cleaning_solvents = 0, "
+         "cleaning_coverage = 100",
+         "недопустимые значения"},
+        {"a plant's address as bytes", nullptr, "недопустимые значения"},
+        {"a negative height", "height = -1", "Высота, м: не может быть меньше 0"},
+        {"an infinite coordinate", "x1 = 9e999, y1 = 0", "X1, м: должно быть конечным"},
+        {"round and rectangular", "diameter = 1, length = 1, width = 1", "Диаметр устья"},
+        {"an efficiency above 100",
+         "cleaning_unit = 'Фильтр', cleaning_aerosol = 101, cleaning_solvents = 0, "
+         "cleaning_coverage = 100",
+         "η по аэрозолю, %: должно быть от 0 до 100"},
+        {"an unnamed unit",
+         "cleaning_unit = '', cleaning_aerosol = 1, cleaning_solvents = 0, "
+         "cleaning_coverage = 100",
+         "не указано название"},
+    };
+    const std::string good = readFile(path_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path_, good);
+        runSql(path_, c.set ? std::string("UPDATE sources SET ") + c.set + " WHERE position = 1"
+                            : std::string("UPDATE plant SET address = X'41'"));
+        const std::string bytes = readFile(path_);
+        const auto file = open();
+        ASSERT_TRUE(file);
+        std::string message;
+        EXPECT_FALSE(file->load(message));
+        EXPECT_NE(message.find(path_), std::string::npos) << message;
+        EXPECT_NE(message.find("поврежден"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        if (std::string_view(c.says) != "недопустимые значения") {
+            EXPECT_NE(message.find("источника № " + project_.sources[1].number), std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(readFile(path_), bytes);
+    }
+}
+
 }  // namespace
 }  // namespace tarvesko::project

@@ -110,6 +110,39 @@ void compareUse(Comparison& c, const std::string& at, const MaterialUse& e, cons
     c.integer(at + " has reference data", em.hasReferenceData, am.hasReferenceData);
     c.integer(at + " origin", static_cast<int>(em.origin), static_cast<int>(am.origin));
     c.text(at + " user source", em.userSource, am.userSource);
+    c.text(at + " workshop", e.workshop, a.workshop);
+    c.text(at + " section", e.section, a.section);
+}
+
+void compareNumber(Comparison& c, const std::string& where, const std::optional<double>& expected,
+                   const std::optional<double>& actual) {
+    c.integer(where + " given", expected.has_value(), actual.has_value());
+    if (expected && actual) c.number(where, *expected, *actual);
+}
+
+void compareFields(Comparison& c, const std::string& at, const Source& e, const Source& a) {
+    const SourceParameters& ep = e.parameters;
+    const SourceParameters& ap = a.parameters;
+    c.integer(at + " kind", static_cast<int>(ep.kind), static_cast<int>(ap.kind));
+    compareNumber(c, at + " height", ep.height, ap.height);
+    compareNumber(c, at + " diameter", ep.diameter, ap.diameter);
+    compareNumber(c, at + " length", ep.length, ap.length);
+    compareNumber(c, at + " width", ep.width, ap.width);
+    compareNumber(c, at + " x1", ep.x1, ap.x1);
+    compareNumber(c, at + " y1", ep.y1, ap.y1);
+    compareNumber(c, at + " x2", ep.x2, ap.x2);
+    compareNumber(c, at + " y2", ep.y2, ap.y2);
+    compareNumber(c, at + " velocity", ep.velocity, ap.velocity);
+    compareNumber(c, at + " volume", ep.volume, ap.volume);
+    compareNumber(c, at + " temperature", ep.temperature, ap.temperature);
+    c.integer(at + " has cleaning", e.cleaning.has_value(), a.cleaning.has_value());
+    if (!e.cleaning || !a.cleaning) return;
+    c.text(at + " cleaning unit", e.cleaning->unit, a.cleaning->unit);
+    c.number(at + " aerosol efficiency", e.cleaning->aerosolEfficiency,
+             a.cleaning->aerosolEfficiency);
+    c.number(at + " solvents efficiency", e.cleaning->solventsEfficiency,
+             a.cleaning->solventsEfficiency);
+    c.number(at + " coverage", e.cleaning->coverage, a.cleaning->coverage);
 }
 
 }  // namespace
@@ -136,6 +169,8 @@ Project oddProject() {
     Project project;
     project.plant.name = "\xff\xfe invalid UTF-8 \xc3\x28 and \xed\xa0\x80 a surrogate"s;
     project.plant.notes = "zero\0bytes\0\0inside\r\nCR LF\ttab 'quote'); DROP TABLE sources; --"s;
+    project.plant.address = "г. Тула,\0 ул. «Заводская», д. 1\r\n"s;
+    project.plant.performer = "\xff Инженер-эколог '; --"s;
 
     Source& odd = project.sources.emplace_back();
     odd.number = "\"№ 1\"\0"s;
@@ -143,10 +178,24 @@ Project oddProject() {
     odd.workshop = "%s %n ?1 :name @x $y";
     odd.simultaneous = true;
     odd.notes = "";
+    // Parameters at the edges of their rules, and doubles a lax store would change.
+    const double kSmallest = std::numeric_limits<double>::denorm_min();
+    odd.parameters = {SourceKind::Organised,
+                      -0.0,
+                      std::nullopt,
+                      kSmallest,
+                      0.1 + 0.2,
+                      -1e308,
+                      std::numeric_limits<double>::max(),
+                      1.0 / 3,
+                      -0.0,
+                      0.0,
+                      46.000000000000007,
+                      -273.15};
+    odd.cleaning = GasCleaning{"Гидрофильтр\0 «ГФ-1»"s, 100, -0.0, 0.1 + 0.2};
     // Doubles that a lax store would change, within the materials' rules (a share above 0 and up
     // to 100, contents adding up to at most 100): the first use, of a brand found nowhere, keeps
     // its zeros negative.
-    const double kSmallest = std::numeric_limits<double>::denorm_min();
     const double shares[] = {kSmallest, 46.000000000000007, 0.1 + 0.2, 1e300 * 1e-300 / 3};
     const double contents[] = {-0.0, kSmallest, 0.1 + 0.2, 1e300 * 1e-300 / 3};
     const MaterialKind kinds[] = {MaterialKind::NoKind,  MaterialKind::Primer,
@@ -183,10 +232,15 @@ Project oddProject() {
         }
         if (material.origin == MaterialOrigin::User)
             material.userSource = "ТУ 6-10-1642-77 «с изм. 1»";
+        use.workshop = i == 2 ? "Цех № 2\0"s : "";
+        use.section = i == 3 ? "\xc3\x28 участок окраски" : "";
     }
     project.sources.emplace_back();  // no uses, every text empty
     Source& last = project.sources.emplace_back();
     last.number = "2";
+    last.parameters.kind = SourceKind::Unorganised;
+    last.parameters.diameter = 0.5;
+    last.cleaning = GasCleaning{"ПУ-1", 0, 0, 100};
     last.uses.push_back(sampleUse(9, 9));
     return project;
 }
@@ -195,6 +249,8 @@ std::string differenceOf(const Project& expected, const Project& actual, bool co
     Comparison c(compareIds);
     c.text("plant name", expected.plant.name, actual.plant.name);
     c.text("plant notes", expected.plant.notes, actual.plant.notes);
+    c.text("plant address", expected.plant.address, actual.plant.address);
+    c.text("plant performer", expected.plant.performer, actual.plant.performer);
     c.integer("number of sources", static_cast<std::int64_t>(expected.sources.size()),
               static_cast<std::int64_t>(actual.sources.size()));
     for (std::size_t s = 0; s < expected.sources.size() && c.difference().empty(); ++s) {
@@ -207,6 +263,7 @@ std::string differenceOf(const Project& expected, const Project& actual, bool co
         c.text(at + " workshop", e.workshop, a.workshop);
         c.integer(at + " simultaneous", e.simultaneous, a.simultaneous);
         c.text(at + " notes", e.notes, a.notes);
+        compareFields(c, at, e, a);
         c.integer(at + " number of uses", static_cast<std::int64_t>(e.uses.size()),
                   static_cast<std::int64_t>(a.uses.size()));
         for (std::size_t u = 0; u < e.uses.size() && c.difference().empty(); ++u)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,8 @@
 #include "ui/project/plant_window.h"
 #include "ui/project/plant_window_adapter.h"
 #include "ui/project/source_choice_dialog.h"
+#include "ui/project/source_dialog.h"
+#include "ui/project/sources_import_dialog.h"
 #include "ui/project/use_dialog.h"
 #include "ui/project/uses_import_dialog.h"
 #include "ui_test_fixture.h"
@@ -46,6 +49,14 @@ using namespace tarvesko::testsupport;
 namespace {
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A dialog's control by its object name, in a frame of the dialog or not.
+template <typename Control>
+Control* within(const QWidget& dialog, const char* name) {
+    auto* found = dialog.findChild<Control*>(QString::fromLatin1(name));
+    if (!found) qFatal("%s has no %s", qPrintable(dialog.objectName()), name);
+    return found;
+}
 
 // What the file holds now, read by a program of its own.
 project::Project saved(const QString& path) {
@@ -792,6 +803,195 @@ class ProjectTest : public QObject {
         QCOMPARE(saved(file).sources.size(), std::size_t(1));
         QCOMPARE(answers_->texts, QStringList());
     }
+    // The source dialog shows and keeps the parameters and the gas cleaning: a value against
+    // their rules is named and nothing stored; the values saved come back in the dialog with a
+    // point, and an unticked cleaning is none.
+    void aSourcesParametersAndCleaningAreEditedAndKept() {
+        const QString file = path("параметры.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        const auto edit = [&] {
+            selectSource(0);
+            click(button("EditSourceButton"));
+            SourceDialog* dialog = nullptr;
+            [&] {
+                QTRY_VERIFY((dialog = window()->findChild<SourceDialog*>()) && dialog->isVisible());
+            }();
+            return dialog;
+        };
+        SourceDialog* dialog = edit();
+        QVERIFY(dialog);
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains(u'&')) QVERIFY2(label->buddy(), qPrintable(label->text()));
+        const auto text = [&](const char* name) { return within<QLineEdit>(*dialog, name); };
+        auto* kind = within<QComboBox>(*dialog, "KindCombo");
+        auto* cleaning = within<QGroupBox>(*dialog, "CleaningBox");
+        QCOMPARE(kind->currentText(), QStringLiteral("не указан"));
+        QVERIFY(!cleaning->isChecked());
+        kind->setCurrentIndex(kind->findText(QStringLiteral("организованный")));
+        text("HeightText")->setText(QStringLiteral("-1"));
+        text("DiameterText")->setText(QStringLiteral("0,4"));
+        text("X1Text")->setText(QStringLiteral("120"));
+        text("Y1Text")->setText(QStringLiteral("-35,5"));
+        text("VelocityText")->setText(QStringLiteral("7"));
+        text("TemperatureText")->setText(QStringLiteral("20"));
+        cleaning->setChecked(true);
+        text("AerosolEfficiencyText")->setText(QStringLiteral("90"));
+        text("CoverageText")->setText(QStringLiteral("80"));
+        const QByteArray before = fileBytes(file);
+        const QWidget* problemArea = dialog->findChild<QWidget*>(QStringLiteral("ProblemArea"));
+        QVERIFY(problemArea);
+        const QRect steady = problemArea->geometry();
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        const QString problem = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"))->text();
+        QVERIFY2(problem.contains("Высота, м: не может быть меньше 0 (указано: «-1»)") &&
+                     problem.contains("Газоочистная установка: не указано название"),
+                 qPrintable(problem));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(problemArea->geometry(), steady);
+        QCOMPARE(fileBytes(file), before);
+        text("HeightText")->setText(QStringLiteral("12,5"));
+        text("CleaningUnitText")->setText(QStringLiteral("Гидрофильтр"));
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<SourceDialog*>() || !dialog->isVisible());
+        project::Source stored = saved(file).sources.at(0);
+        QCOMPARE(stored.parameters.kind, project::SourceKind::Organised);
+        QCOMPARE(stored.parameters.height, std::optional(12.5));
+        QCOMPARE(stored.parameters.diameter, std::optional(0.4));
+        QCOMPARE(stored.parameters.y1, std::optional(-35.5));
+        QVERIFY(!stored.parameters.volume);
+        QVERIFY(stored.cleaning == (project::GasCleaning{"Гидрофильтр", 90, 0, 80}));
+        QCOMPARE(stored.uses.size(), std::size_t(1));
+
+        dialog = edit();
+        QVERIFY(dialog);
+        QCOMPARE(within<QComboBox>(*dialog, "KindCombo")->currentText(),
+                 QStringLiteral("организованный"));
+        QCOMPARE(text("HeightText")->text(), QStringLiteral("12.5"));
+        QCOMPARE(text("Y1Text")->text(), QStringLiteral("-35.5"));
+        QCOMPARE(text("VolumeText")->text(), QString());
+        QCOMPARE(text("CleaningUnitText")->text(), QStringLiteral("Гидрофильтр"));
+        QCOMPARE(text("CoverageText")->text(), QStringLiteral("80"));
+        within<QGroupBox>(*dialog, "CleaningBox")->setChecked(false);
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<SourceDialog*>() || !dialog->isVisible());
+        stored = saved(file).sources.at(0);
+        QVERIFY(!stored.cleaning);
+        QCOMPARE(stored.parameters.height, std::optional(12.5));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // A use's workshop and section, the plant's address and performer: typed, saved, shown.
+    void theInventorysTextsAreEditedAndKept() {
+        const QString file = path("цех.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        selectSource(0);
+        uses()->selectRow(0);
+        const auto editUse = [&] {
+            click(button("EditUseButton"));
+            UseDialog* dialog = nullptr;
+            [&] {
+                QTRY_VERIFY((dialog = window()->findChild<UseDialog*>()) && dialog->isVisible());
+            }();
+            return dialog;
+        };
+        UseDialog* dialog = editUse();
+        QVERIFY(dialog);
+        findControl<QLineEdit>(*dialog, "WorkshopText")->setText(QStringLiteral("Цех № 2"));
+        findControl<QLineEdit>(*dialog, "SectionText")->setText(QStringLiteral("Окраска"));
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<UseDialog*>() || !dialog->isVisible());
+        const project::MaterialUse stored = saved(file).sources.at(0).uses.at(0);
+        QCOMPARE(stored.workshop, std::string("Цех № 2"));
+        QCOMPARE(stored.section, std::string("Окраска"));
+        selectSource(0);
+        uses()->selectRow(0);
+        dialog = editUse();
+        QVERIFY(dialog);
+        QCOMPARE(findControl<QLineEdit>(*dialog, "SectionText")->text(), QStringLiteral("Окраска"));
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "CancelButton"), Qt::LeftButton);
+
+        for (const auto& [name, value] : {std::pair{"PlantAddressText", "г. Тула"},
+                                          std::pair{"PerformerText", "Иванов И. И."}}) {
+            auto* box = control<QLineEdit>(name);
+            box->setFocus();
+            box->setText(QString::fromUtf8(value));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        const project::Plant plant = saved(file).plant;
+        QCOMPARE(plant.address, std::string("г. Тула"));
+        QCOMPARE(plant.performer, std::string("Иванов И. И."));
+        // Opened again, the window shows them.
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", path("второй завод.tarvesko"));
+        QTRY_COMPARE(window()->projectPath(), path("второй завод.tarvesko"));
+        QTRY_COMPARE(control<QLineEdit>("PlantAddressText")->text(), QString());
+        openRecent(file);
+        QTRY_COMPARE(window()->projectPath(), file);
+        QTRY_COMPARE(control<QLineEdit>("PlantAddressText")->text(), QStringLiteral("г. Тула"));
+        QCOMPARE(control<QLineEdit>("PerformerText")->text(), QStringLiteral("Иванов И. И."));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // «Импорт источников…»: the lines are shown before anything is taken; the parameters of the
+    // source there is are replaced, a new number is a new source.
+    void aTableOfSourcesIsShownBeforeItIsTaken() {
+        const QString file = path("источники.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        const QString table = path("sources.csv");
+        QFile csv(table);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(
+            "source_number;source_name;type;height;diameter;length;width;x1;y1;x2;y2;velocity;"
+            "volume;temperature;cleaning_unit;cleaning_aerosol_pct;cleaning_solvents_pct;"
+            "coverage_pct\r\n"
+            "0001;;организованный;12,5;0,4;;;;;;;7;;20;Гидрофильтр;90;0;100\r\n"
+            "0002;Сушка;неорганизованный;-1;;;;;;;;;;;;;;\r\n"
+            "0003;Сушка;неорганизованный;2;;6;4;;;;;;;;;;;\r\n");
+        csv.close();
+        click(button("ImportSourcesButton"));
+        QFileDialog* files = nullptr;
+        QTRY_VERIFY((files = window()->findChild<QFileDialog*>("ImportSourcesFileDialog")) &&
+                    files->isVisible());
+        files->selectFile(table);
+        static_cast<QDialog*>(files)->accept();
+        SourcesImportDialog* shown = nullptr;
+        QTRY_VERIFY((shown = window()->findChild<SourcesImportDialog*>()) && shown->isVisible());
+        auto* lines = findControl<QTableWidget>(*shown, "LineTable");
+        QCOMPARE(lines->rowCount(), 3);
+        QCOMPARE(lines->item(0, 3)->text(),
+                 QStringLiteral("параметры источника № 0001 будут заменены; газоочистка: "
+                                "Гидрофильтр"));
+        QVERIFY2(lines->item(1, 3)->text().startsWith("не принята: поле height: не может"),
+                 qPrintable(lines->item(1, 3)->text()));
+        QCOMPARE(lines->item(2, 3)->text(), QStringLiteral("будет добавлен новый источник № 0003"));
+        auto* confirm = findControl<QPushButton>(*shown, "ConfirmButton");
+        QCOMPARE(confirm->text(), QStringLiteral("Принять только верные (2)"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTRY_COMPARE(sources()->model()->rowCount(), 2);
+        QTRY_VERIFY(!window()->busy());
+        const project::Project project = saved(file);
+        QCOMPARE(project.sources.at(0).parameters.height, std::optional(12.5));
+        QVERIFY(project.sources.at(0).cleaning ==
+                (project::GasCleaning{"Гидрофильтр", 90, 0, 100}));
+        QCOMPARE(project.sources.at(0).uses.size(), std::size_t(1));
+        QCOMPARE(project.sources.at(1).number, std::string("0003"));
+        QCOMPARE(project.sources.at(1).parameters.length, std::optional(6.0));
+        QVERIFY(control<QLabel>("StatusLabel")->text().contains("из таблицы: 2"));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
     // A file held locked by another program keeps its open waiting: the window answers
     // meanwhile, shows that it is opening, and takes no change.
     void aProjectIsOpenedBesideTheWindow() {

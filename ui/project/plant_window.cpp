@@ -4,6 +4,7 @@
 #include "ui/project/plant_window.h"
 
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -131,21 +132,29 @@ void PlantWindow::createControls() {
     ReadOnlyLabel->hide();
     layout->addWidget(ReadOnlyLabel);
 
-    auto* plant = new QHBoxLayout;
-    PlantNameText = new QLineEdit(this);
-    PlantNameText->setObjectName(QStringLiteral("PlantNameText"));
-    PlantNameText->setPlaceholderText(QStringLiteral("наименование предприятия"));
-    PlantNotesText = new QLineEdit(this);
-    PlantNotesText->setObjectName(QStringLiteral("PlantNotesText"));
-    PlantNotesText->setPlaceholderText(QStringLiteral("адрес, год инвентаризации, исполнитель…"));
-    auto* nameCaption = new QLabel(QStringLiteral("&Предприятие:"), this);
-    nameCaption->setBuddy(PlantNameText);
-    auto* notesCaption = new QLabel(QStringLiteral("П&римечания:"), this);
-    notesCaption->setBuddy(PlantNotesText);
-    plant->addWidget(nameCaption);
-    plant->addWidget(PlantNameText, 2);
-    plant->addWidget(notesCaption);
-    plant->addWidget(PlantNotesText, 3);
+    // The plant's fields in two rows of two, each caption's mnemonic leading to its box.
+    auto* plant = new QGridLayout;
+    const auto field = [this, plant](const char* name, const QString& caption,
+                                     const QString& placeholder, int row, int column) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setPlaceholderText(placeholder);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        plant->addWidget(label, row, column * 2);
+        plant->addWidget(box, row, column * 2 + 1);
+        return box;
+    };
+    PlantNameText = field("PlantNameText", QStringLiteral("&Предприятие:"),
+                          QStringLiteral("наименование предприятия"), 0, 0);
+    PlantAddressText = field("PlantAddressText", QStringLiteral("&Адрес:"),
+                             QStringLiteral("адрес предприятия"), 0, 1);
+    PerformerText = field("PerformerText", QStringLiteral("&Исполнитель:"),
+                          QStringLiteral("должность, фамилия и инициалы"), 1, 0);
+    PlantNotesText = field("PlantNotesText", QStringLiteral("П&римечания:"),
+                           QStringLiteral("год инвентаризации…"), 1, 1);
+    plant->setColumnStretch(1, 2);
+    plant->setColumnStretch(3, 3);
     layout->addLayout(plant);
 
     auto* note = new QHBoxLayout;
@@ -174,7 +183,8 @@ void PlantWindow::createControls() {
     layout->addWidget(createBottomRow());
 
     connect(PlantNameText, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
-    connect(PlantNotesText, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
+    for (QLineEdit* box : {PlantAddressText, PerformerText, PlantNotesText})
+        connect(box, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
     connect(RenewAllButton, &QPushButton::clicked, this, &PlantWindow::renewAll);
 }
 
@@ -305,6 +315,8 @@ QWidget* PlantWindow::createBottomRow() {
     OpenReportButton = button(this, layout, "OpenReportButton", QStringLiteral("Открыть отчет"));
     ExportButton = button(this, layout, "ExportButton", QStringLiteral("Экспорт сводки…"));
     ImportUsesButton = button(this, layout, "ImportUsesButton", QStringLiteral("Импорт из CSV…"));
+    ImportSourcesButton =
+        button(this, layout, "ImportSourcesButton", QStringLiteral("Импорт источников…"));
     UndoButton = button(this, layout, "UndoButton", QStringLiteral("Отменить удаление"));
     ComputeProgress = new QProgressBar(this);
     ComputeProgress->setObjectName(QStringLiteral("ComputeProgress"));
@@ -321,6 +333,7 @@ QWidget* PlantWindow::createBottomRow() {
     connect(OpenReportButton, &QPushButton::clicked, this, &PlantWindow::openReport);
     connect(ExportButton, &QPushButton::clicked, this, &PlantWindow::exportSummary);
     connect(ImportUsesButton, &QPushButton::clicked, this, &PlantWindow::importUses);
+    connect(ImportSourcesButton, &QPushButton::clicked, this, &PlantWindow::importSources);
     connect(UndoButton, &QPushButton::clicked, this, &PlantWindow::undoDeletion);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     return row;
@@ -355,11 +368,16 @@ void PlantWindow::showProject() {
         FileLabel->setText(QStringLiteral(
             "Проект не открыт: создайте новый («Создать…») или откройте сохраненный."));
         PlantNameText->clear();
+        PlantAddressText->clear();
+        PerformerText->clear();
         PlantNotesText->clear();
     } else {
         FileLabel->setText(QStringLiteral("Проект: ") + shownPath(projectPath()));
-        PlantNameText->setText(qtText(session_->project().plant.name));
-        PlantNotesText->setText(qtText(session_->project().plant.notes));
+        const project::Plant& plant = session_->project().plant;
+        PlantNameText->setText(qtText(plant.name));
+        PlantAddressText->setText(qtText(plant.address));
+        PerformerText->setText(qtText(plant.performer));
+        PlantNotesText->setText(qtText(plant.notes));
     }
     showing_ = false;
     ReadOnlyLabel->setVisible(session_ && session_->readOnly());
@@ -513,8 +531,8 @@ void PlantWindow::updateActions() {
     OpenButton->setEnabled(idle);
     RecentButton->setEnabled(idle);
     SaveAsButton->setEnabled(open && idle);
-    PlantNameText->setReadOnly(!changeable);
-    PlantNotesText->setReadOnly(!changeable);
+    for (QLineEdit* box : {PlantNameText, PlantAddressText, PerformerText, PlantNotesText})
+        box->setReadOnly(!changeable);
     RenewAllButton->setEnabled(changeable);
     AddSourceButton->setEnabled(changeable);
     EditSourceButton->setEnabled(changeable && source);
@@ -534,6 +552,7 @@ void PlantWindow::updateActions() {
     OpenReportButton->setEnabled(idle && source);
     ExportButton->setEnabled(idle && anySource);
     ImportUsesButton->setEnabled(changeable);
+    ImportSourcesButton->setEnabled(changeable);
     const std::string deletion = open ? session_->lastDeletion() : std::string();
     UndoButton->setEnabled(changeable && !deletion.empty());
     UndoButton->setToolTip(deletion.empty() ? QString()

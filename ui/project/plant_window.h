@@ -153,6 +153,8 @@ class PlantWindow : public QWidget {
     void exportSummary();
     void importUses();
     void takeUsesFrom(const QString& path);
+    void importSources();
+    void takeSourcesFrom(const QString& path);
     void writeSummary(const QString& path);
 
     // What the window shows.
@@ -184,6 +186,10 @@ class PlantWindow : public QWidget {
     QLabel* ReadOnlyLabel = nullptr;
     // PlantNameText — the plant's name
     QLineEdit* PlantNameText = nullptr;
+    // PlantAddressText — the plant's address, for the title page of its report
+    QLineEdit* PlantAddressText = nullptr;
+    // PerformerText — who made the inventory, for the title page of the plant's report
+    QLineEdit* PerformerText = nullptr;
     // PlantNotesText — the plant's notes
     QLineEdit* PlantNotesText = nullptr;
     // MaterialsNoteLabel — how many uses were saved with a composition that differs from the
@@ -231,6 +237,9 @@ class PlantWindow : public QWidget {
     QPushButton* ExportButton = nullptr;
     // ImportUsesButton — "Импорт из CSV…": the uses of a table, shown line by line before adding
     QPushButton* ImportUsesButton = nullptr;
+    // ImportSourcesButton — "Импорт источников…": the sources' parameters and gas cleaning of a
+    // table, shown line by line before they are taken
+    QPushButton* ImportSourcesButton = nullptr;
     // UndoButton — "Отменить удаление": puts back what the last deletion took
     QPushButton* UndoButton = nullptr;
     // ComputeProgress — how far the computation has come; hidden while none runs

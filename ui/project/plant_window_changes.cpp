@@ -52,8 +52,12 @@ bool PlantWindow::plantEdited() {
     const project::Plant& now = session_->project().plant;
     project::Plant plant = now;
     plant.name = utf8Text(PlantNameText->text());
+    plant.address = utf8Text(PlantAddressText->text());
+    plant.performer = utf8Text(PerformerText->text());
     plant.notes = utf8Text(PlantNotesText->text());
-    if (plant.name == now.name && plant.notes == now.notes) return true;
+    if (plant.name == now.name && plant.address == now.address &&
+        plant.performer == now.performer && plant.notes == now.notes)
+        return true;
     std::string message;
     // A plant field that cannot be saved keeps what was typed, for the next try.
     showing_ = true;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window "Предприятие": the uses of a spreadsheet's table, shown before they are added.
+// The window "Предприятие": the uses of a spreadsheet's table, and the sources' parameters of
+// another, shown before they are taken.
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -9,10 +10,12 @@
 
 #include "desktop/user_materials.h"
 #include "project/project_session.h"
+#include "project/source_import.h"
 #include "project/use_import.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"
 #include "ui/project/project_texts.h"
+#include "ui/project/sources_import_dialog.h"
 #include "ui/project/uses_import_dialog.h"
 
 namespace tarvesko {
@@ -50,6 +53,42 @@ void PlantWindow::takeUsesFrom(const QString& path) {
         if (changed(session_->addImportedUses(table->uses, message), message, std::nullopt))
             StatusLabel->setText(
                 QStringLiteral("Добавлено материалов из таблицы: %1.").arg(table->uses.size()));
+    });
+    preview->open();
+}
+
+void PlantWindow::importSources() {
+    if (!session_ || busy() || session_->readOnly()) return;
+    auto* dialog = new QFileDialog(this, QStringLiteral("Импорт параметров источников из таблицы"),
+                                   QFileInfo(projectPath()).path(),
+                                   QStringLiteral("Таблица CSV (*.csv);;Все файлы (*)"));
+    dialog->setObjectName(QStringLiteral("ImportSourcesFileDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &PlantWindow::takeSourcesFrom);
+    dialog->open();
+}
+
+void PlantWindow::takeSourcesFrom(const QString& path) {
+    if (!session_ || busy() || session_->readOnly()) return;
+    const TableFile file = readTableFile(QFile::encodeName(path).toStdString());
+    if (!file.read) {
+        tellProblem(this, qtText(file.problem));
+        return;
+    }
+    // The same rules as tarvesko-calc --import-sources.
+    auto table = std::make_shared<project::SourceTable>(project::readSourceTable(file.text));
+    project::refuseConflictsWith(session_->project(), *table);
+    auto* preview = new SourcesImportDialog(path, *table, session_->project(), this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview, &QDialog::accepted, this, [this, table] {
+        if (!session_ || busy() || session_->readOnly() || table->sources.empty()) return;
+        std::string message;
+        if (changed(session_->importSources(table->sources, message), message, std::nullopt))
+            StatusLabel->setText(QStringLiteral("Приняты параметры источников из таблицы: %1.")
+                                     .arg(table->sources.size()));
     });
     preview->open();
 }

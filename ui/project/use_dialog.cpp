@@ -70,6 +70,13 @@ void UseDialog::createControls() {
         new QCheckBox(QStringLiteral("Разделить выброс от операций покраски и сушки"), this);
     SplitCheck->setObjectName(QStringLiteral("SplitCheck"));
     SplitCheck->setChecked(typed.splitPaintingAndDrying);
+    const auto place = [this](const char* name, const std::string& text) {
+        auto* edit = new QLineEdit(qtText(text), this);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    WorkshopText = place("WorkshopText", initial_.workshop);
+    SectionText = place("SectionText", initial_.section);
     const auto pair = [this](QLineEdit* hours, QLineEdit* minutes) {
         auto* row = new QHBoxLayout;
         row->addWidget(hours);
@@ -98,6 +105,8 @@ void UseDialog::createControls() {
                  pair(DryingHoursText, DryingMinutesText));
     form->addRow(QStringLiteral("Рабочих &дней в году:"), DaysText);
     form->addRow(QString(), SplitCheck);
+    form->addRow(QStringLiteral("&Цех:"), WorkshopText);
+    form->addRow(QStringLiteral("&Участок:"), SectionText);
     layout->addLayout(form);
     ProblemLabel = addSteadyProblemLabel(*layout, *this, 3);
     const DialogButtons buttons =
@@ -150,6 +159,8 @@ void UseDialog::trySave() {
     typed.dryingMinutes = utf8Text(DryingMinutesText->text());
     typed.workingDays = utf8Text(DaysText->text());
     typed.splitPaintingAndDrying = SplitCheck->isChecked();
+    use.workshop = utf8Text(WorkshopText->text());
+    use.section = utf8Text(SectionText->text());
     // A use adds up into the plant's totals: its numbers must be real ones.
     const CalculationInput asTyped = typed;
     const project::UseNumbersCheck check = project::checkUseNumbers(typed);

@@ -19,7 +19,8 @@ namespace tarvesko {
 class SortedComboBox;
 
 // One material used at a source, typed as in the main window: brand, method, the annual mass,
-// the painting and drying times, the working days and the split. The texts are kept exactly as
+// the painting and drying times, the working days and the split; and where it is used (the
+// workshop and section, for the inventory's sources of emission). The texts are kept exactly as
 // typed; what the run makes of them shows in the window's list of uses.
 class UseDialog : public QDialog {
     Q_OBJECT
@@ -56,6 +57,10 @@ class UseDialog : public QDialog {
     QLineEdit* DaysText = nullptr;
     // SplitCheck — painting and drying apart in time
     QCheckBox* SplitCheck = nullptr;
+    // WorkshopText — the workshop (цех) where the material is used
+    QLineEdit* WorkshopText = nullptr;
+    // SectionText — the section (участок) of the workshop
+    QLineEdit* SectionText = nullptr;
     // OriginLabel — where the chosen brand's composition comes from
     QLabel* OriginLabel = nullptr;
     // ProblemLabel — why the numbers are not taken, or what to look at again before saving

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "project/source_import.h"
+
+#include <algorithm>
+#include <map>
+
+#include "calc/csv_table.h"
+
+namespace tarvesko::project {
+namespace {
+
+constexpr std::size_t kNumber = 0, kName = 1, kFirstField = 2;
+
+constexpr bool columnsAreTheFields() {
+    for (std::size_t i = 0; i < kSourceFieldCount; ++i)
+        if (kSourceColumns[kFirstField + i] != kSourceFields[i].column) return false;
+    return true;
+}
+static_assert(columnsAreTheFields());
+
+std::string fieldFault(std::string_view column, std::string_view text) {
+    return "поле " + std::string(column) + ": " + std::string(text);
+}
+
+}  // namespace
+
+SourceTable readSourceTable(std::string_view text) {
+    const std::vector<std::string_view> columns(kSourceColumns.begin(), kSourceColumns.end());
+    const CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    SourceTable result;
+    if (!table.headerSeen) {
+        result.faults.push_back({0, "файл пуст: нет строки заголовка"});
+        return result;
+    }
+    if (!table.headerFault.empty()) {
+        result.faults.push_back({table.headerLine, table.headerFault});
+        return result;
+    }
+    std::map<std::string, int, std::less<>> firstLine;
+    for (const CsvRecord& record : table.records) {
+        if (!record.fault.empty()) {
+            result.faults.push_back({record.line, record.fault});
+            continue;
+        }
+        ImportedSource imported;
+        imported.line = record.line;
+        imported.number = trimmedField(record.fields[kNumber]);
+        imported.name = trimmedField(record.fields[kName]);
+        std::vector<std::string> faults;
+        if (imported.number.empty()) {
+            faults.push_back(fieldFault(kSourceColumns[kNumber], "номер источника не указан"));
+        } else if (const auto [first, isFirst] = firstLine.emplace(imported.number, record.line);
+                   !isFirst) {
+            faults.push_back(
+                fieldFault(kSourceColumns[kNumber], "источник " + quotedText(imported.number) +
+                                                        " уже описан в строке " +
+                                                        std::to_string(first->second)));
+        }
+        SourceFieldTexts texts;
+        for (std::size_t i = 0; i < kSourceFieldCount; ++i)
+            texts[i] = record.fields[kFirstField + i];
+        SourceFieldsRead read = readSourceFields(texts);
+        for (const SourceFieldFault& fault : read.faults)
+            faults.push_back(fieldFault(factsOf(fault.field).column, fault.text));
+        for (std::string& fault : faults) result.faults.push_back({record.line, std::move(fault)});
+        if (!faults.empty()) continue;
+        imported.fields = std::move(read.fields);
+        result.sources.push_back(std::move(imported));
+    }
+    return result;
+}
+
+void refuseConflictsWith(const Project& project, SourceTable& table) {
+    std::map<std::string_view, const Source*, std::less<>> byNumber;
+    for (const Source& source : project.sources) byNumber.emplace(source.number, &source);
+    std::vector<ImportedSource> kept;
+    kept.reserve(table.sources.size());
+    const std::size_t faultsBefore = table.faults.size();
+    for (ImportedSource& imported : table.sources) {
+        const auto found = byNumber.find(imported.number);
+        if (found != byNumber.end() && !imported.name.empty() &&
+            imported.name != found->second->name) {
+            table.faults.push_back(
+                {imported.line,
+                 fieldFault(kSourceColumns[kName], "у источника " + quotedText(imported.number) +
+                                                       " в проекте название " +
+                                                       quotedText(found->second->name) +
+                                                       ", а здесь " + quotedText(imported.name))});
+            continue;
+        }
+        kept.push_back(std::move(imported));
+    }
+    table.sources = std::move(kept);
+    if (table.faults.size() != faultsBefore)
+        std::stable_sort(
+            table.faults.begin(), table.faults.end(),
+            [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
+}
+
+void applySources(Project& project, const std::vector<ImportedSource>& sources) {
+    std::map<std::string, std::size_t, std::less<>> byNumber;
+    for (std::size_t i = 0; i < project.sources.size(); ++i)
+        byNumber.emplace(project.sources[i].number, i);
+    for (const ImportedSource& imported : sources) {
+        const auto [found, isNew] = byNumber.emplace(imported.number, project.sources.size());
+        if (isNew) {
+            Source& source = project.sources.emplace_back();
+            source.number = imported.number;
+            source.name = imported.name;
+        }
+        Source& source = project.sources[found->second];
+        source.parameters = imported.fields.parameters;
+        source.cleaning = imported.fields.cleaning;
+    }
+}
+
+}  // namespace tarvesko::project

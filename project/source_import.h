@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The parameters and gas cleaning of sources from a spreadsheet's CSV, header
+// source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,
+// temperature,cleaning_unit,cleaning_aerosol_pct,cleaning_solvents_pct,coverage_pct
+// in the dialects of the uses' table (project/use_import.h), every field but the number
+// optional and held to the rules of project/source_fields.h. A source the project has (by its
+// number) gets the line's parameters and cleaning in place of its own; one it has not is added.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/project.h"
+#include "project/source_fields.h"
+#include "project/use_import.h"
+
+namespace tarvesko::project {
+
+inline constexpr std::array<std::string_view, 2 + kSourceFieldCount> kSourceColumns = {
+    "source_number",
+    "source_name",
+    "type",
+    "height",
+    "diameter",
+    "length",
+    "width",
+    "x1",
+    "y1",
+    "x2",
+    "y2",
+    "velocity",
+    "volume",
+    "temperature",
+    "cleaning_unit",
+    "cleaning_aerosol_pct",
+    "cleaning_solvents_pct",
+    "coverage_pct"};
+
+struct ImportedSource {
+    int line = 0;  // of the file, 1 being the header
+    std::string number;
+    std::string name;
+    SourceFields fields;
+};
+
+struct SourceTable {
+    std::vector<ImportedSource> sources;
+    std::vector<ImportFault> faults;
+};
+
+// Reads UTF-8 text. A line with any fault gives no source; every fault of it is told, naming
+// its field. A number that an earlier line has is a fault of the later one. A header that is
+// not the expected one is the one fault, and nothing is read.
+SourceTable readSourceTable(std::string_view text);
+
+// Refuses the lines whose source is in `project` already under another name (an empty
+// source_name names none and keeps the project's), as the import of uses does; the faults then
+// stay in the order of their lines.
+void refuseConflictsWith(const Project& project, SourceTable& table);
+
+// The sources into `project`: the fields of one it has replaced, a new one added at the end.
+void applySources(Project& project, const std::vector<ImportedSource>& sources);
+
+}  // namespace tarvesko::project

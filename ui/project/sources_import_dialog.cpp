@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "ui/project/sources_import_dialog.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/common/import_preview.h"
+#include "ui/common/qt_text.h"
+
+namespace tarvesko {
+
+SourcesImportDialog::SourcesImportDialog(const QString& file, const project::SourceTable& table,
+                                         const project::Project& project, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("SourcesImportDialog"));
+    setWindowTitle(QStringLiteral("Импорт параметров источников"));
+    setWindowModality(Qt::WindowModal);
+    resize(820, 440);
+    std::set<std::string, std::less<>> existing;
+    for (const project::Source& source : project.sources) existing.insert(source.number);
+    std::vector<PreviewLine> lines;
+    for (const project::ImportedSource& imported : table.sources) {
+        const QString number = qtText(imported.number);
+        QString outcome = existing.count(imported.number)
+                              ? QStringLiteral("параметры источника № ") + number +
+                                    QStringLiteral(" будут заменены")
+                              : QStringLiteral("будет добавлен новый источник № ") + number;
+        if (imported.fields.cleaning)
+            outcome += QStringLiteral("; газоочистка: ") + qtText(imported.fields.cleaning->unit);
+        const QString kind = qtText(project::kindWord(imported.fields.parameters.kind));
+        lines.push_back({imported.line, {number, kind, outcome}, true});
+    }
+    for (const project::ImportFault& fault : table.faults)
+        lines.push_back(
+            {fault.line,
+             {QString(), QString(), QStringLiteral("не принята: ") + qtText(fault.text)},
+             false});
+    std::set<int> refused;
+    for (const project::ImportFault& fault : table.faults) refused.insert(fault.line);
+    const ImportPreview preview = addImportPreview(
+        *this,
+        QStringLiteral("Файл %1: строк принято - %2, не принято - %3. ")
+                .arg(file)
+                .arg(table.sources.size())
+                .arg(refused.size()) +
+            (table.faults.empty()
+                 ? QStringLiteral("Пока вы не нажмете «Принять», ничего не меняется.")
+                 : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или примите "
+                                  "только верные строки.")),
+        {QStringLiteral("Источник"), QStringLiteral("Тип"), QStringLiteral("Что будет")},
+        std::move(lines),
+        (table.faults.empty() ? QStringLiteral("Принять (%1)")
+                              : QStringLiteral("Принять только верные (%1)"))
+            .arg(table.sources.size()),
+        !table.sources.empty());
+    SummaryLabel = preview.summary;
+    LineTable = preview.lines;
+    ConfirmButton = preview.confirm;
+    CancelButton = preview.cancel;
+}
+
+}  // namespace tarvesko
