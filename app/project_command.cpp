@@ -80,12 +80,13 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     const bool importing = options.importPath.has_value();
     project::UseTable table;
     if (importing) {
-        const TableFile file = readTableFile(*options.importPath);
-        if (!file.read) {
-            stopLine(err, file.problem);
+        std::string message;
+        const std::optional<std::string> text = readTableFile(*options.importPath, message);
+        if (!text) {
+            stopLine(err, message);
             return kExitUsage;
         }
-        table = project::readUseTable(file.text, materials);
+        table = project::readUseTable(*text, materials);
         // Nothing is added then, so the project is left unopened, and a missing one uncreated.
         if (!table.faults.empty() && !options.skipBadLines) {
             for (const project::ImportFault& fault : table.faults)
