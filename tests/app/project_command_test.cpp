@@ -19,9 +19,9 @@
 #include "project/project_run.h"
 #include "project/source_report.h"
 #include "report/windows1251.h"
-#include "tests/exports/package_reader.h"
 #include "tests/project/foreign_schemas.h"
 #include "tests/project/run_sql.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
