@@ -8,7 +8,11 @@
 
 #include "calc/method_table.h"
 
-namespace tarvesko::project::testing {
+namespace tarvesko::testsupport {
+
+using project::MaterialUse;
+using project::Project;
+using project::Source;
 
 namespace {
 
@@ -215,4 +219,4 @@ std::string differenceOf(const Project& expected, const Project& actual, bool co
     return c.difference();
 }
 
-}  // namespace tarvesko::project::testing
+}  // namespace tarvesko::testsupport
