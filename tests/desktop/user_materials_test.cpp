@@ -14,6 +14,7 @@
 
 #include "report/windows1251.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko {
 namespace {
@@ -21,22 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::readFile;
 using testsupport::snapshotOf;
+using testsupport::testEntry;
 using testsupport::writeFile;
 
 constexpr const char* kHeader =
     "brand,kind,volatile_share,ethylene_glycol_acetate,cyclohexanone,white_spirit,acetone,xylene,"
     "solvent_naphtha,butanol,isobutanol,ethanol,butyl_acetate,ethyl_acetate,toluene,"
     "ethylcellosolve,source\n";
-
-MaterialEntry testEntry(std::string brand, double share = 45) {
-    MaterialEntry e;
-    e.brand = std::move(brand);
-    e.kind = MaterialKind::Enamel;
-    e.volatileShare = share;
-    e.content[static_cast<std::size_t>(Substance::Xylene)] = 100;
-    e.source = "Тестовые данные";
-    return e;
-}
 
 std::vector<std::string> brandsOf(const MaterialsFileState& state) {
     std::vector<std::string> brands;
@@ -70,7 +62,9 @@ TEST_F(UserMaterials, ChangesMakeTheFileAndKeepItsOrder) {
                                    "ПФ-115,эмаль,45,,,,,100,,,,,,,,,Тестовые данные\n"
                                    "Т-1,эмаль,45,,,,,100,,,,,,,,,Тестовые данные\n");
     // The same brand replaces its entry in place; a renamed entry is one removed and one put.
-    ASSERT_TRUE(change({{"Т-1"}, {testEntry("ПФ-115", 50), testEntry("Т-2")}})) << message_;
+    MaterialEntry richer = testEntry("ПФ-115");
+    richer.volatileShare = 50;
+    ASSERT_TRUE(change({{"Т-1"}, {richer, testEntry("Т-2")}})) << message_;
     const MaterialsFileState read = readMaterialsFile(path_);
     EXPECT_EQ(brandsOf(read), (Brands{"ПФ-115", "Т-2"}));
     EXPECT_EQ(read.loaded.materials.find("ПФ-115").volatileShare, 50);
