@@ -21,6 +21,7 @@
 
 #include "app/command_line.h"
 #include "desktop/footer_settings.h"
+#include "tests/support/child_signals.h"
 #include "tests/support/private_mounts.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scratch_folder.h"
@@ -42,10 +43,7 @@ pid_t start(const std::vector<std::string>& args, int out, int err) {
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child != 0) return child;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    testsupport::defaultSignals();
     if (out < 0) {
         ::close(STDOUT_FILENO);
     } else {
