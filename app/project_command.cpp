@@ -88,15 +88,16 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     for (const std::optional<std::string>* path :
          {&options.importPath, &options.importSourcesPath}) {
         if (!*path) continue;
-        const TableFile file = readTableFile(**path);
-        if (!file.read) {
-            stopLine(err, file.problem);
+        std::string message;
+        const std::optional<std::string> text = readTableFile(**path, message);
+        if (!text) {
+            stopLine(err, message);
             return kExitUsage;
         }
         if (path == &options.importPath)
-            table = project::readUseTable(file.text, materials);
+            table = project::readUseTable(*text, materials);
         else
-            sources = project::readSourceTable(file.text);
+            sources = project::readSourceTable(*text);
     }
     // Every line refused of both tables, in the order of their files.
     const auto faulty = [&] { return !table.faults.empty() || !sources.faults.empty(); };

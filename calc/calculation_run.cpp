@@ -26,6 +26,23 @@ void forEachValue(CalculationResult& r, Visit visit) {
             visit(*v);
 }
 
+// The material the run is computed with: the setup's, or the brand's in what it looks brands up
+// in; the empty material, of no origin, for a brand found nowhere.
+MaterialSnapshot materialFor(std::string_view brand, const RunSetup& setup) {
+    if (setup.material) {
+        const PaintMaterial given = setup.material->view();
+        return given.brand.empty() ? MaterialSnapshot{} : *setup.material;
+    }
+    if (setup.materials) {
+        const PaintMaterial& found = setup.materials->find(brand);
+        if (found.brand.empty()) return {};
+        return {found, setup.materials->originOf(brand).value_or(MaterialOrigin::NoData)};
+    }
+    const PaintMaterial& row = MaterialCatalogue::find(brand);
+    if (row.brand.empty()) return {};
+    return {row, MaterialCatalogue::originOf(row)};
+}
+
 }  // namespace
 
 RunOutcome runCalculation(CalculationInput input, RunWindow& window, const RunSetup& setup) {
@@ -49,11 +66,9 @@ RunOutcome runCalculation(CalculationInput input, RunWindow& window, const RunSe
         flags.selectionMissing = 1;
     }
 
-    run.material = setup.material    ? *setup.material
-                   : setup.materials ? setup.materials->find(input.brand)
-                                     : MaterialCatalogue::find(input.brand);
+    run.material = materialFor(input.brand, setup);
     run.method = findMethod(input.method);
-    const PaintMaterial& material = run.material;
+    const PaintMaterial material = run.material.view();
     // A row without reference data holds zeros that would pass for a solvent-free material.
     if (!material.brand.empty() && !material.hasReferenceData) {
         tell(std::string(messages::kNoReferenceData));

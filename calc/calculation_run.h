@@ -42,7 +42,7 @@ struct RunSetup {
     // The material the run takes instead of looking the brand up: a project's use is computed
     // with the snapshot it saved. The brand text is still what the run checks and prints. It
     // must outlive the run.
-    const PaintMaterial* material = nullptr;
+    const MaterialSnapshot* material = nullptr;
 };
 
 // One calculation run, from the click to its outcome. Input problems become messages and flags;

@@ -206,7 +206,7 @@ std::optional<MaterialOrigin> MaterialSet::originOf(std::string_view brand) cons
     if (byBrand_.count(brand)) return MaterialOrigin::User;
     const PaintMaterial& row = MaterialCatalogue::find(brand);
     if (row.brand.empty()) return std::nullopt;
-    return row.hasReferenceData ? MaterialOrigin::Methodology : MaterialOrigin::NoData;
+    return MaterialCatalogue::originOf(row);
 }
 
 std::vector<const MaterialEntry*> MaterialSet::userEntries() const {

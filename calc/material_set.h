@@ -13,13 +13,6 @@
 
 namespace tarvesko {
 
-// Where the composition of a brand comes from.
-enum class MaterialOrigin {
-    Methodology,  // a catalogue row with the methodology's data
-    NoData,       // a catalogue row whose composition nobody has entered
-    User,         // an entry of the user's: a catalogue brand filled in, or a brand of its own
-};
-
 // The catalogue together with the user's own materials: what a run looks brands up in. The
 // methodology's rows stay as they are; an entry of the user's either fills a catalogue brand that
 // has no reference data or adds a brand the catalogue does not have. The set owns the texts of

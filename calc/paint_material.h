@@ -14,6 +14,13 @@ namespace tarvesko {
 
 enum class MaterialKind { NoKind, Primer, Enamel, Putty, Varnish, Thinner };
 
+// Where the composition of a brand comes from.
+enum class MaterialOrigin {
+    Methodology,  // a catalogue row with the methodology's data
+    NoData,       // a catalogue row whose composition nobody has entered
+    User,         // an entry of the user's: a catalogue brand filled in, or a brand of its own
+};
+
 // One material: a catalogue row or an entry of the user's. Percentages are percent numbers
 // (46 means 46 percent). The texts are views: into the compiled table for a catalogue row, into
 // the set that holds them for the user's entries (calc/material_set.h).

@@ -7,8 +7,8 @@
 
 #include "calc/calculation_input.h"
 #include "calc/emissions.h"
+#include "calc/material_snapshot.h"
 #include "calc/method_table.h"
-#include "calc/owned_material.h"
 
 namespace tarvesko {
 
@@ -16,7 +16,7 @@ namespace tarvesko {
 struct ReportValues {
     // The normalised texts; the source number as typed.
     const CalculationInput& input;
-    const PaintMaterial& material;
+    PaintMaterial material;  // a view of the outcome's
     const ApplicationMethod& method;
     const CalculationResult& result;
     char decimalSeparator;
@@ -35,7 +35,8 @@ struct RunOutcome {
     // The texts as the run was given them, for whoever shows what was typed; the source number
     // is only in `input` (it is never normalised, and it may be long).
     CalculationInput typed;
-    OwnedMaterial material;
+    // The material the run found, or the empty one of a miss.
+    MaterialSnapshot material;
     // A row of the compiled table, or the empty method of a miss.
     ApplicationMethod method;
     CalculationResult result;
@@ -44,7 +45,9 @@ struct RunOutcome {
     std::chrono::system_clock::time_point calculatedAt{};
 
     bool good() const { return flags.sum() == 0; }
-    ReportValues values() const { return {input, material, method, result, decimalSeparator}; }
+    ReportValues values() const {
+        return {input, material.view(), method, result, decimalSeparator};
+    }
 };
 
 }  // namespace tarvesko

@@ -159,36 +159,36 @@ MaterialsFileState readMaterialsFile(const std::string& path) {
     return state;
 }
 
-MaterialsSave changeMaterialsFile(const std::string& path, const MaterialsChange& change) {
-    MaterialsSave save;
+bool changeMaterialsFile(const std::string& path, const MaterialsChange& change,
+                         MaterialsFileState& state, std::string& message) {
     if (path.empty()) {
-        save.problem = "Файл справочника пользователя не задан: записывать некуда.";
-        return save;
+        state = MaterialsFileState{};
+        message = "Файл справочника пользователя не задан: записывать некуда.";
+        return false;
     }
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     const FileLock lock(path + ".lock");
     if (!lock.held()) {
-        save.state = readMaterialsFile(path);
-        save.problem = "Не удалось записать справочник пользователя: папка " + folder.string() +
-                       " недоступна для записи.";
-        return save;
+        state = readMaterialsFile(path);
+        message = "Не удалось записать справочник пользователя: папка " + folder.string() +
+                  " недоступна для записи.";
+        return false;
     }
-    save.state = readMaterialsFile(path);
-    if (!save.state.problem.empty()) {
-        save.problem = save.state.problem;
-        return save;
+    state = readMaterialsFile(path);
+    if (!state.problem.empty()) {
+        message = state.problem;
+        return false;
     }
 
-    std::vector<MaterialEntry> entries = entriesOf(save.state.loaded.materials);
+    std::vector<MaterialEntry> entries = entriesOf(state.loaded.materials);
     for (const std::string& brand : change.removed)
         std::erase_if(entries, [&brand](const MaterialEntry& e) { return e.brand == brand; });
     for (const MaterialEntry& entry : change.put) {
-        if (std::optional<std::string> refusal =
-                save.state.loaded.materials.refusalOf(entry.brand)) {
-            save.problem = "Запись не сохранена: " + *refusal + ".";
-            return save;
+        if (std::optional<std::string> refusal = state.loaded.materials.refusalOf(entry.brand)) {
+            message = "Запись не сохранена: " + *refusal + ".";
+            return false;
         }
         const auto same = std::find_if(entries.begin(), entries.end(),
                                        [&entry](const auto& e) { return e.brand == entry.brand; });
@@ -200,33 +200,29 @@ MaterialsSave changeMaterialsFile(const std::string& path, const MaterialsChange
 
     const std::string text = userMaterialFileText(entries);
     if (!replaceFileContents(path, text)) {
-        save.problem = "Не удалось записать файл справочника пользователя " + path +
-                       " (нет прав на запись, диск полон или папка недоступна); файл остался "
-                       "прежним.";
-        return save;
+        message = "Не удалось записать файл справочника пользователя " + path +
+                  " (нет прав на запись, диск полон или папка недоступна); файл остался "
+                  "прежним.";
+        return false;
     }
-    save.saved = true;
-    save.state = stateOf(path, text);
-    save.state.present = true;
-    return save;
+    state = stateOf(path, text);
+    state.present = true;
+    return true;
 }
 
-TableFile readTableFile(const std::string& path) {
-    TableFile table;
+std::optional<std::string> readTableFile(const std::string& path, std::string& message) {
     std::string bytes, reason;
     switch (readWhole(path, bytes, reason)) {
         case ReadResult::Missing:
-            table.problem = "файл " + path + " не найден";
+            message = "файл " + path + " не найден";
             break;
         case ReadResult::Failed:
-            table.problem = "не удалось прочитать файл " + path + " (" + reason + ")";
+            message = "не удалось прочитать файл " + path + " (" + reason + ")";
             break;
         case ReadResult::Read:
-            table.read = true;
-            table.text = decodeTableBytes(bytes);
-            break;
+            return decodeTableBytes(bytes);
     }
-    return table;
+    return std::nullopt;
 }
 
 MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current) {

@@ -5,6 +5,7 @@
 // so that nothing is ever lost, and the import and export of its entries as CSV tables. Shared by
 // the windows and tarvesko-calc; plain C++.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,21 +39,16 @@ struct MaterialsChange {
     std::vector<MaterialEntry> put;
 };
 
-struct MaterialsSave {
-    bool saved = false;
-    // Why it was not saved, in Russian; the file is then as it was.
-    std::string problem;
-    // The file as it is now: after the change, or as it was found.
-    MaterialsFileState state;
-};
-
 // Makes the change on the file as it is at this moment, so that another copy of the program
 // saving at the same time loses nothing of its own and for the same brand the later save wins:
 // under an exclusive lock of the lock file beside it (materials.csv.lock), the file is read
 // afresh, changed, and replaced through a temporary file and a rename. The folder is made when
 // missing. A file that cannot be read or has faulty lines is left byte for byte as it is, and so
-// is the file when the change would put in an entry the set refuses.
-MaterialsSave changeMaterialsFile(const std::string& path, const MaterialsChange& change);
+// is the file when the change would put in an entry the set refuses. `state` is the file as it
+// is afterwards: after the change, or as it was found. False, and `message` saying why in
+// Russian, when it was not saved; the file is then as it was.
+bool changeMaterialsFile(const std::string& path, const MaterialsChange& change,
+                         MaterialsFileState& state, std::string& message);
 
 // What an import of a table would add: the lines it takes and those it refuses, with why.
 struct MaterialsImport {
@@ -65,14 +61,9 @@ struct MaterialsImport {
 // user already has is taken and will replace that entry.
 MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current);
 
-// A table to import as UTF-8 text: `problem`, in Russian naming the path, when it is missing or
-// cannot be read. Its bytes are decoded as readMaterialsImport decodes them.
-struct TableFile {
-    bool read = false;
-    std::string text;
-    std::string problem;
-};
-TableFile readTableFile(const std::string& path);
+// A table to import as UTF-8 text, its bytes decoded as readMaterialsImport decodes them.
+// Nothing, and `message` in Russian naming the path, when it is missing or cannot be read.
+std::optional<std::string> readTableFile(const std::string& path, std::string& message);
 
 // The user's entries as a table to export: the user's file with a byte-order mark, by which
 // office suites recognise UTF-8.

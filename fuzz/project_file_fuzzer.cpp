@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(schemaRows(path) == s.goodRows, "an accepted file has the program's own schema", path);
     for (const project::Source& source : loaded->sources)
         for (const project::MaterialUse& use : source.uses) {
-            const project::MaterialSnapshot& m = use.material;
+            const MaterialSnapshot& m = use.material;
             double sum = 0;
             bool bounded = m.volatileShare >= 0 && m.volatileShare <= 100;
             for (double c : m.content) {

@@ -13,22 +13,9 @@
 
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
-#include "calc/paint_material.h"
+#include "calc/material_snapshot.h"
 
 namespace tarvesko::project {
-
-// The material of a use as it was when the use was saved: the use is computed with these values
-// on any machine and whatever the catalogue or the user's materials say later.
-struct MaterialSnapshot {
-    std::string brand;
-    MaterialKind kind = MaterialKind::NoKind;
-    double volatileShare = 0;  // f_p, percent
-    std::array<double, kVolatileCount> content{};
-    bool hasReferenceData = false;
-    MaterialOrigin origin = MaterialOrigin::NoData;
-    // Where the user took the values from; empty for the methodology's rows.
-    std::string userSource;
-};
 
 // One material used at a source: the main window's inputs exactly as typed, and the snapshot.
 struct MaterialUse {
@@ -36,6 +23,7 @@ struct MaterialUse {
     // brand, method and the numeric texts as typed; sourceNumber is not used (the source's
     // number is).
     CalculationInput input;
+    // The material as it was when the use was saved.
     MaterialSnapshot material;
     // Where the material is used, for the inventory's sources of emission (цех, участок); empty
     // when not given.
@@ -111,9 +99,6 @@ MaterialSnapshot snapshotOf(const MaterialSet& materials, std::string_view brand
 // Whether the snapshot differs from what `materials` now give for its brand (values, kind,
 // origin or source): the window then offers to take the new values.
 bool differsFrom(const MaterialSnapshot& snapshot, const MaterialSet& materials);
-
-// The material a use is computed with; its texts point into the snapshot.
-PaintMaterial materialOf(const MaterialSnapshot& snapshot);
 
 // The inputs of one run of the use: the use's texts with the source's number.
 CalculationInput runInputOf(const Source& source, const MaterialUse& use);

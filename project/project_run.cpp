@@ -54,10 +54,9 @@ constexpr std::size_t kNumberBytesLimit = 244;
 }  // namespace
 
 UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator) {
-    const PaintMaterial material = materialOf(use.material);
     RunSetup setup;
     setup.decimalSeparator = decimalSeparator;
-    setup.material = &material;
+    setup.material = &use.material;
     // The report is the source's, written from the outcomes of all its uses.
     setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
     NoWindow window;

@@ -210,7 +210,7 @@ bool ProjectSession::deleteUse(std::size_t source, std::size_t index, std::strin
 }
 
 bool ProjectSession::changeSnapshots(const std::vector<std::pair<std::size_t, std::size_t>>& uses,
-                                     const std::vector<project::MaterialSnapshot>& snapshots,
+                                     const std::vector<MaterialSnapshot>& snapshots,
                                      std::string& message) {
     Project next = project_;
     for (std::size_t i = 0; i < uses.size(); ++i)

@@ -66,8 +66,7 @@ class ProjectSession {
     bool importSources(const std::vector<project::ImportedSource>& sources, std::string& message);
     // Replaces the snapshots of the listed uses (source, use) with `snapshots`.
     bool changeSnapshots(const std::vector<std::pair<std::size_t, std::size_t>>& uses,
-                         const std::vector<project::MaterialSnapshot>& snapshots,
-                         std::string& message);
+                         const std::vector<MaterialSnapshot>& snapshots, std::string& message);
 
     // What the last deletion took: "источник № 3" or "материал ПФ-115 источника № 3"; empty when
     // there is nothing to undo.

@@ -44,6 +44,7 @@ constexpr std::array kEmissionValues = {
 };
 
 constexpr auto kLastKind = static_cast<std::uint8_t>(MaterialKind::Thinner);
+constexpr auto kLastOrigin = static_cast<std::uint8_t>(MaterialOrigin::User);
 
 void putInput(std::string& out, const CalculationInput& input) {
     for (auto text : kTexts) putBytes(out, input.*text);
@@ -66,7 +67,7 @@ void putRun(std::string& out, const RunOutcome& run) {
     putInput(out, run.input);
     putInput(out, run.typed);
 
-    const PaintMaterial& material = run.material;
+    const MaterialSnapshot& material = run.material;
     putBytes(out, material.brand);
     putByte(out, static_cast<std::uint8_t>(material.kind));
     putDouble(out, material.volatileShare);
@@ -74,6 +75,7 @@ void putRun(std::string& out, const RunOutcome& run) {
     putByte(out, material.hasReferenceData ? 1 : 0);
     putByte(out, material.listedTwice ? 1 : 0);
     putBytes(out, material.userSource);
+    putByte(out, static_cast<std::uint8_t>(material.origin));
 
     // The method is a row of the compiled table, which both ends have: its name says which.
     putBytes(out, run.method.name);
@@ -100,20 +102,19 @@ bool readRun(Reader& in, RunOutcome& run) {
     }
     if (!readInput(in, run.input) || !readInput(in, run.typed)) return false;
 
-    std::string brand, source;
+    MaterialSnapshot& material = run.material;
     std::uint8_t kind = 0;
-    PaintMaterial material;
-    if (!in.bytes(brand) || !in.byte(kind) || kind > kLastKind ||
+    if (!in.bytes(material.brand) || !in.byte(kind) || kind > kLastKind ||
         !readFinite(in, material.volatileShare))
         return false;
     material.kind = static_cast<MaterialKind>(kind);
     for (double& content : material.content)
         if (!readFinite(in, content)) return false;
-    if (!in.flag(material.hasReferenceData) || !in.flag(material.listedTwice) || !in.bytes(source))
+    std::uint8_t origin = 0;
+    if (!in.flag(material.hasReferenceData) || !in.flag(material.listedTwice) ||
+        !in.bytes(material.userSource) || !in.byte(origin) || origin > kLastOrigin)
         return false;
-    material.brand = brand;
-    material.userSource = source;
-    run.material = material;  // its own copies of the texts
+    material.origin = static_cast<MaterialOrigin>(origin);
 
     std::string method;
     if (!in.bytes(method)) return false;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "report/windows1251.h"
-#include "tests/exports/package_reader.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {

@@ -21,7 +21,8 @@
 
 #include "app/command_line.h"
 #include "desktop/footer_settings.h"
-#include "tests/faults/private_mounts.h"
+#include "tests/support/child_signals.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scratch_folder.h"
 
@@ -42,10 +43,7 @@ pid_t start(const std::vector<std::string>& args, int out, int err) {
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child != 0) return child;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    testsupport::defaultSignals();
     if (out < 0) {
         ::close(STDOUT_FILENO);
     } else {
@@ -118,10 +116,11 @@ TEST_P(LostOutput, ExitsWithStatus3AndSaysSo) {
         // A full disk of the test's own, in a mount namespace nobody else sees.
         const fs::path full = scratch.path() / "full";
         fs::create_directory(full);
-        if (const std::string why = faults::enterPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
-        if (const std::string why = faults::mountTmpfs(full, "size=64k"); !why.empty())
+        if (const std::string why = testsupport::enterPrivateMounts(); !why.empty())
             GTEST_SKIP() << why;
-        faults::fillUp(full / "filler");
+        if (const std::string why = testsupport::mountTmpfs(full, "size=64k"); !why.empty())
+            GTEST_SKIP() << why;
+        testsupport::fillUp(full / "filler");
         out = createFile(full / "stdout.txt");
         ASSERT_GE(out, 0);
     }

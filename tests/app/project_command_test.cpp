@@ -19,9 +19,9 @@
 #include "project/project_run.h"
 #include "project/source_report.h"
 #include "report/windows1251.h"
-#include "tests/exports/package_reader.h"
-#include "tests/project/foreign_schemas.h"
-#include "tests/project/run_sql.h"
+#include "tests/support/foreign_schemas.h"
+#include "tests/support/package_reader.h"
+#include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -372,7 +372,7 @@ TEST_F(ProjectCommand, AProjectFileAnotherProgramChangedIsRefused) {
         std::string what, sql, says;
     };
     std::vector<Change> changes;
-    for (const project::testing::ForeignSchema& foreign : project::testing::kForeignSchemas)
+    for (const testsupport::ForeignSchema& foreign : testsupport::kForeignSchemas)
         changes.push_back({foreign.what, foreign.sql, "изменен другой программой"});
     changes.push_back({"the reported material values",
                        "UPDATE uses SET volatile_share = -50, xylene = -400, toluene = 250",
@@ -380,7 +380,7 @@ TEST_F(ProjectCommand, AProjectFileAnotherProgramChangedIsRefused) {
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         writeFile(projectPath_, good);
-        project::testing::runSql(projectPath_, change.sql);
+        testsupport::runSql(projectPath_, change.sql);
         const std::string bytes = readFile(projectPath_);
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--project", projectPath_, "--output-dir",
@@ -400,7 +400,7 @@ TEST_F(ProjectCommand, AProjectFileAnotherProgramChangedIsRefused) {
 
 TEST_F(ProjectCommand, IdsRunningOutAreNotAFullDisk) {
     importUses(kUses);
-    project::testing::runSql(projectPath_, "UPDATE sqlite_sequence SET seq = 9223372036854775807");
+    testsupport::runSql(projectPath_, "UPDATE sqlite_sequence SET seq = 9223372036854775807");
     const std::string bytes = readFile(projectPath_);
     writeFile(csvPath_, std::string(kHeader) + kUses);
     EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitInputError);

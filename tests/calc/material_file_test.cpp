@@ -13,9 +13,12 @@
 
 #include "calc/material_catalogue.h"
 #include "calc/material_set.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko {
 namespace {
+
+using testsupport::testEntry;
 
 // A valid entry of the user's, as the editor's boxes would hold it: xylene 40, toluene 60.
 MaterialFields goodFields() {
@@ -292,16 +295,6 @@ TEST(MaterialFile, CatalogueRules) {
     EXPECT_EQ(faults[0].rfind("m.csv:4: поле volatile_share: ", 0), 0u) << faults[0];
     EXPECT_EQ(faults[1], "m.csv:5: поле listed_twice: должно быть 0 или 1");
     EXPECT_EQ(faults[2].rfind("m.csv:6: ожидалось полей: 18", 0), 0u) << faults[2];
-}
-
-MaterialEntry testEntry(std::string brand, MaterialKind kind = MaterialKind::Enamel) {
-    MaterialEntry e;
-    e.brand = std::move(brand);
-    e.kind = kind;
-    e.volatileShare = kind == MaterialKind::Thinner ? 100 : 45;
-    e.content[static_cast<std::size_t>(Substance::Xylene)] = 100;
-    e.source = "Тестовые данные";
-    return e;
 }
 
 TEST(MaterialSet, FillsAddsAndNeverOverrides) {

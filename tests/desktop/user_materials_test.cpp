@@ -14,6 +14,7 @@
 
 #include "report/windows1251.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko {
 namespace {
@@ -21,22 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::readFile;
 using testsupport::snapshotOf;
+using testsupport::testEntry;
 using testsupport::writeFile;
 
 constexpr const char* kHeader =
     "brand,kind,volatile_share,ethylene_glycol_acetate,cyclohexanone,white_spirit,acetone,xylene,"
     "solvent_naphtha,butanol,isobutanol,ethanol,butyl_acetate,ethyl_acetate,toluene,"
     "ethylcellosolve,source\n";
-
-MaterialEntry testEntry(std::string brand, double share = 45) {
-    MaterialEntry e;
-    e.brand = std::move(brand);
-    e.kind = MaterialKind::Enamel;
-    e.volatileShare = share;
-    e.content[static_cast<std::size_t>(Substance::Xylene)] = 100;
-    e.source = "Тестовые данные";
-    return e;
-}
 
 std::vector<std::string> brandsOf(const MaterialsFileState& state) {
     std::vector<std::string> brands;
@@ -51,21 +43,28 @@ class UserMaterials : public ::testing::Test {
     testsupport::ScratchFolder scratch_;
     const fs::path folder_ = scratch_.path() / "share" / "tarvesko";
     const std::string path_ = (folder_ / "materials.csv").string();
+    // The file after the last change, and why that change was not saved.
+    MaterialsFileState changed_;
+    std::string message_;
+
+    bool change(const MaterialsChange& change) {
+        return changeMaterialsFile(path_, change, changed_, message_);
+    }
 };
 
 TEST_F(UserMaterials, ChangesMakeTheFileAndKeepItsOrder) {
     EXPECT_FALSE(readMaterialsFile(path_).present);
     EXPECT_TRUE(readMaterialsFile(path_).problem.empty());
     // The first save makes the folder and the file.
-    MaterialsSave save = changeMaterialsFile(path_, {{}, {testEntry("ПФ-115"), testEntry("Т-1")}});
-    ASSERT_TRUE(save.saved) << save.problem;
-    EXPECT_EQ(brandsOf(save.state), (Brands{"ПФ-115", "Т-1"}));
+    ASSERT_TRUE(change({{}, {testEntry("ПФ-115"), testEntry("Т-1")}})) << message_;
+    EXPECT_EQ(brandsOf(changed_), (Brands{"ПФ-115", "Т-1"}));
     EXPECT_EQ(readFile(path_), std::string(kHeader) +
                                    "ПФ-115,эмаль,45,,,,,100,,,,,,,,,Тестовые данные\n"
                                    "Т-1,эмаль,45,,,,,100,,,,,,,,,Тестовые данные\n");
     // The same brand replaces its entry in place; a renamed entry is one removed and one put.
-    save = changeMaterialsFile(path_, {{"Т-1"}, {testEntry("ПФ-115", 50), testEntry("Т-2")}});
-    ASSERT_TRUE(save.saved) << save.problem;
+    MaterialEntry richer = testEntry("ПФ-115");
+    richer.volatileShare = 50;
+    ASSERT_TRUE(change({{"Т-1"}, {richer, testEntry("Т-2")}})) << message_;
     const MaterialsFileState read = readMaterialsFile(path_);
     EXPECT_EQ(brandsOf(read), (Brands{"ПФ-115", "Т-2"}));
     EXPECT_EQ(read.loaded.materials.find("ПФ-115").volatileShare, 50);
@@ -88,9 +87,8 @@ TEST_F(UserMaterials, AFaultyOrUnreadableFileIsLeftAsItIs) {
     EXPECT_EQ(brandsOf(state), Brands{"Т-1"});
     EXPECT_NE(state.problem.find(path_ + ":3: поле volatile_share: "), std::string::npos);
     EXPECT_NE(state.problem.find(path_ + ":4: поле brand: "), std::string::npos);
-    const MaterialsSave save = changeMaterialsFile(path_, {{}, {testEntry("Т-3")}});
-    EXPECT_FALSE(save.saved);
-    EXPECT_EQ(save.problem, state.problem);
+    EXPECT_FALSE(change({{}, {testEntry("Т-3")}}));
+    EXPECT_EQ(message_, state.problem);
     testsupport::FolderSnapshot after = snapshotOf(folder_);
     after.erase("materials.csv.lock");
     EXPECT_EQ(after, before);
@@ -101,16 +99,15 @@ TEST_F(UserMaterials, AFaultyOrUnreadableFileIsLeftAsItIs) {
     const MaterialsFileState unreadable = readMaterialsFile(path_);
     EXPECT_TRUE(unreadable.unreadable);
     EXPECT_NE(unreadable.problem.find(path_), std::string::npos);
-    EXPECT_FALSE(changeMaterialsFile(path_, {{}, {testEntry("Т-3")}}).saved);
+    EXPECT_FALSE(change({{}, {testEntry("Т-3")}}));
     EXPECT_TRUE(fs::is_directory(path_));
 }
 
 TEST_F(UserMaterials, AChangeTheSetRefusesSavesNothing) {
-    ASSERT_TRUE(changeMaterialsFile(path_, {{}, {testEntry("Т-1")}}).saved);
+    ASSERT_TRUE(change({{}, {testEntry("Т-1")}}));
     const std::string before = readFile(path_);
-    const MaterialsSave save = changeMaterialsFile(path_, {{"Т-1"}, {testEntry("НЦ-11")}});
-    EXPECT_FALSE(save.saved);
-    EXPECT_NE(save.problem.find("«НЦ-11»"), std::string::npos);
+    EXPECT_FALSE(change({{"Т-1"}, {testEntry("НЦ-11")}}));
+    EXPECT_NE(message_.find("«НЦ-11»"), std::string::npos);
     EXPECT_EQ(readFile(path_), before);
 }
 
@@ -124,9 +121,7 @@ TEST_F(UserMaterials, ConcurrentSavesFromTwoProcessesLoseNoEntry) {
         if (child == 0) {
             bool all = true;
             for (int i = 0; i < kSaves; ++i)
-                all = changeMaterialsFile(path_, {{}, {testEntry(prefix + std::to_string(i))}})
-                          .saved &&
-                      all;
+                all = change({{}, {testEntry(prefix + std::to_string(i))}}) && all;
             ::_exit(all ? 0 : 1);
         }
         children.push_back(child);

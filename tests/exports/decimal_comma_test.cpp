@@ -20,9 +20,9 @@
 #include "export/word_document.h"
 #include "export/workbook.h"
 #include "export_fixture.h"
-#include "package_reader.h"
 #include "report/summary_table.h"
-#include "xml_numbers.h"
+#include "tests/support/package_reader.h"
+#include "tests/support/xml_numbers.h"
 
 namespace tarvesko {
 namespace {

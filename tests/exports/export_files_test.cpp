@@ -43,12 +43,6 @@ RunOutcome example() {
     return runOutcomeOf(input);
 }
 
-mode_t modeOf(const fs::path& file) {
-    struct stat status;
-    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
-    return status.st_mode & 07777;
-}
-
 TEST(ExportFiles, NewFileFollowsTheUmask) {
     const RunOutcome data = example();
     for (const Export& e : kExports) {

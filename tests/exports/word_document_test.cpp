@@ -17,10 +17,10 @@
 #include "export/export_facts.h"
 #include "export_fixture.h"
 #include "libre_office.h"
-#include "package_reader.h"
 #include "report/report_sink.h"
 #include "report/report_writer.h"
 #include "report/summary_table.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {

@@ -12,9 +12,9 @@
 #include "export/export_facts.h"
 #include "export/workbook_sheet.h"
 #include "export_fixture.h"
-#include "package_reader.h"
 #include "report/source_report.h"
 #include "report/summary_table.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/sheet_expectations.h"
 
 namespace tarvesko {

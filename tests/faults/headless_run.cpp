@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 
-namespace tarvesko::faults {
+namespace tarvesko::testsupport {
 
 HeadlessRun runWithReportAt(const std::string& reportPath) {
     const std::vector<std::string> args = {"--brand=НЦ-0135", "--method=Пневматический",
@@ -34,4 +34,4 @@ std::string outputWhenWritten() {
            "outcome: report\n";
 }
 
-}  // namespace tarvesko::faults
+}  // namespace tarvesko::testsupport

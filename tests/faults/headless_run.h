@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace tarvesko::faults {
+namespace tarvesko::testsupport {
 
 struct HeadlessRun {
     int exitStatus;
@@ -20,4 +20,4 @@ std::string outputWhenNotWritten(const std::string& reportPath);
 // ... and when it was written.
 std::string outputWhenWritten();
 
-}  // namespace tarvesko::faults
+}  // namespace tarvesko::testsupport

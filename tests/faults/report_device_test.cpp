@@ -13,16 +13,14 @@
 #include <string>
 
 #include "headless_run.h"
-#include "private_mounts.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/scratch_folder.h"
 
-namespace tarvesko::faults {
+namespace tarvesko {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::entriesOf;
-using testsupport::FolderSnapshot;
-using testsupport::ScratchFolder;
+using namespace testsupport;
 
 struct DeviceCase {
     const char* name;
@@ -99,4 +97,4 @@ TEST(ReportUnderAMount, RenameFailsAndLeavesTheFolderAsItWas) {
 }
 
 }  // namespace
-}  // namespace tarvesko::faults
+}  // namespace tarvesko

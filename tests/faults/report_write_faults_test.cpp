@@ -11,18 +11,14 @@
 #include <string>
 
 #include "headless_run.h"
-#include "private_mounts.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/scratch_folder.h"
 
-namespace tarvesko::faults {
+namespace tarvesko {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::FolderSnapshot;
-using testsupport::readFile;
-using testsupport::ScratchFolder;
-using testsupport::snapshotOf;
-using testsupport::writeFile;
+using namespace testsupport;
 
 const std::string kPreviousReport = "<HTML>\r\nthe previous report\r\n</HTML>\r\n";
 
@@ -160,4 +156,4 @@ TEST(ReportHeldOpen, IsReplacedWhileTheHolderKeepsTheCompletePreviousReport) {
 }
 
 }  // namespace
-}  // namespace tarvesko::faults
+}  // namespace tarvesko

@@ -33,14 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::entriesOf;
 using testsupport::FolderSnapshot;
+using testsupport::modeOf;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-mode_t modeOf(const fs::path& path) {
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
 
 // `entries` with the entry `name` a regular file of `content`, with the mode and owner of `like`.
 FolderSnapshot withFile(FolderSnapshot entries, const std::string& name, const std::string& content,

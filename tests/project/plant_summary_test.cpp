@@ -12,10 +12,10 @@
 #include "calc/numbers.h"
 #include "run_fixture.h"
 #include "tests/exports/decimal_comma.h"
-#include "tests/exports/package_reader.h"
-#include "tests/exports/xml_numbers.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sheet_expectations.h"
+#include "tests/support/xml_numbers.h"
 
 namespace tarvesko {
 namespace {

@@ -9,27 +9,27 @@
 #include <functional>
 
 #include "project/project_file.h"
-#include "tests/faults/private_mounts.h"
 #include "tests/project/project_samples.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko::project {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::differenceOf;
-using testing::sampleProject;
+using testsupport::differenceOf;
 using testsupport::readFile;
+using testsupport::sampleProject;
 using testsupport::ScratchFolder;
 
 class ProjectFileFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const std::string why = faults::enterPrivateMounts(); !why.empty())
+        if (const std::string why = testsupport::enterPrivateMounts(); !why.empty())
             GTEST_SKIP() << "no private mount namespace here, so no tmpfs of our own: " << why;
         disk_ = scratch_.path() / "disk";
         fs::create_directory(disk_);
-        ASSERT_EQ(faults::mountTmpfs(disk_, "size=1m"), "");
+        ASSERT_EQ(testsupport::mountTmpfs(disk_, "size=1m"), "");
         path_ = (disk_ / "plant.tarvesko").string();
     }
 
@@ -49,7 +49,7 @@ class ProjectFileFaults : public ::testing::Test {
 TEST_F(ProjectFileFaults, AWriteProtectedFileIsReadAndNeverWritten) {
     Project project = sampleProject(5, 3, 1);
     savedProject(project).reset();
-    ASSERT_EQ(faults::remountReadOnly(disk_), "");
+    ASSERT_EQ(testsupport::remountReadOnly(disk_), "");
     const std::string bytes = readFile(path_);
 
     const OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
@@ -74,7 +74,7 @@ TEST_F(ProjectFileFaults, ASaveThatFillsTheDiskLeavesTheFileAsItWas) {
     const auto file = savedProject(small);
     const std::string bytes = readFile(path_);
     const fs::path filler = disk_ / "filler";
-    faults::fillUp(filler);
+    testsupport::fillUp(filler);
 
     Project large = sampleProject(200, 10, 2);
     const Project typed = large;
@@ -102,9 +102,9 @@ TEST_F(ProjectFileFaults, ANewProjectThatCannotBeWrittenLeavesNothingBehind) {
         std::function<void()> make;
         const char* says;
     } cases[] = {
-        {"read-only disk", [this] { ASSERT_EQ(faults::remountReadOnly(disk_), ""); },
+        {"read-only disk", [this] { ASSERT_EQ(testsupport::remountReadOnly(disk_), ""); },
          "защищен от записи"},
-        {"full disk", [this] { faults::fillUp(disk_ / "filler"); }, "диск полон"},
+        {"full disk", [this] { testsupport::fillUp(disk_ / "filler"); }, "диск полон"},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.what);
@@ -118,7 +118,7 @@ TEST_F(ProjectFileFaults, ANewProjectThatCannotBeWrittenLeavesNothingBehind) {
         EXPECT_NE(opened.message.find(fault.says), std::string::npos) << opened.message;
         EXPECT_EQ(testsupport::entriesOf(disk_), before);
         ::umount2(disk_.c_str(), MNT_DETACH);
-        ASSERT_EQ(faults::mountTmpfs(disk_, "size=1m"), "");
+        ASSERT_EQ(testsupport::mountTmpfs(disk_, "size=1m"), "");
     }
 }
 

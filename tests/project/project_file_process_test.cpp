@@ -27,7 +27,7 @@ namespace tarvesko::project {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::differenceOf;
+using testsupport::differenceOf;
 using testsupport::ScratchFolder;
 
 // The writer program, started with its standard output on a pipe of ours.
@@ -107,7 +107,7 @@ std::string stateOf(const Project& project, const Project& a, const Project& b) 
 TEST(ProjectFileProcesses, AWriterKilledAtAnyMomentLeavesOneWholeProjectOrTheOther) {
     ScratchFolder scratch;
     const std::string path = (scratch.path() / "plant.tarvesko").string();
-    const Project a = testing::writerStateA(), b = testing::writerStateB();
+    const Project a = testsupport::writerStateA(), b = testsupport::writerStateB();
     {
         Project first = a;
         std::string message;

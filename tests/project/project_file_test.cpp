@@ -13,18 +13,18 @@
 
 #include "project/project_schema.h"
 #include "tests/project/project_samples.h"
-#include "tests/project/run_sql.h"
+#include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko::project {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::differenceOf;
-using testing::oddProject;
-using testing::runSql;
-using testing::sampleProject;
+using testsupport::differenceOf;
+using testsupport::oddProject;
 using testsupport::readFile;
+using testsupport::runSql;
+using testsupport::sampleProject;
 using testsupport::ScratchFolder;
 using testsupport::snapshotOf;
 using testsupport::writeFile;

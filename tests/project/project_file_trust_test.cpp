@@ -9,21 +9,21 @@
 
 #include "project/project_file.h"
 #include "project/project_schema.h"
-#include "tests/project/foreign_schemas.h"
 #include "tests/project/project_samples.h"
-#include "tests/project/run_sql.h"
+#include "tests/support/foreign_schemas.h"
+#include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko::project {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::differenceOf;
-using testing::ForeignSchema;
-using testing::kForeignSchemas;
-using testing::runSql;
-using testing::sampleProject;
+using testsupport::differenceOf;
+using testsupport::ForeignSchema;
+using testsupport::kForeignSchemas;
 using testsupport::readFile;
+using testsupport::runSql;
+using testsupport::sampleProject;
 using testsupport::ScratchFolder;
 using testsupport::writeFile;
 

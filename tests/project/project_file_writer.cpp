@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     if (mode == "hold") {
         for (;;) ::pause();
     }
-    Project states[] = {testing::writerStateA(), testing::writerStateB()};
+    Project states[] = {tarvesko::testsupport::writerStateA(),
+                        tarvesko::testsupport::writerStateB()};
     for (unsigned long i = 0;; ++i) {
         std::string message;
         if (!opened.file->save(states[i % 2], message)) {

@@ -6,9 +6,9 @@
 
 #include "tests/project/project_samples.h"
 
-namespace tarvesko::project::testing {
+namespace tarvesko::testsupport {
 
-inline Project writerStateA() { return sampleProject(60, 8, 1); }
-inline Project writerStateB() { return sampleProject(45, 11, 2); }
+inline project::Project writerStateA() { return sampleProject(60, 8, 1); }
+inline project::Project writerStateB() { return sampleProject(45, 11, 2); }
 
-}  // namespace tarvesko::project::testing
+}  // namespace tarvesko::testsupport

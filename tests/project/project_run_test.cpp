@@ -180,6 +180,7 @@ TEST(ComputeUse, TakesTheSnapshotNotTheCatalogue) {
     EXPECT_TRUE(outcome.good());
     EXPECT_TRUE(outcome.messages.empty());
     EXPECT_EQ(outcome.material.userSource, "паспорт");
+    EXPECT_EQ(outcome.material.origin, MaterialOrigin::User);
 
     WindowRun withFilled;
     RunSetup setup = testsupport::recordingSetup(withFilled.report);

@@ -8,7 +8,14 @@
 
 #include "calc/method_table.h"
 
-namespace tarvesko::project::testing {
+namespace tarvesko::testsupport {
+
+using project::GasCleaning;
+using project::MaterialUse;
+using project::Project;
+using project::Source;
+using project::SourceKind;
+using project::SourceParameters;
 
 namespace {
 
@@ -272,4 +279,4 @@ std::string differenceOf(const Project& expected, const Project& actual, bool co
     return c.difference();
 }
 
-}  // namespace tarvesko::project::testing
+}  // namespace tarvesko::testsupport

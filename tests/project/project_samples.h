@@ -7,20 +7,21 @@
 
 #include "project/project.h"
 
-namespace tarvesko::project::testing {
+namespace tarvesko::testsupport {
 
 // `sources` sources of `usesPerSource` uses each, none saved yet; `variant` changes every text
 // and number, so that two variants differ in every row. Their materials meet the rules of the
 // materials files, as every material saved by this program does.
-Project sampleProject(int sources, int usesPerSource, int variant);
+project::Project sampleProject(int sources, int usesPerSource, int variant);
 
 // Texts of every kind of byte (invalid UTF-8, zero bytes, CR LF, quotes, SQL, long ones) and
 // doubles that a lax store would change within the materials' rules (-0, the smallest
 // subnormal, 0.1 + 0.2, 1/3), every kind and origin, an empty source and empty texts.
-Project oddProject();
+project::Project oddProject();
 
 // Empty when the two are equal field by field (doubles by their bits, ids only when asked),
 // otherwise where they first differ.
-std::string differenceOf(const Project& expected, const Project& actual, bool compareIds);
+std::string differenceOf(const project::Project& expected, const project::Project& actual,
+                         bool compareIds);
 
-}  // namespace tarvesko::project::testing
+}  // namespace tarvesko::testsupport

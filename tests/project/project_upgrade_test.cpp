@@ -10,15 +10,15 @@
 #include "project/project_schema.h"
 #include "project/schema_check.h"
 #include "tests/project/project_samples.h"
-#include "tests/project/run_sql.h"
+#include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko::project {
 namespace {
 
-using testing::differenceOf;
-using testing::runSql;
+using testsupport::differenceOf;
 using testsupport::readFile;
+using testsupport::runSql;
 using testsupport::ScratchFolder;
 
 // Every column of every table of version 1 filled, by the first step's own SQL.

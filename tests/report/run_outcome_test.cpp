@@ -107,5 +107,26 @@ TEST(RunOutcome, OutlivesTheMaterialsItWasComputedWith) {
     EXPECT_EQ(renderReport(assigned.values(), kFooter), expected);
 }
 
+// Where the material's values come from travels with them: the exports and a plant's summary
+// name it.
+TEST(RunOutcome, KeepsTheOriginOfTheMaterial) {
+    const MaterialSet materials = testsupport::filledTestMaterials();
+    const struct {
+        const char* brand;
+        const MaterialSet* materials;
+        MaterialOrigin origin;
+    } cases[] = {
+        {"НЦ-0135", nullptr, MaterialOrigin::Methodology},
+        {"ПФ-115", nullptr, MaterialOrigin::NoData},
+        {"ПФ-115", &materials, MaterialOrigin::User},
+        {"НЦ-0135", &materials, MaterialOrigin::Methodology},
+        {"Нет такой", &materials, MaterialOrigin::NoData},
+    };
+    for (const auto& c : cases) {
+        const RunOutcome run = runOf(inputFor(c.brand, "Пневматический"), '.', c.materials);
+        EXPECT_EQ(run.material.origin, c.origin) << c.brand;
+    }
+}
+
 }  // namespace
 }  // namespace tarvesko

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -33,6 +35,9 @@ FolderSnapshot snapshotOf(const std::filesystem::path& folder);
 FolderSnapshot entriesOf(const std::filesystem::path& folder);
 
 std::string readFile(const std::filesystem::path& file);
+// The permission bits of what the path names itself (a link's own, not followed); 0 when
+// nothing is there.
+mode_t modeOf(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace tarvesko::testsupport

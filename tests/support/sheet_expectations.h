@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tests/exports/package_reader.h"
+#include "tests/support/package_reader.h"
 
 namespace tarvesko::testsupport {
 

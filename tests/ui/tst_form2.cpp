@@ -34,6 +34,8 @@
 #include "report/summary_table.h"
 #include "report_window_test_fixture.h"
 #include "tests/support/qt_file_bytes.h"
+#include "tests/support/qt_sheet.h"
+#include "tests/support/xml_numbers.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
@@ -46,7 +48,6 @@
 #include "ui/report_window/report_window_host.h"
 #include "ui/report_window/saved_files.h"
 #include "ui_test_fixture.h"
-#include "workbook_reader.h"
 
 using namespace tarvesko;
 using namespace tarvesko::testsupport;
@@ -196,7 +197,8 @@ class Form2Test : public QObject {
         QSignalSpy finished(view, &ReportView::exportFinished);
         view->exportForWord(path);
         if (finished.size() != 1 || !finished.first().at(1).toBool()) return {};
-        QXmlStreamReader xml(unpackedFiles(path).value(QStringLiteral("content.xml")));
+        QXmlStreamReader xml(
+            QByteArray::fromStdString(entryBytes(unpackedFile(path), "content.xml")));
         QStringList lines;
         QString line;
         int depth = 0;  // inside a paragraph
@@ -612,24 +614,27 @@ class Form2Test : public QObject {
         view->exportForExcel(xlsx);
         view->exportForWord(odt);
         std::setlocale(LC_NUMERIC, before.c_str());
-        const QHash<QString, QByteArray> workbook = unpackedFiles(xlsx),
-                                         document = unpackedFiles(odt);
-        QVERIFY(!workbook.isEmpty());
-        QVERIFY(!document.isEmpty());
-        const QStringList commas = commaNumbers(workbook) + commaNumbers(document);
+        const std::vector<ZipEntry> workbook = unpackedFile(xlsx), document = unpackedFile(odt);
+        QVERIFY(!workbook.empty());
+        QVERIFY(!document.empty());
+        QStringList commas;
+        for (const auto& package : {workbook, document})
+            for (const std::string& found : commaNumbers(package))
+                commas.append(QString::fromStdString(found));
         QVERIFY2(commas.isEmpty(), qPrintable(commas.join(QStringLiteral("; "))));
         // The aerosol's g/s, the input sheet's first column and the tables' width.
         QByteArray sheets;
-        for (auto file = workbook.cbegin(); file != workbook.cend(); ++file)
-            if (file.key().startsWith(QLatin1String("xl/worksheets/"))) sheets += file.value();
+        for (const ZipEntry& file : workbook)
+            if (file.name.starts_with("xl/worksheets/"))
+                sheets += QByteArray::fromStdString(file.bytes);
         QVERIFY(QRegularExpression(QStringLiteral(R"(<c r="C2"[^>]*><v>0\.02012731</v>)"))
                     .match(QString::fromUtf8(sheets))
                     .hasMatch());
         QVERIFY(QRegularExpression(QStringLiteral(R"(<col [^>]*width="[0-9]+\.7109375")"))
                     .match(QString::fromUtf8(sheets))
                     .hasMatch());
-        QVERIFY(
-            document.value(QStringLiteral("content.xml")).contains(R"(style:width="17.000cm")"));
+        QVERIFY(entryBytes(document, "content.xml").find(R"(style:width="17.000cm")") !=
+                std::string::npos);
     }
 
     void printToAFileGivesTheVectorPdf() {

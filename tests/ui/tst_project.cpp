@@ -31,6 +31,7 @@
 #include "project/project_file.h"
 #include "report/windows1251.h"
 #include "tests/support/qt_file_bytes.h"
+#include "tests/support/qt_sheet.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/project/plant_window.h"
@@ -41,7 +42,6 @@
 #include "ui/project/use_dialog.h"
 #include "ui/project/uses_import_dialog.h"
 #include "ui_test_fixture.h"
-#include "workbook_reader.h"
 
 using namespace tarvesko;
 using namespace tarvesko::testsupport;

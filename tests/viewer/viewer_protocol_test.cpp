@@ -101,6 +101,7 @@ void expectSameRun(const RunOutcome& a, const RunOutcome& b) {
         expectSameNumber(a.material.content[i], b.material.content[i], "content");
     EXPECT_EQ(a.material.hasReferenceData, b.material.hasReferenceData);
     EXPECT_EQ(a.material.userSource, b.material.userSource);
+    EXPECT_EQ(a.material.origin, b.material.origin);
     EXPECT_EQ(a.method.name, b.method.name);
     EXPECT_EQ(&findMethod(a.method.name), &findMethod(b.method.name));
     expectSameNumber(a.result.dailyMassKg, b.result.dailyMassKg, "daily mass");
@@ -233,9 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"MethodNotInTheTable",
                                  showWith([](SourceShow& s) { s.runs[0].method.name = "Кистью"; })},
                       BrokenCase{"KindOutOfRange", showWith([](SourceShow& s) {
-                                     PaintMaterial material = s.runs[0].material;
-                                     material.kind = static_cast<MaterialKind>(9);
-                                     s.runs[0].material = material;
+                                     s.runs[0].material.kind = static_cast<MaterialKind>(9);
+                                 })},
+                      BrokenCase{"OriginOutOfRange", showWith([](SourceShow& s) {
+                                     s.runs[0].material.origin = static_cast<MaterialOrigin>(3);
                                  })},
                       BrokenCase{"ResultNotFinite", showWith([](SourceShow& s) {
                                      s.runs[0].result.substances[4].maxCombined =

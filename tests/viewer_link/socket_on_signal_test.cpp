@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_signals.h"
 #include "tests/support/scratch_folder.h"
 #include "viewer/stale_sockets.h"
 
@@ -84,10 +85,7 @@ class MainProgramSocket : public ::testing::Test {
         char* argv[] = {program.data(), nullptr};
         const pid_t child = ::fork();
         if (child != 0) return child;
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        testsupport::defaultSignals();
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }

@@ -348,11 +348,11 @@ void MaterialsWindow::openFolder() {
 }
 
 bool MaterialsWindow::save(const MaterialsChange& change) {
-    MaterialsSave result = changeMaterialsFile(path_, change);
-    state_ = std::move(result.state);
+    std::string message;
+    const bool saved = changeMaterialsFile(path_, change, state_, message);
     fillTable();
-    if (!result.saved) {
-        tell(qtText(result.problem), !state_.problem.empty());
+    if (!saved) {
+        tell(qtText(message), !state_.problem.empty());
         return false;
     }
     emit materialsSaved();

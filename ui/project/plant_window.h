@@ -52,7 +52,7 @@ class PlantWindow : public QWidget {
     // "Добавить в источник…" of the main window: the inputs as typed there, with the snapshot of
     // their brand, go to a source the user chooses. Without an open project the user is asked
     // to make or open one first.
-    void addUse(const CalculationInput& typed, const project::MaterialSnapshot& snapshot);
+    void addUse(const CalculationInput& typed, const MaterialSnapshot& snapshot);
     // Reads the user's materials file afresh: the brand list of the use editor and the marks of
     // the uses whose saved composition differs from it.
     void reloadMaterials();

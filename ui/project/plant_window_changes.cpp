@@ -213,7 +213,7 @@ void PlantWindow::renewUse() {
 
 void PlantWindow::renewAll() {
     std::vector<std::pair<std::size_t, std::size_t>> uses;
-    std::vector<project::MaterialSnapshot> snapshots;
+    std::vector<MaterialSnapshot> snapshots;
     const std::vector<project::Source>& sources = session_->project().sources;
     for (std::size_t s = 0; s < sources.size(); ++s)
         for (std::size_t u = 0; u < sources[s].uses.size(); ++u)
@@ -232,7 +232,7 @@ void PlantWindow::renewAll() {
             selectedUse());
 }
 
-void PlantWindow::addUse(const CalculationInput& typed, const project::MaterialSnapshot& snapshot) {
+void PlantWindow::addUse(const CalculationInput& typed, const MaterialSnapshot& snapshot) {
     showInFront();
     // The main window's run reads what it can of its boxes; a plant's use must hold real numbers.
     CalculationInput numbers = typed;

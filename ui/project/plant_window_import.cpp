@@ -36,14 +36,16 @@ void PlantWindow::importUses() {
 
 void PlantWindow::takeUsesFrom(const QString& path) {
     if (!session_ || busy() || session_->readOnly()) return;
-    const TableFile file = readTableFile(QFile::encodeName(path).toStdString());
-    if (!file.read) {
-        tellProblem(this, qtText(file.problem));
+    std::string message;
+    const std::optional<std::string> text =
+        readTableFile(QFile::encodeName(path).toStdString(), message);
+    if (!text) {
+        tellProblem(this, qtText(message));
         return;
     }
     // The same rules as tarvesko-calc --import-uses: the lines, then the lines against the
     // project as it is now.
-    auto table = std::make_shared<project::UseTable>(project::readUseTable(file.text, materials_));
+    auto table = std::make_shared<project::UseTable>(project::readUseTable(*text, materials_));
     project::refuseConflictsWith(session_->project(), *table);
     auto* preview = new UsesImportDialog(path, *table, session_->project(), this);
     preview->setAttribute(Qt::WA_DeleteOnClose);
@@ -73,13 +75,15 @@ void PlantWindow::importSources() {
 
 void PlantWindow::takeSourcesFrom(const QString& path) {
     if (!session_ || busy() || session_->readOnly()) return;
-    const TableFile file = readTableFile(QFile::encodeName(path).toStdString());
-    if (!file.read) {
-        tellProblem(this, qtText(file.problem));
+    std::string message;
+    const std::optional<std::string> text =
+        readTableFile(QFile::encodeName(path).toStdString(), message);
+    if (!text) {
+        tellProblem(this, qtText(message));
         return;
     }
     // The same rules as tarvesko-calc --import-sources.
-    auto table = std::make_shared<project::SourceTable>(project::readSourceTable(file.text));
+    auto table = std::make_shared<project::SourceTable>(project::readSourceTable(*text));
     project::refuseConflictsWith(session_->project(), *table);
     auto* preview = new SourcesImportDialog(path, *table, session_->project(), this);
     preview->setAttribute(Qt::WA_DeleteOnClose);

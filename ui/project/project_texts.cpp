@@ -10,7 +10,7 @@
 
 namespace tarvesko {
 
-QString originText(const project::MaterialSnapshot& snapshot) {
+QString originText(const MaterialSnapshot& snapshot) {
     switch (snapshot.origin) {
         case MaterialOrigin::Methodology:
             return QStringLiteral("Методика, табл. 1");

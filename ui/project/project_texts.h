@@ -12,7 +12,7 @@ namespace tarvesko {
 
 // Where a use's composition comes from, as the materials window says it: "Методика, табл. 1",
 // the user's source, or "нет данных".
-QString originText(const project::MaterialSnapshot& snapshot);
+QString originText(const MaterialSnapshot& snapshot);
 
 // A time typed as hours and minutes: "4 ч 00 мин".
 QString hoursAndMinutes(const std::string& hours, const std::string& minutes);

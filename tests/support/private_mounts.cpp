@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "private_mounts.h"
+#include "tests/support/private_mounts.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace tarvesko::faults {
+namespace tarvesko::testsupport {
 namespace {
 
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -90,4 +90,4 @@ void fillUp(const std::filesystem::path& file) {
     }
 }
 
-}  // namespace tarvesko::faults
+}  // namespace tarvesko::testsupport

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "xml_numbers.h"
+#include "tests/support/xml_numbers.h"
 
 #include <string_view>
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace tarvesko::project::testing {
+namespace tarvesko::testsupport {
 
 inline void runSql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -24,4 +24,4 @@ inline void runSql(const std::string& path, const std::string& sql) {
     ASSERT_EQ(rc, SQLITE_OK) << text;
 }
 
-}  // namespace tarvesko::project::testing
+}  // namespace tarvesko::testsupport

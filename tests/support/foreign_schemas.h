@@ -3,7 +3,7 @@
 
 // Changes another program may make to the schema of a project file, as SQL run on a good one.
 
-namespace tarvesko::project::testing {
+namespace tarvesko::testsupport {
 
 struct ForeignSchema {
     const char* what;
@@ -37,4 +37,4 @@ inline const ForeignSchema kForeignSchemas[] = {
     {"the statistics of ANALYZE", "ANALYZE"},
 };
 
-}  // namespace tarvesko::project::testing
+}  // namespace tarvesko::testsupport

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "package_reader.h"
+#include "tests/support/package_reader.h"
 
 #include <libxml/parser.h>
 #include <zip.h>

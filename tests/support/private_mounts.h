@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tarvesko::faults {
+namespace tarvesko::testsupport {
 
 // Moves this process into a mount namespace of its own (inside a new user namespace when it is
 // not root), so that it can mount small file systems that nobody else sees and that vanish with
@@ -29,4 +29,4 @@ std::string remountReadOnly(const std::filesystem::path& folder);
 // Writes to `file` until the file system refuses with "no space left".
 void fillUp(const std::filesystem::path& file);
 
-}  // namespace tarvesko::faults
+}  // namespace tarvesko::testsupport

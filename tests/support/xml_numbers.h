@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "package_reader.h"
+#include "tests/support/package_reader.h"
 
 namespace tarvesko::testsupport {
 
