@@ -271,18 +271,8 @@ TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
     Project plant;
     plant.sources.push_back(sourceOf("=1+1", {useOf("НЦ-0135", "Пневматический")}));
     plant.sources[0].name = "Камера, \"большая\"";
-    plant.sources[0].parameters = {project::SourceKind::Organised,
-                                   10.5,
-                                   0.25,
-                                   {},
-                                   {},
-                                   100,
-                                   -20.75,
-                                   {},
-                                   {},
-                                   5,
-                                   {},
-                                   20};
+    plant.sources[0].parameters = {
+        project::SourceKind::Organised, 10.5, 0.25, {}, {}, 100, -20.75, {}, {}, 5, {}, 20};
     plant.sources[0].cleaning = GasCleaning{"Фильтр", 50, 0, 100};
     plant.sources.push_back(sourceOf("2", {}));
     plant.sources[1].parameters.kind = project::SourceKind::Unorganised;
@@ -299,16 +289,17 @@ TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
               "'=1+1,\"Камера, \"\"большая\"\"\",организованный,10.5,0.25,,,100,-20.75,,,5,"
               "0.2454369260617026,20\n"
               "2,,неорганизованный,,,,,,,,,,1,\n");
-    EXPECT_EQ(readFile(scratch.path() / project::kEmissionsCsvName),
-              "source_number,code,official_name,g_per_s,t_per_year\n"
-              "'=1+1,2902,\"Взвешенные вещества (разнородные по составу твердые частицы, содержащиеся в выбросах загрязняющих веществ и не поименованные в настоящем разделе)\",0.010063655,0.026085000000000004\n"
-              "'=1+1,1042,Спирт бутиловый (бутан-1-ол),0.00171354,0.011844\n"
-              "'=1+1,1048,Спирт изобутиловый (2-метилпропан-1-ол; изобутанол; 1-гидроксиметилпропан; 2-метил-1-пропанол; 2-метилпропиловый спирт; изопропилкарбинол),0.0047122399999999995,0.032571\n"
-              "'=1+1,1061,Спирт этиловый (этанол; этиловый спирт; метилкарбинол),0.00257031,0.017766\n"
-              "'=1+1,1210,Бутилацетат (бутиловый эфир уксусной кислоты),0.01970573,0.136206\n"
-              "'=1+1,1240,Этилацетат (этиловый эфир уксусной кислоты),0.0042838500000000005,0.02961\n"
-              "'=1+1,0621,Метилбензол (фенилметан; толуол),0.0021419300000000002,0.014805\n"
-              "'=1+1,1119,2-Этоксиэтанол (моноэтиловый эфир этиленгликоля; этилцеллозольв),0.00771093,0.053298\n");
+    EXPECT_EQ(
+        readFile(scratch.path() / project::kEmissionsCsvName),
+        "source_number,code,official_name,g_per_s,t_per_year\n"
+        "'=1+1,2902,\"Взвешенные вещества (разнородные по составу твердые частицы, содержащиеся в выбросах загрязняющих веществ и не поименованные в настоящем разделе)\",0.010063655,0.026085000000000004\n"
+        "'=1+1,1042,Спирт бутиловый (бутан-1-ол),0.00171354,0.011844\n"
+        "'=1+1,1048,Спирт изобутиловый (2-метилпропан-1-ол; изобутанол; 1-гидроксиметилпропан; 2-метил-1-пропанол; 2-метилпропиловый спирт; изопропилкарбинол),0.0047122399999999995,0.032571\n"
+        "'=1+1,1061,Спирт этиловый (этанол; этиловый спирт; метилкарбинол),0.00257031,0.017766\n"
+        "'=1+1,1210,Бутилацетат (бутиловый эфир уксусной кислоты),0.01970573,0.136206\n"
+        "'=1+1,1240,Этилацетат (этиловый эфир уксусной кислоты),0.0042838500000000005,0.02961\n"
+        "'=1+1,0621,Метилбензол (фенилметан; толуол),0.0021419300000000002,0.014805\n"
+        "'=1+1,1119,2-Этоксиэтанол (моноэтиловый эфир этиленгликоля; этилцеллозольв),0.00771093,0.053298\n");
 }
 
 TEST(PlantReport, LibreOfficeReadsTheTitleTheTablesAndEverySourcesReport) {
@@ -334,16 +325,16 @@ TEST(PlantReport, LibreOfficeReadsTheTitleTheTablesAndEverySourcesReport) {
         return false;
     };
     for (const char* text :
-         {"Отчет по предприятию", "Завод \"Прибор\"", "г. Тула, ул. Литейная, 1",
-          "Иванова А. П.", "Источники выделения", "Источники выбросов", "Газоочистка",
-          "Суммарные выбросы", "Фильтр ФВ-1", "Гидрофильтр", "Выброс в атмосферу после очистки",
+         {"Отчет по предприятию", "Завод \"Прибор\"", "г. Тула, ул. Литейная, 1", "Иванова А. П.",
+          "Источники выделения", "Источники выбросов", "Газоочистка", "Суммарные выбросы",
+          "Фильтр ФВ-1", "Гидрофильтр", "Выброс в атмосферу после очистки",
           "Метилбензол (фенилметан; толуол)", "Исполнитель: ____"})
         EXPECT_TRUE(has(text)) << text;
     // Every line a browser shows of each source's report, in its order.
     std::size_t next = 0;
     for (std::size_t s = 0; s < 3; ++s) {
-        const std::string html = windows1251ToUtf8(project::renderSourceReport(
-            written.plant.sources[s], written.outcomes[s], kFooter));
+        const std::string html = windows1251ToUtf8(
+            project::renderSourceReport(written.plant.sources[s], written.outcomes[s], kFooter));
         const std::vector<std::string> shown = testsupport::shownLines(html);
         EXPECT_GT(shown.size(), 20u);
         for (const std::string& line : shown) {
@@ -369,10 +360,9 @@ TEST(SourceReport, GasCleaningMatchesGoldenFile) {
               std::string::npos);
     Source bare = source;
     bare.cleaning.reset();
-    EXPECT_EQ(
-        project::renderSourceReport(bare, project::computeSource(bare, '.'), kFooter).find(
-            utf8ToWindows1251("после очистки")),
-        std::string::npos);
+    EXPECT_EQ(project::renderSourceReport(bare, project::computeSource(bare, '.'), kFooter)
+                  .find(utf8ToWindows1251("после очистки")),
+              std::string::npos);
 }
 
 }  // namespace
