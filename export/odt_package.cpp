@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "export/odt_package.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
 
 #include "calc/utf8.h"
+#include "export/block_records.h"
 #include "export/xml_writer.h"
 #include "export/zip_package.h"
+#include "files/descriptor.h"
+#include "files/private_folder.h"
+#include "files/whole_file.h"
 
 namespace tarvesko::exports {
 namespace {
@@ -71,30 +81,55 @@ std::string numbered(std::string_view prefix, std::size_t number) {
     return name;
 }
 
+ParagraphLook emptyCellLook() { return {Alignment::Start, ParagraphRole::TableCell, {}}; }
+
 // The automatic styles the body refers to, each look once, named in the order first met.
 class Styles {
   public:
-    explicit Styles(const Document& document) {
-        paragraph({Alignment::Start, ParagraphRole::TableCell, {}});
+    Styles() { paragraph(emptyCellLook()); }
+    explicit Styles(const Document& document) : Styles() {
         for (const Block& block : document.body) {
             if (const auto* p = std::get_if<Paragraph>(&block)) {
                 note(*p);
                 continue;
             }
-            for (const TableRow& row : std::get<Table>(block).rows)
-                for (const auto& cell : row.cells)
-                    for (const Paragraph& p : cell) note(p);
+            for (const TableRow& row : std::get<Table>(block).rows) note(row);
         }
+    }
+
+    void note(const Paragraph& p) {
+        paragraph(p.look);
+        for (const Run& run : p.runs) {
+            if (run.lineBreak || run.look == CharacterLook{}) continue;
+            text(run.look);
+            if (!run.look.font.empty()) fonts_.insert(run.look.font);
+        }
+    }
+    void note(const TableRow& row) {
+        for (const auto& cell : row.cells)
+            for (const Paragraph& p : cell) note(p);
+    }
+    // The looks `later` met, in its order, as if its paragraphs came after those met here.
+    void noteAfter(const Styles& later) {
+        for (const ParagraphLook* look : later.paragraphOrder_) paragraph(*look);
+        for (const CharacterLook* look : later.textOrder_) text(*look);
+        fonts_.insert(later.fonts_.begin(), later.fonts_.end());
     }
 
     const std::string& paragraph(const ParagraphLook& look) {
         auto [at, added] = paragraphs_.try_emplace(look);
-        if (added) at->second = numbered("P", paragraphs_.size());
+        if (added) {
+            at->second = numbered("P", paragraphs_.size());
+            paragraphOrder_.push_back(&at->first);
+        }
         return at->second;
     }
     const std::string& text(const CharacterLook& look) {
         auto [at, added] = texts_.try_emplace(look);
-        if (added) at->second = numbered("T", texts_.size());
+        if (added) {
+            at->second = numbered("T", texts_.size());
+            textOrder_.push_back(&at->first);
+        }
         return at->second;
     }
     const std::set<std::string>& fonts() const { return fonts_; }
@@ -105,15 +140,6 @@ class Styles {
     }
 
   private:
-    void note(const Paragraph& p) {
-        paragraph(p.look);
-        for (const Run& run : p.runs) {
-            if (run.lineBreak || run.look == CharacterLook{}) continue;
-            text(run.look);
-            if (!run.look.font.empty()) fonts_.insert(run.look.font);
-        }
-    }
-
     static void writeParagraphStyle(XmlWriter& xml, const ParagraphLook& look,
                                     const std::string& name) {
         xml.start("style:style");
@@ -162,6 +188,9 @@ class Styles {
 
     std::map<ParagraphLook, std::string> paragraphs_;
     std::map<CharacterLook, std::string> texts_;
+    // The keys of the maps in the order they came; a map's keys stay where they are.
+    std::vector<const ParagraphLook*> paragraphOrder_;
+    std::vector<const CharacterLook*> textOrder_;
     std::set<std::string> fonts_;
 };
 
@@ -185,28 +214,49 @@ void writeFontFaces(XmlWriter& xml, const std::set<std::string>& others) {
     xml.end();
 }
 
-std::size_t columnCount(const Table& table) {
-    std::size_t columns = 1;
-    for (const TableRow& row : table.rows) columns = std::max(columns, row.cells.size());
-    return columns;
-}
-
-// Each column as wide as its longest line asks, within bounds, so that a column of codes stays
-// narrow and a long title wraps.
-std::vector<double> columnWidths(const Table& table, std::size_t columns, double textWidth) {
-    std::vector<double> weights(columns, 4);
-    for (const TableRow& row : table.rows)
+// What a table's layout needs before its rows: its columns, each as wide as its longest line
+// asks within bounds (so that a column of codes stays narrow and a long title wraps), and how
+// many rows at its top are its header. Every table declares as many columns as its widest row
+// has cells.
+class TableShape {
+  public:
+    void add(const TableRow& row) {
+        if (row.cells.size() > weights_.size()) weights_.resize(row.cells.size(), kLeast);
         for (std::size_t c = 0; c < row.cells.size(); ++c)
             for (const Paragraph& p : row.cells[c]) {
                 std::size_t length = 0;
                 for (const Run& run : p.runs) length += utf8::characterCount(run.text);
-                weights[c] =
-                    std::max(weights[c], static_cast<double>(std::min<std::size_t>(length, 24)));
+                weights_[c] =
+                    std::max(weights_[c], static_cast<double>(std::min<std::size_t>(length, 24)));
             }
-    double total = 0;
-    for (double w : weights) total += w;
-    for (double& w : weights) w = textWidth * w / total;
-    return weights;
+        if (row.header && !pastHeaders_)
+            ++headers_;
+        else
+            pastHeaders_ = true;
+    }
+
+    std::size_t columns() const { return std::max<std::size_t>(1, weights_.size()); }
+    std::size_t headers() const { return headers_; }
+    std::vector<double> widths(double textWidth) const {
+        std::vector<double> widths = weights_;
+        widths.resize(columns(), kLeast);
+        double total = 0;
+        for (double w : widths) total += w;
+        for (double& w : widths) w = textWidth * w / total;
+        return widths;
+    }
+
+  private:
+    static constexpr double kLeast = 4;
+    std::vector<double> weights_;
+    std::size_t headers_ = 0;
+    bool pastHeaders_ = false;
+};
+
+TableShape shapeOf(const Table& table) {
+    TableShape shape;
+    for (const TableRow& row : table.rows) shape.add(row);
+    return shape;
 }
 
 std::string columnName(std::size_t column) {
@@ -216,11 +266,9 @@ std::string columnName(std::size_t column) {
     return name;
 }
 
-void writeTableStyles(XmlWriter& xml, const Document& document, double textWidth) {
+void writeTableStyles(XmlWriter& xml, const std::vector<TableShape>& tables, double textWidth) {
     std::size_t number = 0;
-    for (const Block& block : document.body) {
-        const auto* table = std::get_if<Table>(&block);
-        if (!table) continue;
+    for (const TableShape& table : tables) {
         const std::string name = numbered("Table", ++number);
         xml.start("style:style");
         xml.attribute("style:name", name);
@@ -229,9 +277,8 @@ void writeTableStyles(XmlWriter& xml, const Document& document, double textWidth
                   Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
                   Attribute{"fo:margin-bottom", "0.21cm"});
         xml.end();
-        const std::size_t columns = columnCount(*table);
-        const std::vector<double> widths = columnWidths(*table, columns, textWidth);
-        for (std::size_t c = 0; c < columns; ++c) {
+        const std::vector<double> widths = table.widths(textWidth);
+        for (std::size_t c = 0; c < widths.size(); ++c) {
             xml.start("style:style");
             xml.attribute("style:name", name + "." + columnName(c));
             xml.attribute("style:family", "table-column");
@@ -294,81 +341,132 @@ void writeParagraph(XmlWriter& xml, const Paragraph& p, Styles& styles) {
     xml.end();
 }
 
-void writeTable(XmlWriter& xml, const Table& table, std::size_t number, Styles& styles) {
-    const std::string name = numbered("Table", number);
-    const std::size_t columns = columnCount(table);
-    xml.start("table:table");
-    xml.attribute("table:name", name);
-    xml.attribute("table:style-name", name);
-    for (std::size_t c = 0; c < columns; ++c)
-        xml.empty("table:table-column", Attribute{"table:style-name", name + "." + columnName(c)});
-    const ParagraphLook emptyCell{Alignment::Start, ParagraphRole::TableCell, {}};
-    std::size_t headers = 0;
-    while (headers < table.rows.size() && table.rows[headers].header) ++headers;
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (r == 0 && headers > 0) xml.start("table:table-header-rows");
-        xml.start("table:table-row");
-        const TableRow& row = table.rows[r];
-        for (std::size_t c = 0; c < columns; ++c) {
-            xml.start("table:table-cell");
-            xml.attribute("table:style-name", kCellStyle);
-            xml.attribute("office:value-type", "string");
-            if (c < row.cells.size() && !row.cells[c].empty()) {
-                for (const Paragraph& p : row.cells[c]) writeParagraph(xml, p, styles);
-            } else {
-                xml.empty("text:p", Attribute{"text:style-name", styles.paragraph(emptyCell)});
-            }
-            xml.end();
-        }
-        xml.end();
-        if (headers > 0 && r + 1 == headers) xml.end();
-    }
-    xml.end();
-}
+// The body's blocks one after the other: the paragraphs of one bulleted list in one list, the
+// tables numbered in their order.
+class BodyWriter {
+  public:
+    BodyWriter(XmlWriter& xml, Styles& styles) : xml_(xml), styles_(styles) {}
 
-void writeBody(XmlWriter& xml, const Document& document, Styles& styles) {
-    std::size_t tables = 0;
-    int list = 0;
-    for (const Block& block : document.body) {
-        const auto* p = std::get_if<Paragraph>(&block);
-        const int next = p ? p->list : 0;
-        if (list != 0 && next != list) xml.end();  // text:list
-        if (next != 0 && next != list) {
-            xml.start("text:list");
-            xml.attribute("text:style-name", kListStyle);
-        }
-        list = next;
-        if (!p) {
-            writeTable(xml, std::get<Table>(block), ++tables, styles);
-        } else if (list != 0) {
-            xml.start("text:list-item");
-            writeParagraph(xml, *p, styles);
-            xml.end();
+    void paragraph(const Paragraph& p) {
+        endTable();
+        listFor(p.list);
+        if (list_ != 0) {
+            xml_.start("text:list-item");
+            writeParagraph(xml_, p, styles_);
+            xml_.end();
         } else {
-            writeParagraph(xml, *p, styles);
+            writeParagraph(xml_, p, styles_);
         }
     }
-    if (list != 0) xml.end();
-}
 
-std::optional<std::string> contentXml(const Document& document, const DocumentInfo& info) {
-    Styles styles(document);
-    XmlWriter xml;
+    // A table of that shape, whose rows come next.
+    void startTable(const TableShape& shape) {
+        endTable();
+        listFor(0);
+        table_ = &shape;
+        row_ = 0;
+        name_ = numbered("Table", ++tables_);
+        xml_.start("table:table");
+        xml_.attribute("table:name", name_);
+        xml_.attribute("table:style-name", name_);
+        for (std::size_t c = 0; c < shape.columns(); ++c)
+            xml_.empty("table:table-column",
+                       Attribute{"table:style-name", name_ + "." + columnName(c)});
+    }
+
+    void row(const TableRow& row) {
+        if (!table_) return;
+        const std::size_t headers = table_->headers();
+        if (row_ == 0 && headers > 0) xml_.start("table:table-header-rows");
+        xml_.start("table:table-row");
+        for (std::size_t c = 0; c < table_->columns(); ++c) {
+            xml_.start("table:table-cell");
+            xml_.attribute("table:style-name", kCellStyle);
+            xml_.attribute("office:value-type", "string");
+            if (c < row.cells.size() && !row.cells[c].empty()) {
+                for (const Paragraph& p : row.cells[c]) writeParagraph(xml_, p, styles_);
+            } else {
+                xml_.empty("text:p",
+                           Attribute{"text:style-name", styles_.paragraph(emptyCellLook())});
+            }
+            xml_.end();
+        }
+        xml_.end();
+        if (headers > 0 && row_ + 1 == headers) xml_.end();
+        ++row_;
+    }
+
+    void endTable() {
+        if (!table_) return;
+        xml_.end();
+        table_ = nullptr;
+    }
+
+    void finish() {
+        endTable();
+        listFor(0);
+    }
+
+  private:
+    void listFor(int next) {
+        if (list_ != 0 && next != list_) xml_.end();  // text:list
+        if (next != 0 && next != list_) {
+            xml_.start("text:list");
+            xml_.attribute("text:style-name", kListStyle);
+        }
+        list_ = next;
+    }
+
+    XmlWriter& xml_;
+    Styles& styles_;
+    std::size_t tables_ = 0;
+    int list_ = 0;
+    const TableShape* table_ = nullptr;
+    std::size_t row_ = 0;
+    std::string name_;
+};
+
+// content.xml up to its first block.
+void startContent(XmlWriter& xml, const Styles& styles, const std::vector<TableShape>& tables,
+                  const DocumentInfo& info) {
     xml.start("office:document-content");
     declare(xml, {kOffice, kStyle, kText, kTable, kFo, kSvg, kXlink});
     xml.attribute("office:version", kVersion);
     writeFontFaces(xml, styles.fonts());
     xml.start("office:automatic-styles");
     styles.write(xml);
-    writeTableStyles(xml, document, textWidthOf(info));
+    writeTableStyles(xml, tables, textWidthOf(info));
     writeListStyle(xml);
     xml.end();
     xml.start("office:body");
     xml.start("office:text");
-    writeBody(xml, document, styles);
+}
+
+void endContent(XmlWriter& xml) {
     xml.end();
     xml.end();
     xml.end();
+}
+
+std::optional<std::string> contentXml(const Document& document, const DocumentInfo& info) {
+    Styles styles(document);
+    std::vector<TableShape> tables;
+    for (const Block& block : document.body)
+        if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
+    XmlWriter xml;
+    startContent(xml, styles, tables, info);
+    BodyWriter body(xml, styles);
+    std::size_t next = 0;
+    for (const Block& block : document.body) {
+        if (const auto* p = std::get_if<Paragraph>(&block)) {
+            body.paragraph(*p);
+            continue;
+        }
+        body.startTable(tables[next++]);
+        for (const TableRow& row : std::get<Table>(block).rows) body.row(row);
+    }
+    body.finish();
+    endContent(xml);
     return xml.finish();
 }
 
@@ -465,20 +563,184 @@ std::optional<std::string> manifestXml() {
     return xml.finish();
 }
 
-}  // namespace
-
-std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info) {
-    std::optional<std::string> content = contentXml(document, info), styles = stylesXml(info),
-                               meta = metaXml(info), manifest = manifestXml();
-    if (!content || !styles || !meta || !manifest) return std::nullopt;
-    ZipPackage package(info.modified);
+// The package's entries in their order, content.xml's bytes or file given.
+bool addEntries(ZipPackage& package, const DocumentInfo& info, std::string content,
+                std::string contentFile) {
+    std::optional<std::string> styles = stylesXml(info), meta = metaXml(info),
+                               manifest = manifestXml();
+    if (!styles || !meta || !manifest) return false;
     // Readers tell the format by the first entry: its name and bytes at fixed places, unpacked.
     package.add("mimetype", std::string(kMimeType), false);
-    package.add("content.xml", std::move(*content));
+    if (contentFile.empty())
+        package.add("content.xml", std::move(content));
+    else
+        package.addFile("content.xml", std::move(contentFile));
     package.add("styles.xml", std::move(*styles));
     package.add("meta.xml", std::move(*meta));
     package.add("META-INF/manifest.xml", std::move(*manifest));
+    return true;
+}
+
+// A part of a streamed document: its records in a scratch file, what its layout needs in memory.
+struct StreamPart {
+    std::FILE* file = nullptr;
+    std::string pending;  // records not yet in the file
+    Styles looks;
+    std::vector<TableShape> tables;
+    bool inTable = false;
+
+    ~StreamPart() {
+        if (file) std::fclose(file);
+    }
+};
+
+std::string partName(std::size_t index) { return numbered("part-", index); }
+
+// Records go to the file in pieces of about this size.
+constexpr std::size_t kPendingBytes = 1 << 16;
+
+}  // namespace
+
+std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info) {
+    std::optional<std::string> content = contentXml(document, info);
+    ZipPackage package(info.modified);
+    if (!content || !addEntries(package, info, std::move(*content), {})) return std::nullopt;
     return package.finish();
+}
+
+struct OdtStream::State {
+    PrivateFolder folder{"tarvesko-document"};
+    std::vector<StreamPart> parts;
+    bool failed = false;
+
+    std::string pathOf(std::string_view name) const {
+        std::string path = folder.path();
+        return path.append("/").append(name);
+    }
+    void flush(StreamPart& part) {
+        if (part.pending.empty()) return;
+        if (!part.file || std::fwrite(part.pending.data(), 1, part.pending.size(), part.file) !=
+                              part.pending.size())
+            failed = true;
+        part.pending.clear();
+    }
+    void written(StreamPart& part) {
+        if (part.pending.size() >= kPendingBytes) flush(part);
+    }
+};
+
+OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
+    state_->parts = std::vector<StreamPart>(parts);
+    if (state_->folder.path().empty()) state_->failed = true;
+    for (std::size_t i = 0; i < parts && !state_->failed; ++i) {
+        // "x": made here, never a file that was there.
+        StreamPart& part = state_->parts[i];
+        part.file = std::fopen(state_->pathOf(partName(i)).c_str(), "wb+x");
+        if (!part.file) state_->failed = true;
+    }
+}
+
+OdtStream::~OdtStream() = default;
+
+void OdtStream::add(std::size_t part, const Block& block) {
+    if (part >= state_->parts.size()) return;
+    if (const auto* table = std::get_if<Table>(&block)) {
+        startTable(part);
+        for (const TableRow& row : table->rows) addRow(part, row);
+        return;
+    }
+    StreamPart& to = state_->parts[part];
+    const Paragraph& p = std::get<Paragraph>(block);
+    to.inTable = false;
+    to.looks.note(p);
+    appendParagraphRecord(to.pending, p);
+    state_->written(to);
+}
+
+void OdtStream::startTable(std::size_t part) {
+    if (part >= state_->parts.size()) return;
+    StreamPart& to = state_->parts[part];
+    to.tables.emplace_back();
+    to.inTable = true;
+    appendTableStartRecord(to.pending);
+}
+
+void OdtStream::addRow(std::size_t part, const TableRow& row) {
+    if (part >= state_->parts.size()) return;
+    StreamPart& to = state_->parts[part];
+    if (!to.inTable) startTable(part);
+    to.looks.note(row);
+    to.tables.back().add(row);
+    appendRowRecord(to.pending, row);
+    state_->written(to);
+}
+
+std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& order,
+                                             const DocumentInfo& info) {
+    State& state = *state_;
+    Styles styles;
+    std::vector<TableShape> tables;
+    for (std::size_t index : order) {
+        if (index >= state.parts.size()) return std::nullopt;
+        StreamPart& part = state.parts[index];
+        state.flush(part);
+        if (!part.file || std::fflush(part.file) != 0) state.failed = true;
+        styles.noteAfter(part.looks);
+        tables.insert(tables.end(), part.tables.begin(), part.tables.end());
+    }
+    if (state.failed) return std::nullopt;
+
+    const std::string contentPath = state.pathOf("content.xml");
+    Descriptor content(
+        ::open(contentPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // The entry takes the file's mode, which is then the one an entry of bytes has, so that the
+    // package does not show where content.xml came from; the folder keeps it private.
+    if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return std::nullopt;
+    {
+        XmlWriter xml(content.get());
+        startContent(xml, styles, tables, info);
+        BodyWriter body(xml, styles);
+        std::size_t next = 0;
+        Paragraph paragraph;
+        TableRow row;
+        for (std::size_t index : order) {
+            StreamPart& part = state.parts[index];
+            std::rewind(part.file);
+            RecordReader records(part.file);
+            RecordKind kind;
+            while (records.next(kind, paragraph, row)) {
+                if (kind == RecordKind::Paragraph)
+                    body.paragraph(paragraph);
+                else if (kind == RecordKind::TableStart)
+                    body.startTable(tables[next++]);
+                else
+                    body.row(row);
+            }
+            if (records.failed()) return std::nullopt;
+            body.endTable();
+        }
+        body.finish();
+        endContent(xml);
+        if (!xml.finish()) return std::nullopt;
+    }
+    if (!content.close()) return std::nullopt;
+    // The archive reads content.xml as it packs it; the parts are no longer needed.
+    for (std::size_t index = 0; index < state.parts.size(); ++index) {
+        StreamPart& part = state.parts[index];
+        if (part.file) std::fclose(part.file);
+        part.file = nullptr;
+        std::remove(state.pathOf(partName(index)).c_str());
+    }
+
+    ZipPackage package(info.modified);
+    const std::string packagePath = state.pathOf("package");
+    if (!addEntries(package, info, {}, contentPath) || !package.finishInto(packagePath))
+        return std::nullopt;
+    std::string bytes;
+    if (readWholeFile(packagePath, std::numeric_limits<std::size_t>::max(), bytes) !=
+        WholeFileRead::Read)
+        return std::nullopt;
+    return bytes;
 }
 
 }  // namespace tarvesko::exports

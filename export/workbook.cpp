@@ -176,7 +176,39 @@ bool writeMaterialSummarySheet(lxw_workbook* book, const ReportSubject& subject,
     return out.ok();
 }
 
-// The source's totals with the rule that made them and the materials left out.
+// The source's gas cleaning from `top` down, as its report shows it after the totals: the unit
+// and its figures (numbers, at the right of their labels), the rule, and what leaves the source
+// after it in the columns of the totals.
+void writeCleaning(SheetWriter& out, lxw_row_t top, const SourceSummary& source,
+                   const Formats& formats) {
+    const CleaningSummary& cleaning = *source.cleaning;
+    lxw_row_t row = top;
+    out.note(row++, 0, "Газоочистка", formats.bold);
+    out.note(row++, 0,
+             cleaning.unit.empty() ? std::string("Газоочистная установка")
+                                   : "Газоочистная установка - " + cleaning.unit);
+    const std::pair<std::string_view, double> figures[] = {
+        {"Фактическая степень очистки по окрасочному аэрозолю (2902), %",
+         cleaning.aerosolEfficiency},
+        {"Фактическая степень очистки по летучим веществам, %", cleaning.solventsEfficiency},
+        {"Коэффициент обеспеченности очисткой K, %", cleaning.coverage},
+    };
+    for (const auto& [label, value] : figures) {
+        out.note(row, 0, label);
+        out.number(row++, 3, asPrinted(value), formats.number);
+    }
+    out.note(row++, 0,
+             "Валовый выброс после очистки: M(после) = M(до) x (1 - КПД / 100 x K / 100), т/год.");
+    out.note(row++, 0,
+             "Максимально разовый выброс после очистки: G(после) = G(до) x (1 - КПД / 100), "
+             "г/сек, при K = 100 %; G(после) = G(до), г/сек, при K менее 100 %.");
+    ++row;
+    out.note(row++, 0, kAfterCleaningHeading, formats.bold);
+    writeSummaryRows(out, row, afterCleaningRows(source), formats);
+}
+
+// The source's totals with the rule that made them and the materials left out, then its gas
+// cleaning.
 bool writeSourceSummarySheet(lxw_workbook* book, const ReportSubject& subject,
                              const Formats& formats) {
     const SourceSummary& source = *subject.source;
@@ -200,6 +232,7 @@ bool writeSourceSummarySheet(lxw_workbook* book, const ReportSubject& subject,
                          (run.input.brand.empty() ? std::string("не выбрана") : run.input.brand));
         }
     }
+    if (source.cleaning) writeCleaning(out, row + 1, source, formats);
     summaryColumns(out);
     out.pageSetup(0);
     return out.ok();

@@ -25,7 +25,10 @@ inline constexpr std::string_view kMaterialSummarySheetName = "Итого по �
 // A source's report of several materials gives three sheets: kInputSheetName with each
 // material's inputs under "Материал N из M" (a material left out of the totals says so, with its
 // messages), kMaterialSummarySheetName with each material's own table, and kSummaryHeading with
-// the source's totals, the rule that made them and the materials left out.
+// the source's totals, the rule that made them and the materials left out, then its gas cleaning
+// when it has one: the unit, its figures as numbers, the rule, and the table
+// kAfterCleaningHeading in the columns of the totals. A source of one good use with cleaning is
+// such a source's workbook too.
 // A text longer than a cell can hold goes on in the cells to its right. Nothing when it could
 // not be made.
 std::optional<std::string> workbook(const ReportSubject& subject);

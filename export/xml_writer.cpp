@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "export/xml_writer.h"
 
+#include <errno.h>
 #include <libxml/xmlwriter.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "calc/utf8.h"
 #include "report/code_page.h"
@@ -17,6 +21,21 @@ bool allowedInXml(char32_t c) {
 }
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// libxml2's output to a descriptor, every byte written or the whole a failure; a write cut short
+// by a signal goes on.
+int writeAll(void* context, const char* bytes, int length) {
+    const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+    int done = 0;
+    while (done < length) {
+        const ssize_t wrote =
+            ::write(descriptor, bytes + done, static_cast<std::size_t>(length - done));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return -1;
+        done += static_cast<int>(wrote);
+    }
+    return length;
+}
 
 }  // namespace
 
@@ -46,6 +65,25 @@ std::string xmlSafeText(std::string_view text) {
 XmlWriter::XmlWriter() {
     buffer_ = xmlBufferCreate();
     if (buffer_) writer_ = xmlNewTextWriterMemory(buffer_, 0);
+    startDocument();
+}
+
+XmlWriter::XmlWriter(int descriptor) {
+    if (descriptor >= 0) {
+        // The writer owns the output buffer and frees it; without a close callback the
+        // descriptor stays open.
+        xmlOutputBufferPtr out = xmlOutputBufferCreateIO(
+            writeAll, nullptr, reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)),
+            nullptr);
+        if (out) {
+            writer_ = xmlNewTextWriter(out);
+            if (!writer_) xmlOutputBufferClose(out);
+        }
+    }
+    startDocument();
+}
+
+void XmlWriter::startDocument() {
     if (!writer_) {
         failed_ = true;
         return;
@@ -82,6 +120,7 @@ std::optional<std::string> XmlWriter::finish() {
     if (!failed_) check(xmlTextWriterEndDocument(writer_));
     if (!failed_) check(xmlTextWriterFlush(writer_));
     if (failed_) return std::nullopt;
+    if (!buffer_) return std::string();
     return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
                        static_cast<std::size_t>(xmlBufferLength(buffer_)));
 }

@@ -22,6 +22,10 @@ std::string xmlSafeText(std::string_view text);
 class XmlWriter {
   public:
     XmlWriter();
+    // Writes into the file open at `descriptor` as it goes instead of into memory, for a document
+    // too large to hold; the descriptor stays open, the caller's. The bytes are those the writer
+    // into memory makes.
+    explicit XmlWriter(int descriptor);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -38,13 +42,15 @@ class XmlWriter {
         end();
     }
 
-    // The document with every element closed; nothing when libxml2 failed at any step.
+    // The document with every element closed; nothing when libxml2 failed at any step. A writer
+    // into a file gives an empty text once all of it is in the file.
     std::optional<std::string> finish();
 
   private:
     void check(int result) {
         if (result < 0) failed_ = true;
     }
+    void startDocument();
 
     _xmlBuffer* buffer_ = nullptr;
     _xmlTextWriter* writer_ = nullptr;

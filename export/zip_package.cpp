@@ -32,7 +32,32 @@ std::optional<std::string> contentsOf(zip_source_t* source) {
 }  // namespace
 
 void ZipPackage::add(std::string name, std::string bytes, bool compressed) {
-    entries_.push_back({std::move(name), std::move(bytes), compressed});
+    entries_.push_back({std::move(name), std::move(bytes), {}, compressed});
+}
+
+void ZipPackage::addFile(std::string name, std::string path, bool compressed) {
+    entries_.push_back({std::move(name), {}, std::move(path), compressed});
+}
+
+bool ZipPackage::addEntries(zip_t* archive) const {
+    for (const Entry& entry : entries_) {
+        zip_source_t* data =
+            entry.path.empty()
+                ? zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0)
+                : zip_source_file(archive, entry.path.c_str(), 0, -1);
+        if (!data) return false;
+        const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            return false;
+        }
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(archive, at, entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                     0) != 0 ||
+            zip_file_set_mtime(archive, at, modified_, 0) != 0)
+            return false;
+    }
+    return true;
 }
 
 std::optional<std::string> ZipPackage::finish() const {
@@ -49,25 +74,20 @@ std::optional<std::string> ZipPackage::finish() const {
     if (!archive) return std::nullopt;
     // The archive owns the source now; a reference of ours keeps the bytes after it is closed.
     zip_source_keep(memory.get());
-    for (const Entry& entry : entries_) {
-        zip_source_t* data =
-            zip_source_buffer(archive.get(), entry.bytes.data(), entry.bytes.size(), 0);
-        if (!data) return std::nullopt;
-        const zip_int64_t index =
-            zip_file_add(archive.get(), entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            return std::nullopt;
-        }
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive.get(), at,
-                                     entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0 ||
-            zip_file_set_mtime(archive.get(), at, modified_, 0) != 0)
-            return std::nullopt;
-    }
+    if (!addEntries(archive.get())) return std::nullopt;
     if (zip_close(archive.get()) != 0) return std::nullopt;
     archive.release();  // closed: nothing left to discard
     return contentsOf(memory.get());
+}
+
+bool ZipPackage::finishInto(const std::string& path) const {
+    int error = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error));
+    if (!archive || !addEntries(archive.get())) return false;
+    if (zip_close(archive.get()) != 0) return false;
+    archive.release();
+    return true;
 }
 
 }  // namespace tarvesko::exports

@@ -7,24 +7,36 @@
 #include <string>
 #include <string_view>
 
+// libzip's archive, behind the class so that no libzip header spreads.
+struct zip;
+
 namespace tarvesko::exports {
 
-// A zip archive built in memory with libzip, for the OpenDocument package: entries in the order
-// added, each compressed or stored as asked, all with the same modification time.
+// A zip archive built with libzip, for the OpenDocument package: entries in the order added,
+// each compressed or stored as asked, all with the same modification time.
 class ZipPackage {
   public:
     explicit ZipPackage(std::time_t modified) : modified_(modified) {}
 
     void add(std::string name, std::string bytes, bool compressed = true);
-    // The archive's bytes; nothing when libzip failed.
+    // An entry whose bytes libzip reads from the file at `path` as it packs them, for an entry
+    // too large to hold; the file must stay until the archive is finished. The entry takes the
+    // file's mode.
+    void addFile(std::string name, std::string path, bool compressed = true);
+    // The archive's bytes, made in memory; nothing when libzip failed.
     std::optional<std::string> finish() const;
+    // The archive made in a new file at `path` (nothing may be there); false when libzip failed.
+    bool finishInto(const std::string& path) const;
 
   private:
     struct Entry {
         std::string name;
         std::string bytes;
+        std::string path;  // of the file holding the bytes, or empty
         bool compressed;
     };
+    bool addEntries(::zip* archive) const;
+
     std::time_t modified_;
     std::deque<Entry> entries_;
 };

@@ -2,17 +2,15 @@
 // The files for other programs (sources.csv, emissions.csv) and the inventory workbook.
 #include "project/inventory_files.h"
 
-#include <stdlib.h>
 #include <xlsxwriter.h>
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 
 #include "calc/csv_field.h"
 #include "calc/pollutant_names.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
+#include "files/private_folder.h"
 #include "project/inventory_tables.h"
 
 namespace tarvesko::project {
@@ -107,31 +105,6 @@ class EmissionsCsv final : public CsvSink {
             text_.push_back('\n');
         }
     }
-};
-
-// A folder only this process writes in, for libxlsxwriter's files of the rows not yet in the
-// workbook, removed with everything in it at the end.
-class PrivateFolder {
-  public:
-    PrivateFolder() {
-        std::error_code error;
-        std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        if (error) base = "/tmp";
-        std::string pattern = (base / "tarvesko-inventory-XXXXXX").string();
-        // mkdtemp makes it readable and writable by its owner alone.
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 constexpr double kNarrowest = 8, kWidest = 50;
@@ -264,7 +237,7 @@ class InventoryWorkbook final : public PlantSink {
     }
 
     // The folder goes after the workbook, whose files are in it.
-    PrivateFolder folder_;
+    PrivateFolder folder_{"tarvesko-inventory"};
     exports::ScratchFile file_;
     lxw_workbook* book_ = nullptr;
     lxw_format* bold_ = nullptr;

@@ -24,7 +24,6 @@ using exports::Paragraph;
 using exports::ParagraphLook;
 using exports::ParagraphRole;
 using exports::Run;
-using exports::Table;
 using exports::TableRow;
 
 namespace text {
@@ -70,24 +69,50 @@ Paragraph cellParagraph(std::string content, bool bold = false) {
     return p;
 }
 
+// The document's parts, each written as its blocks come, laid out in this order.
+enum Part : std::size_t {
+    kTitlePart,
+    kOriginsPart,
+    kSourcesPart,
+    kCleaningPart,
+    kBalancePart,
+    kReportsPart,
+    kPartCount
+};
+
+// A table of the inventory in its part: its name and its rows once it has any, the name and
+// "нет" if it has none at the end.
+struct TablePart {
+    Part part;
+    const InventoryTable* table;
+    std::vector<InventoryRow> waiting;  // until the numbers' separator is known
+    bool started = false;
+};
+
 class PlantReport final : public PlantSink {
   public:
     PlantReport(const ReportFooter& footer, std::string today)
-        : footer_(footer), today_(std::move(today)) {}
+        : footer_(footer), today_(std::move(today)), document_(kPartCount) {
+        document_.add(kReportsPart, paragraphOf(text::kReports, true, 4, Alignment::Centre, true));
+    }
 
     std::string_view name() const override { return kPlantReportName; }
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
-        appendEmissionOriginRows(origins_, source, outcome);
-        appendEmissionSourceRows(sources_, source, outcome);
-        appendCleaningRows(cleaning_, source, outcome);
+        appendEmissionOriginRows(origins_.waiting, source, outcome);
+        appendEmissionSourceRows(sources_.waiting, source, outcome);
+        appendCleaningRows(cleaning_.waiting, source, outcome);
         balance_.add(outcome);
         if (!outcome.uses.empty() && !separatorSeen_) {
             separator_ = outcome.uses.front().decimalSeparator;
             separatorSeen_ = true;
         }
-        // The report as its own file shows it, laid out once: what is kept is the document's
-        // blocks, not the outcome.
+        // The rows are written with the numbers' separator of the first source that has a
+        // use; those of sources before it wait.
+        if (separatorSeen_)
+            for (TablePart* table : {&origins_, &sources_, &cleaning_}) writeRows(*table);
+        // The report as its own file shows it, laid out once and written on: nothing of it is
+        // kept.
         const SourceSummary summary = sourceSummaryOf(source, outcome);
         exports::DocumentBuilder builder(
             outcome.uses.empty() ? '.' : outcome.uses.front().decimalSeparator);
@@ -100,41 +125,36 @@ class PlantReport final : public PlantSink {
                 if (auto* p = std::get_if<Paragraph>(&block))
                     p->look.pageBreakBefore = true;
                 else
-                    reports_.push_back(paragraphOf({}, false, 3, Alignment::Start, true));
+                    document_.add(kReportsPart, paragraphOf({}, false, 3, Alignment::Start, true));
                 first = false;
             }
-            reports_.push_back(std::move(block));
+            document_.add(kReportsPart, block);
         }
     }
 
     bool finish(const OutputFolder& folder, const Plant& plant, const Totals&,
                 std::string& message) override {
         const std::string path = folder.pathOf(kPlantReportName);
-        Document document;
-        std::vector<Block>& body = document.body;
-        body.push_back(paragraphOf(text::kTitle, true, 6, Alignment::Centre));
-        body.push_back(paragraphOf(text::kSubtitle, true, 4, Alignment::Centre));
-        body.push_back(paragraphOf(std::string(text::kPlant).append(plant.name), false, 4));
-        body.push_back(paragraphOf(std::string(text::kAddress).append(plant.address), false, 4));
-        body.push_back(
-            paragraphOf(std::string(text::kPerformer).append(plant.performer), false, 4));
-        body.push_back(paragraphOf(std::string(text::kDate).append(today_), false, 4));
+        const auto title = [this](Paragraph p) { document_.add(kTitlePart, std::move(p)); };
+        title(paragraphOf(text::kTitle, true, 6, Alignment::Centre));
+        title(paragraphOf(text::kSubtitle, true, 4, Alignment::Centre));
+        title(paragraphOf(std::string(text::kPlant).append(plant.name), false, 4));
+        title(paragraphOf(std::string(text::kAddress).append(plant.address), false, 4));
+        title(paragraphOf(std::string(text::kPerformer).append(plant.performer), false, 4));
+        title(paragraphOf(std::string(text::kDate).append(today_), false, 4));
+        title(paragraphOf(text::kTables, true, 4, Alignment::Centre, true));
 
-        body.push_back(paragraphOf(text::kTables, true, 4, Alignment::Centre, true));
-        appendTable(body, kEmissionOriginsTable, origins_);
-        appendTable(body, kEmissionSourcesTable, sources_);
-        appendTable(body, kCleaningTable, cleaning_);
-        appendTable(body, kPlantEmissionsTable, balance_.rows());
-        origins_.clear();
-        sources_.clear();
-        cleaning_.clear();
+        balanceTable_.waiting = balance_.rows();
+        for (TablePart* table : {&origins_, &sources_, &cleaning_, &balanceTable_}) {
+            writeRows(*table);
+            if (table->started) continue;
+            document_.add(table->part, paragraphOf(table->table->name, true, 4, Alignment::Start));
+            document_.add(table->part, paragraphOf(text::kNoRows));
+        }
 
-        body.push_back(paragraphOf(text::kReports, true, 4, Alignment::Centre, true));
-        for (Block& block : reports_) body.push_back(std::move(block));
-        reports_.clear();
         bool first = true;
         for (std::string_view line : text::kSignatures) {
-            body.push_back(paragraphOf(line, false, 3, Alignment::Start, first));
+            document_.add(kReportsPart, paragraphOf(line, false, 3, Alignment::Start, first));
             first = false;
         }
 
@@ -147,7 +167,9 @@ class PlantReport final : public PlantSink {
         info.modified = std::chrono::system_clock::to_time_t(now);
         info.landscape = true;
         info.pageNumbers = true;
-        const std::optional<std::string> bytes = exports::odtPackage(document, info);
+        const std::optional<std::string> bytes = document_.finish(
+            {kTitlePart, kOriginsPart, kSourcesPart, kCleaningPart, kBalancePart, kReportsPart},
+            info);
         if (!bytes) {
             message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
             return false;
@@ -158,34 +180,39 @@ class PlantReport final : public PlantSink {
     }
 
   private:
-    void appendTable(std::vector<Block>& body, const InventoryTable& table,
-                     const std::vector<InventoryRow>& rows) const {
-        body.push_back(paragraphOf(table.name, true, 4, Alignment::Start));
-        if (rows.empty()) {
-            body.push_back(paragraphOf(text::kNoRows));
-            return;
+    // The table's waiting rows into its part, after its name and column titles for the first.
+    void writeRows(TablePart& table) {
+        if (table.waiting.empty()) return;
+        if (!table.started) {
+            document_.add(table.part, paragraphOf(table.table->name, true, 4, Alignment::Start));
+            document_.startTable(table.part);
+            TableRow titles;
+            titles.header = true;
+            for (std::string_view column : table.table->columns)
+                titles.cells.push_back({cellParagraph(std::string(column), true)});
+            document_.addRow(table.part, titles);
+            table.started = true;
         }
-        Table out;
-        TableRow& titles = out.rows.emplace_back();
-        titles.header = true;
-        for (std::string_view column : table.columns)
-            titles.cells.push_back({cellParagraph(std::string(column), true)});
-        for (const InventoryRow& row : rows) {
-            TableRow& line = out.rows.emplace_back();
+        for (const InventoryRow& row : table.waiting) {
+            TableRow line;
             for (const InventoryCell& cell : row)
                 line.cells.push_back({cellParagraph(
                     cell.number ? formatNumber(*cell.number, separator_) : cell.text)});
+            document_.addRow(table.part, line);
         }
-        body.push_back(std::move(out));
+        table.waiting.clear();
     }
 
     ReportFooter footer_;
     std::string today_;
     char separator_ = '.';
     bool separatorSeen_ = false;
-    std::vector<InventoryRow> origins_, sources_, cleaning_;
+    TablePart origins_{kOriginsPart, &kEmissionOriginsTable, {}, false};
+    TablePart sources_{kSourcesPart, &kEmissionSourcesTable, {}, false};
+    TablePart cleaning_{kCleaningPart, &kCleaningTable, {}, false};
+    TablePart balanceTable_{kBalancePart, &kPlantEmissionsTable, {}, false};
     PlantBalance balance_;
-    std::vector<Block> reports_;
+    exports::OdtStream document_;
 };
 
 std::string todayText() {

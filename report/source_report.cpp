@@ -189,12 +189,7 @@ void writeCleaning(Out& out, const SourceSummary& source) {
             fill<text::kCleaningMaximumUncovered>(out, after.maxOneTime);
     }
     report::writeSummaryTitle(out, report::kEncoded<kAfterCleaningHeading>);
-    std::vector<SummaryRow> rows;
-    for (std::size_t i = 0; i < kTotalsCount; ++i)
-        if (source.totals[i].gross != 0)
-            rows.push_back({cleaning.emitted[i].substance, cleaning.emitted[i].maxOneTime,
-                            cleaning.emitted[i].gross});
-    report::writeSummaryTable(out, rows);
+    report::writeSummaryTable(out, afterCleaningRows(source));
 }
 
 template <class Out>
@@ -209,6 +204,16 @@ void writeSourceReport(Out& out, const ReportSubject& subject, const ReportFoote
 }
 
 }  // namespace
+
+std::vector<SummaryRow> afterCleaningRows(const SourceSummary& source) {
+    std::vector<SummaryRow> rows;
+    if (!source.cleaning) return rows;
+    const Totals& emitted = source.cleaning->emitted;
+    for (std::size_t i = 0; i < kTotalsCount; ++i)
+        if (source.totals[i].gross != 0)
+            rows.push_back({emitted[i].substance, emitted[i].maxOneTime, emitted[i].gross});
+    return rows;
+}
 
 std::vector<SummaryRow> totalsRows(const Totals& totals) {
     std::vector<SummaryRow> rows;

@@ -79,6 +79,10 @@ struct SourceSummary {
     std::optional<CleaningSummary> cleaning = std::nullopt;
 };
 
+// The rows of the table kAfterCleaningHeading: those of the table of totals (totalsRows), each
+// with what leaves the source after its gas cleaning; none when it has none.
+std::vector<SummaryRow> afterCleaningRows(const SourceSummary& source);
+
 // What a report was written from, as views: one run of the main window, or a source's runs in
 // its order with its summary. The views must outlive it.
 struct ReportSubject {

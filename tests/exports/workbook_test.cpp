@@ -259,6 +259,46 @@ TEST(Workbook, SourceOfSeveralMaterialsHasTheSourcesSheets) {
     expectText(totals, 8, 0, "Материал 2 из 2, марка НЦ-0135");
 }
 
+// The cleaning after the totals' notes, as the source's report has it: the unit, its figures as
+// numbers, the rule, then what leaves the source in the totals' columns.
+TEST(Workbook, SourceWithGasCleaningShowsItAfterTheTotals) {
+    TwoMaterialSource source = twoMaterialSource();
+    CleaningSummary cleaning{"Гидрофильтр ГФ-2", 90, 12.5, 80, source.summary.totals};
+    for (SubstanceTotal& t : cleaning.emitted) t.gross *= 0.28;
+    source.summary.cleaning = cleaning;
+    const std::optional<std::string> bytes =
+        exports::workbook(ReportSubject(source.runs, source.summary));
+    ASSERT_TRUE(bytes);
+    const Workbook book = readWorkbook(*bytes);
+    const Sheet& totals = book.sheet(kSummaryHeading);
+    // After the totals' table, its blank row, its four notes and a blank row.
+    expectText(totals, 10, 0, "Газоочистка");
+    expectText(totals, 11, 0, "Газоочистная установка - Гидрофильтр ГФ-2");
+    expectText(totals, 12, 0, "Фактическая степень очистки по окрасочному аэрозолю (2902), %");
+    expectNumber(totals, 12, 3, 90);
+    expectNumber(totals, 13, 3, 12.5);
+    expectText(totals, 14, 0, "Коэффициент обеспеченности очисткой K, %");
+    expectNumber(totals, 14, 3, 80);
+    expectText(totals, 18, 0, std::string(kAfterCleaningHeading));
+    expectText(totals, 19, 0, std::string(kSummaryColumns[0]));
+    const std::vector<SummaryRow> rows = afterCleaningRows(source.summary);
+    ASSERT_EQ(rows.size(), 2u);  // the aerosol and xylene, as the totals
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        expectText(totals, 20 + i, 0, std::string(code(rows[i].substance)));
+        expectNumber(totals, 20 + i, 2, exports::asPrinted(rows[i].maxOneTime));
+        expectNumber(totals, 20 + i, 3, exports::asPrinted(rows[i].gross));
+    }
+    EXPECT_EQ(totals.rows.size(), 22u);
+
+    // One good use with cleaning is the source's workbook, not the run's.
+    const std::vector<RunOutcome> one = {source.runs[0]};
+    SourceSummary summary = source.summary;
+    summary.erroneousUses = 0;
+    const Workbook single = readWorkbook(exports::workbook(ReportSubject(one, summary)).value());
+    ASSERT_EQ(single.sheets.size(), 3u);
+    expectText(single.sheet(kSummaryHeading), 8, 0, "Газоочистка");
+}
+
 // A source whose only use is good reports as that run, and exports as it.
 TEST(Workbook, SourceOfOneGoodMaterialIsThatRunsWorkbook) {
     const TwoMaterialSource source = twoMaterialSource();

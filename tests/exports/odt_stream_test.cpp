@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// A document written in parts as its blocks come: the same package as the document made whole,
+// its scratch files in a private folder that is gone afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/footer_settings.h"
+#include "export/document_builder.h"
+#include "export/odt_package.h"
+#include "export_fixture.h"
+#include "package_reader.h"
+#include "report/report_writer.h"
+#include "report/source_report.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+namespace fs = std::filesystem;
+using exports::Block;
+using exports::Document;
+using exports::Paragraph;
+using exports::Table;
+using exports::TableRow;
+
+Paragraph paragraphOf(std::string text, int list = 0) {
+    Paragraph p;
+    p.list = list;
+    p.runs.push_back({{}, std::move(text), false, {}});
+    return p;
+}
+
+Paragraph cellOf(std::string text, bool bold = false) {
+    Paragraph p = paragraphOf(std::move(text));
+    p.look.role = exports::ParagraphRole::TableCell;
+    p.runs.front().look.bold = bold;
+    return p;
+}
+
+TableRow rowOf(std::initializer_list<const char*> cells, bool header = false) {
+    TableRow row;
+    row.header = header;
+    for (const char* cell : cells) row.cells.push_back({cellOf(cell, header)});
+    return row;
+}
+
+// The blocks of a golden case's report as the Word export lays it out.
+std::vector<Block> reportBlocks(std::size_t golden) {
+    const RunOutcome run = testsupport::runOutcomeOf(testsupport::goldenCases()[golden].input);
+    exports::DocumentBuilder builder(run.decimalSeparator);
+    report::writeReportPieces(builder, ReportSubject(run), defaultFooter());
+    return builder.take().body;
+}
+
+exports::DocumentInfo infoOf() {
+    exports::DocumentInfo info;
+    info.title = "Документ";
+    info.subject = "Проверка";
+    info.created = "2024-03-05T14:07:09";
+    info.modified = 1709647629;
+    info.landscape = true;
+    info.pageNumbers = true;
+    return info;
+}
+
+// TMPDIR pointed at a folder of the test's for as long as it lives.
+class TemporaryFolderHere {
+  public:
+    TemporaryFolderHere() {
+        if (const char* was = std::getenv("TMPDIR")) was_ = was;
+        ::setenv("TMPDIR", scratch_.path().c_str(), 1);
+    }
+    ~TemporaryFolderHere() {
+        if (was_)
+            ::setenv("TMPDIR", was_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    const fs::path& path() const { return scratch_.path(); }
+
+  private:
+    testsupport::ScratchFolder scratch_;
+    std::optional<std::string> was_;
+};
+
+TEST(OdtStream, PartsInAnyOrderMakeThePackageOfTheWholeDocument) {
+    // Three parts filled out of their order: a title with a table whose rows come one at a time
+    // (two header rows, a row of fewer cells) and a table of none; two reports; a list that runs
+    // on from one part into the next, and a table that ends a part.
+    enum { kTitle, kReports, kEnd };
+    std::vector<Block> title = {paragraphOf("Заголовок")};
+    Table rows;
+    rows.rows = {rowOf({"Код", "Наименование"}, true), rowOf({"", "т/год"}, true),
+                 rowOf({"0616", "Ксилол (смесь изомеров о-, м-, п-)"}), rowOf({"2902"})};
+    title.push_back(rows);
+    title.push_back(Table{});
+    title.push_back(paragraphOf("первый", 1));
+    std::vector<Block> reports = reportBlocks(0);
+    const std::vector<Block> second = reportBlocks(1);
+    reports.insert(reports.end(), second.begin(), second.end());
+    const std::vector<Block> end = {paragraphOf("второй", 1), Table{{rowOf({"Подпись"})}}};
+
+    exports::OdtStream stream(3);
+    for (const Block& block : end) stream.add(kEnd, block);
+    for (const Block& block : reports) stream.add(kReports, block);
+    for (const Block& block : title) {
+        const auto* table = std::get_if<Table>(&block);
+        if (!table || table->rows.empty()) {
+            stream.add(kTitle, block);
+            continue;
+        }
+        stream.startTable(kTitle);
+        for (const TableRow& row : table->rows) stream.addRow(kTitle, row);
+    }
+    const std::optional<std::string> streamed = stream.finish({kTitle, kReports, kEnd}, infoOf());
+    ASSERT_TRUE(streamed);
+
+    Document whole;
+    for (const std::vector<Block>* part :
+         std::initializer_list<const std::vector<Block>*>{&title, &reports, &end})
+        whole.body.insert(whole.body.end(), part->begin(), part->end());
+    const std::optional<std::string> made = exports::odtPackage(whole, infoOf());
+    ASSERT_TRUE(made);
+    const std::vector<testsupport::ZipEntry> expected = testsupport::unzip(*made);
+    const std::vector<testsupport::ZipEntry> got = testsupport::unzip(*streamed);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].name, expected[i].name);
+        EXPECT_EQ(got[i].stored, expected[i].stored) << got[i].name;
+        EXPECT_TRUE(got[i].bytes == expected[i].bytes) << got[i].name << " differs";
+    }
+    EXPECT_TRUE(*streamed == *made) << "the archives differ";
+}
+
+TEST(OdtStream, ScratchFilesInAFolderOfItsOwnGoneAfterwards) {
+    const TemporaryFolderHere temporary;
+    {
+        exports::OdtStream stream(2);
+        stream.add(1, paragraphOf("текст"));
+        std::vector<fs::path> folders;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temporary.path()))
+            folders.push_back(entry.path());
+        ASSERT_EQ(folders.size(), 1u);
+        struct stat status;
+        ASSERT_EQ(::lstat(folders[0].c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        ASSERT_TRUE(stream.finish({0, 1}, infoOf()));
+    }
+    EXPECT_TRUE(fs::is_empty(temporary.path()));
+    {
+        // Never finished: gone all the same.
+        exports::OdtStream stream(1);
+        stream.add(0, paragraphOf("текст"));
+    }
+    EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+}  // namespace
+}  // namespace tarvesko
