@@ -11,9 +11,9 @@
 #include "export/document_builder.h"
 #include "export/odt_package.h"
 #include "export_fixture.h"
-#include "package_reader.h"
 #include "report/report_writer.h"
 #include "report/source_report.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
