@@ -5,7 +5,7 @@
 // each, the longest time the window left its events unanswered, which is what the user sees as
 // a freeze. Against them, the floor: a plain SQLite read of every row of the same file. Not a
 // test: run it by hand, offscreen or under xvfb-run.
-//   Usage: tarvesko-bench-plant-window [sources=1000] [uses=10]
+//   Usage: tarvesko-bench-plant-window [sources=1000] [uses=10] [--changes-only]
 #include <sqlite3.h>
 
 #include <QAction>
@@ -175,6 +175,7 @@ void answerYes() {
 int main(int argc, char** argv) {
     const int sources = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int uses = argc > 2 ? std::atoi(argv[2]) : 10;
+    const bool changesOnly = argc > 3 && std::string(argv[3]) == "--changes-only";
     QTemporaryDir folder;
     // The window keeps its recent projects in the configuration: a scratch one.
     qputenv("HOME", folder.path().toLocal8Bit());
@@ -239,24 +240,31 @@ int main(int argc, char** argv) {
     second->trigger();
     if (!waitFor(listed, 600000)) return 1;
     settle(0);
-    printFigure("open and list another project (from «Недавние»)", clock.nsecsElapsed() / 1e6,
+    printFigure("open and list another project (from the recent list)", clock.nsecsElapsed() / 1e6,
                 stall.stop());
     if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
 
     auto* useList = window.findChild<QTableWidget*>(QStringLiteral("UseTable"));
+    // The write alone: from the click to the end of the save beside the window.
+    double written = 0;
+    QObject::connect(&window, &PlantWindow::saveFinished,
+                     [&] { written = clock.nsecsElapsed() / 1e6; });
     const auto change = [&](const char* what, const char* buttonName, bool ask) {
         list->selectRow(sources / 2);
         useList->selectRow(0);
         if (ask) answerYes();
+        written = 0;
         stall.start();
         clock.restart();
         window.findChild<QPushButton*>(QString::fromLatin1(buttonName))->click();
         waitFor([&] { return !window.busy(); }, 600000);
         printFigure(what, clock.nsecsElapsed() / 1e6, stall.stop());
+        std::printf("%-56s %9.1f ms\n", "  of which the click and the save", written);
     };
     change("a change saved (copy of a use) and its source computed", "CopyUseButton", false);
     change("a source deleted in the middle", "DeleteSourceButton", true);
     change("the source put back (a source inserted in the middle)", "UndoButton", false);
+    if (changesOnly) return 0;
 
     stall.start();
     clock.restart();

@@ -48,7 +48,10 @@ void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeR
     std::optional<ProjectComputation::Reports> reports;
     if (writeReports)
         reports = ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
-    computation_ = std::make_unique<ProjectComputation>(session_->project(), std::move(sources),
+    // The computation's own copy is made beside the window: it is the whole plant.
+    project::Project copy;
+    runBeside([this, &copy] { copy = session_->project(); });
+    computation_ = std::make_unique<ProjectComputation>(std::move(copy), std::move(sources),
                                                         decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
     ComputeProgress->setValue(0);
@@ -60,6 +63,7 @@ void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeR
 }
 
 void PlantWindow::watchComputation() {
+    if (besideJobs_ > 0) return;
     if (export_) {
         if (export_->finished()) finishExport();
         return;
@@ -76,7 +80,9 @@ void PlantWindow::finishComputation() {
     watch_.stop();
     const bool wroteReports = computation_->writesReports();
     ProjectComputation::Outcome outcome = computation_->take();
-    computation_.reset();
+    // Its copy of the plant goes beside the window.
+    std::unique_ptr<ProjectComputation> done = std::move(computation_);
+    runBeside([&done] { done.reset(); });
     ComputeProgress->hide();
     int faulty = 0;
     for (auto& [index, source] : outcome.sources) {
