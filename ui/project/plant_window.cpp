@@ -491,8 +491,8 @@ void PlantWindow::updateMaterialsNote() {
     int differing = 0;
     // A use at a time against the materials: beside the window for a plant of many.
     if (session_)
-        runBeside([this, &differing] {
-            for (const project::Source& source : session_->project().sources)
+        runBeside([this, &differing, &project = session_->project()] {
+            for (const project::Source& source : project.sources)
                 for (const project::MaterialUse& use : source.uses)
                     if (project::differsFrom(use.material, materials_)) ++differing;
         });

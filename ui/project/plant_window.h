@@ -280,12 +280,12 @@ class PlantWindow : public QWidget {
     std::optional<project::MaterialUse> pendingUse_;
     // Set while the window itself changes the plant's fields.
     bool showing_ = false;
-    // A write of the file under way beside the window; the window closes after it when asked to
-    // meanwhile.
+    // A write of the file under way beside the window.
     bool saving_ = false;
-    bool closeAfterSave_ = false;
-    // Jobs of runBeside under way: the ends of a computation, an export or an open wait for them.
+    // Jobs of runBeside under way: the ends of a computation, an export or an open, a reload and
+    // a close wait for them, as the jobs read the open project. A close asked for meanwhile.
     int besideJobs_ = 0;
+    bool closeAfterJobs_ = false;
 };
 
 }  // namespace tarvesko

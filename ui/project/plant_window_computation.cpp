@@ -50,7 +50,7 @@ void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeR
         reports = ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
     // The computation's own copy is made beside the window: it is the whole plant.
     project::Project copy;
-    runBeside([this, &copy] { copy = session_->project(); });
+    runBeside([&copy, &project = session_->project()] { copy = project; });
     computation_ = std::make_unique<ProjectComputation>(std::move(copy), std::move(sources),
                                                         decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
@@ -190,10 +190,16 @@ void PlantWindow::writeSummary(const QString& path) {
             index, project::computeSource(session_->project().sources[index], decimalSeparator_));
     const bool table = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     exportPath_ = path;
-    export_ = std::make_unique<SummaryExport>(
-        QFile::encodeName(path).toStdString(),
-        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook, session_->project(),
-        *session_->plantOutcome());
+    // Its copies of the plant and its outcome are made beside the window.
+    const std::string file = QFile::encodeName(path).toStdString();
+    const SummaryExport::Format format =
+        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook;
+    std::unique_ptr<SummaryExport> started;
+    runBeside([&, &session = *session_] {
+        started = std::make_unique<SummaryExport>(file, format, session.project(),
+                                                  *session.plantOutcome());
+    });
+    export_ = std::move(started);
     // How long a workbook takes is not known beforehand: the bar only shows that it goes on.
     ComputeProgress->setRange(0, 0);
     ComputeProgress->show();
@@ -206,7 +212,8 @@ void PlantWindow::finishExport() {
     watch_.stop();
     std::string message;
     const bool written = export_->written(message);
-    export_.reset();
+    std::unique_ptr<SummaryExport> done = std::move(export_);
+    runBeside([&done] { done.reset(); });
     ComputeProgress->hide();
     updateActions();
     StatusLabel->setText(written ? QStringLiteral("Сводка записана в файл ") +

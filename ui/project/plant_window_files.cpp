@@ -205,7 +205,8 @@ void PlantWindow::runBeside(const std::function<void()>& job, const QString& sho
         ComputeProgress->setVisible(barShown);
         StatusLabel->setText(status);
     }
-    --besideJobs_;
+    if (--besideJobs_ == 0 && std::exchange(closeAfterJobs_, false))
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void PlantWindow::saveBeside(const std::function<void()>& write) {
@@ -215,7 +216,6 @@ void PlantWindow::saveBeside(const std::function<void()>& write) {
     saving_ = false;
     updateActions();
     emit saveFinished();
-    if (std::exchange(closeAfterSave_, false)) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void PlantWindow::discardBeside(std::unique_ptr<ProjectSession> session) {
@@ -289,6 +289,10 @@ void PlantWindow::tellUnsaved(const std::string& message) {
 }
 
 void PlantWindow::reloadProject() {
+    if (besideJobs_ > 0) {
+        QTimer::singleShot(10, this, &PlantWindow::reloadProject);
+        return;
+    }
     if (!session_ || busy()) return;
     // The dialogs hold places in the project as it was.
     for (QDialog* open : findChildren<QDialog*>())
@@ -302,9 +306,9 @@ void PlantWindow::reloadProject() {
 }
 
 void PlantWindow::closeEvent(QCloseEvent* event) {
-    // The write under way ends first, and what is typed goes to the file after it.
-    if (saving_) {
-        closeAfterSave_ = true;
+    // A write under way ends first, and what is typed goes to the file after it.
+    if (besideJobs_ > 0) {
+        closeAfterJobs_ = true;
         event->ignore();
         return;
     }
@@ -320,7 +324,7 @@ void PlantWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PlantWindow::releaseProject() {
-    if (!session_) return;
+    if (!session_ || besideJobs_ > 0) return;
     closedProject_ = projectPath();
     std::unique_ptr<ProjectSession> previous = std::move(session_);
     showProject();
