@@ -26,7 +26,12 @@ constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 3;
 // The columns of a source after its id and its position, in the order the read, the insert and
 // the update list them.
 constexpr std::string_view kSourceColumns = "number, name, workshop, simultaneous, notes";
-constexpr int kSourceColumnCount = 5;
+constexpr int columnCount(std::string_view columns) {
+    int count = 1;
+    for (char c : columns) count += c == ',';
+    return count;
+}
+constexpr int kSourceColumnCount = columnCount(kSourceColumns);
 
 std::string placeholders(int count) {
     std::string text = "?";

@@ -2,6 +2,8 @@
 // A change of a saved project writes the rows it touches and leaves every other row as it was,
 // under the rules of a whole save: one transaction, another program's change never overwritten,
 // no id given twice.
+#include "project/project_change.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,7 +13,6 @@
 #include <map>
 #include <set>
 
-#include "project/project_change.h"
 #include "project/project_file.h"
 #include "tests/project/project_samples.h"
 #include "tests/project/run_sql.h"
@@ -41,7 +42,8 @@ TEST(RowPositions, KeepAsManyAsTheyCanAndRiseStrictly) {
         {"nothing", {}, {}},
         {"a row appended", {0, 1, 2, std::nullopt}, {{3, 3}}},
         {"a row removed leaves a gap", {0, 2, 3}, {}},
-        {"a row inserted moves the rows after it", {0, 1, std::nullopt, 2, 3},
+        {"a row inserted moves the rows after it",
+         {0, 1, std::nullopt, 2, 3},
          {{2, 2}, {3, 3}, {4, 4}}},
         {"up to the next gap", {0, std::nullopt, 1, 5, 6}, {{1, 1}, {2, 2}}},
         {"a row inserted first", {std::nullopt, 0, 1}, {{0, 0}, {1, 1}, {2, 2}}},
@@ -85,7 +87,8 @@ Rows rowsOf(const std::string& path) {
                     row.position = sqlite3_column_int64(statement, column);
                     continue;
                 }
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+                const auto* bytes =
+                    static_cast<const char*>(sqlite3_column_blob(statement, column));
                 row.rest += std::to_string(sqlite3_column_type(statement, column)) + ":" +
                             std::string(bytes ? bytes : "",
                                         std::size_t(sqlite3_column_bytes(statement, column))) +
