@@ -36,9 +36,9 @@ class ProjectSession {
     project::SaveRefusal lastRefusal() const;
 
     // Runs the file's write of a change: `write` is to be run once, on any thread, and done
-    // when this returns. The project is neither read nor changed elsewhere meanwhile but for
-    // reading: the window runs it on its worker and goes on showing the project as it was. By
-    // default the write runs where the change is made.
+    // when this returns. Meanwhile the project may be read but not changed: the window runs the
+    // write on its worker and goes on showing the project as it was. Without a runner the write
+    // runs where the change is made.
     using SaveRunner = std::function<void(const std::function<void()>& write)>;
     void setSaveRunner(SaveRunner runner) { runner_ = std::move(runner); }
 
@@ -56,7 +56,7 @@ class ProjectSession {
     std::optional<project::PlantOutcome> plantOutcome() const;
 
     // The changes. Each saves at once; false, the project as it was and `message` saying why (in
-    // Russian, naming the file), when it cannot be saved.
+    // Russian, naming the file), when it cannot be saved or another write is still under way.
     bool setPlant(project::Plant plant, std::string& message);
     // Puts `source` (with its uses) at `index`, moving the later ones on.
     bool insertSource(std::size_t index, project::Source source, std::string& message);
@@ -99,7 +99,7 @@ class ProjectSession {
     bool commit(project::ProjectChange change, const std::string& what, std::string& message);
     // Runs a write of the file, through the runner when there is one.
     void run(const std::function<void()>& write);
-    // `fields` and `uses` of one source, in place of those it has.
+    // `source`, its fields and uses, in place of the one at `index`.
     bool changeOne(std::size_t index, project::Source source, const std::string& what,
                    std::string& message);
     void insertOutcome(std::size_t index);
@@ -112,7 +112,7 @@ class ProjectSession {
     std::vector<bool> computed_;
     std::optional<Deletion> deletion_;
     SaveRunner runner_;
-    bool saving_ = false;  // a write under way: another change waits for its end
+    bool saving_ = false;  // a write under way: a change asked for meanwhile is refused
 };
 
 }  // namespace tarvesko

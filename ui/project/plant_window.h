@@ -59,8 +59,8 @@ class PlantWindow : public QWidget {
 
     // The open project's file; empty while none is open.
     QString projectPath() const;
-    // A computation, an export or the open of a project is under way: the project takes no
-    // change meanwhile.
+    // A computation, an export, the open of a project or a save is under way: the project takes
+    // no change meanwhile.
     bool busy() const { return computation_ || export_ || load_ || saving_; }
     // A change is being written to the project file, beside the window.
     bool saving() const { return saving_; }
