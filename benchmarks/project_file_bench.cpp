@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Measures the project file with a plant of 1 000 sources of 10 uses each: the first save into a
-// new file, a save over it, opening it (with SQLite's check of every page) and loading it. Medians
+// new file, a save over it, opening it (with SQLite's check of every page) and loading it, and a
+// change of one use saved as the window saves it (the rows it touches alone). Medians
 // of several rounds; the file is in the folder given (the temporary folder by default), since its
 // file system's sync decides the save times. Usage: tarvesko-project-file-bench [FOLDER] [ROUNDS]
 #include <unistd.h>
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     const std::string path = (folder / "plant.tarvesko").string();
 
     const Project typed = plant();
-    std::vector<double> create, resave, open, load, openAndLoad;
+    std::vector<double> create, resave, open, load, openAndLoad, change;
     std::uintmax_t bytes = 0;
     for (int round = 0; round < rounds; ++round) {
         fs::remove(path);
@@ -105,6 +106,16 @@ int main(int argc, char** argv) {
         if (!read || read->sources.size() != kSources) fail(message);
         load.push_back(millisecondsSince(loadStart));
         openAndLoad.push_back(millisecondsSince(start));
+        {
+            tarvesko::project::ProjectChange one;
+            tarvesko::project::Source source = read->sources[kSources / 2];
+            source.uses[0].input.annualMass = std::to_string(round) + ".25";
+            one.changed.push_back({kSources / 2, source});
+            tarvesko::project::ChangeIds ids;
+            start = Clock::now();
+            if (!opened.file->saveChange(*read, one, ids, message)) fail(message);
+            change.push_back(millisecondsSince(start));
+        }
         bytes = fs::file_size(path);
     }
     fs::remove_all(folder);
@@ -117,4 +128,5 @@ int main(int argc, char** argv) {
     std::printf("open (with page check):  %8.1f ms\n", median(open));
     std::printf("load:                    %8.1f ms\n", median(load));
     std::printf("open and load:           %8.1f ms\n", median(openAndLoad));
+    std::printf("one use changed, saved:  %8.1f ms\n", median(change));
 }

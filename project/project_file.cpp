@@ -456,7 +456,8 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
     return project;
 }
 
-bool ProjectFile::save(Project& project, std::string& message) {
+template <typename Rows>
+bool ProjectFile::write(Rows rows, std::string& message) {
     impl_->refusal = SaveRefusal::Other;
     if (impl_->readOnly) {
         message = messages::saveReadOnly(impl_->path, impl_->readOnlyMessage);
@@ -483,7 +484,6 @@ bool ProjectFile::save(Project& project, std::string& message) {
     }
     sqlite3* db = impl_->db.get();
     impl_->guard.start();
-    SavedIds ids;
     std::int64_t data = 0;
     bool ours = false;
     int rc = sqlite::execute(db, "BEGIN IMMEDIATE");
@@ -491,7 +491,7 @@ bool ProjectFile::save(Project& project, std::string& message) {
     if (rc == SQLITE_OK) rc = dataVersion(db, data);
     const bool changed = rc == SQLITE_OK && data != impl_->dataVersion;
     if (rc == SQLITE_OK && !changed) rc = schemaIs(db, impl_->schema, ours);
-    if (rc == SQLITE_OK && !changed && ours) rc = impl_->rows.replace(project, ids);
+    if (rc == SQLITE_OK && !changed && ours) rc = rows(impl_->rows);
     const bool noIds = (rc & 0xff) == SQLITE_FULL && impl_->rows.idsExhausted();
     if (rc == SQLITE_OK && !changed && ours) rc = sqlite::execute(db, "COMMIT");
     if (rc != SQLITE_OK || changed || !ours) {
@@ -513,8 +513,20 @@ bool ProjectFile::save(Project& project, std::string& message) {
         return false;
     }
     impl_->refusal = SaveRefusal::None;
+    return true;
+}
+
+bool ProjectFile::save(Project& project, std::string& message) {
+    SavedIds ids;
+    if (!write([&](ProjectRows& rows) { return rows.replace(project, ids); }, message))
+        return false;
     applyIds(project, ids);
     return true;
+}
+
+bool ProjectFile::saveChange(const Project& before, const ProjectChange& change, ChangeIds& ids,
+                             std::string& message) {
+    return write([&](ProjectRows& rows) { return rows.write(before, change, ids); }, message);
 }
 
 }  // namespace tarvesko::project

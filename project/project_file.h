@@ -14,6 +14,7 @@
 #include <string>
 
 #include "project/project.h"
+#include "project/project_change.h"
 
 namespace tarvesko::project {
 
@@ -69,10 +70,19 @@ class ProjectFile {
     // this program last read or wrote: another program's change is never overwritten (see
     // lastSaveRefusal).
     bool save(Project& project, std::string& message);
+    // Writes `change` of `before`, which must be what the file holds as this program last read
+    // or wrote it, in one transaction: the rows the change touches alone, the others as they
+    // are (see ProjectRows::write). The new rows' ids in `ids`. False, the file as it was, and
+    // `message` saying why, on the same grounds as save.
+    bool saveChange(const Project& before, const ProjectChange& change, ChangeIds& ids,
+                    std::string& message);
     SaveRefusal lastSaveRefusal() const;
 
   private:
     struct Impl;
+    // Runs `rows` inside a write transaction with every check of a save around it.
+    template <typename Rows>
+    bool write(Rows rows, std::string& message);
     explicit ProjectFile(std::unique_ptr<Impl> impl);
     friend OpenOutcome openProjectFile(const std::string& path, OpenIntent intent);
     std::unique_ptr<Impl> impl_;

@@ -25,12 +25,19 @@ std::string useColumns() {
 }
 constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 5;
 
-// The columns of a source after its id, in the order both the read and the insert list them.
+// The columns of a source after its id and its position, in the order the read, the insert and
+// the update list them.
 constexpr std::string_view kSourceColumns =
     "number, name, workshop, simultaneous, notes, kind, height, diameter, length, width, x1, y1, "
     "x2, y2, velocity, volume, temperature, cleaning_unit, cleaning_aerosol, cleaning_solvents, "
     "cleaning_coverage";
-constexpr int kSourceColumnCount = 21;
+constexpr int columnCount(std::string_view columns) {
+    int count = 1;
+    for (char c : columns) count += c == ',';
+    return count;
+}
+constexpr int kSourceColumnCount = columnCount(kSourceColumns);
+static_assert(kSourceColumnCount == 21);
 
 // A source's numbers as they are given, in kSourceColumns order.
 constexpr std::array<std::optional<double> SourceParameters::*, 11> kParameterColumns = {
@@ -215,6 +222,23 @@ int run(sqlite3_stmt* statement) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Steps a statement that changes one row by its id: SQLITE_CORRUPT when there is no such row,
+// as the file then is not what this program last read or wrote.
+int runOnRow(sqlite3* db, sqlite3_stmt* statement) {
+    const int rc = run(statement);
+    return rc == SQLITE_OK && sqlite3_changes(db) != 1 ? SQLITE_CORRUPT : rc;
+}
+
+// The positions a statement of (id, position) rows gives.
+int readPositions(sqlite3_stmt* statement,
+                  std::unordered_map<std::int64_t, std::int64_t>& positions) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        positions[sqlite3_column_int64(statement, 0)] = sqlite3_column_int64(statement, 1);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Whether `id` is one to keep: a file's id that no earlier row of the save has taken.
 bool keeps(std::unordered_set<std::int64_t>& taken, std::int64_t id) {
     return id > 0 && taken.insert(id).second;
@@ -235,8 +259,9 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
     const std::string uses = useColumns();
     readPlant_ =
         sqlite::prepare(db, "SELECT name, notes, address, performer FROM plant WHERE id = 1");
-    readSources_ = sqlite::prepare(
-        db, "SELECT id, " + std::string(kSourceColumns) + " FROM sources ORDER BY position, id");
+    const std::string sources(kSourceColumns);
+    readSources_ =
+        sqlite::prepare(db, "SELECT id, " + sources + " FROM sources ORDER BY position, id");
     readUses_ = sqlite::prepare(
         db, "SELECT id, source, " + uses + " FROM uses ORDER BY source, position, id");
     bool good = readPlant_ && readSources_ && readUses_;
@@ -252,12 +277,24 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
     writePlant_ = sqlite::prepare(
         db, "UPDATE plant SET name = ?, notes = ?, address = ?, performer = ? WHERE id = 1");
     insertSource_ =
-        sqlite::prepare(db, "INSERT INTO sources (id, position, " + std::string(kSourceColumns) +
-                                ") VALUES (" + placeholders(2 + kSourceColumnCount) + ")");
+        sqlite::prepare(db, "INSERT INTO sources (id, position, " + sources + ") VALUES (" +
+                                placeholders(2 + kSourceColumnCount) + ")");
     insertUse_ = sqlite::prepare(db, "INSERT INTO uses (id, source, position, " + uses +
                                          ") VALUES (" + placeholders(3 + kUseColumnCount) + ")");
+    updateSource_ = sqlite::prepare(db, "UPDATE sources SET (" + sources + ") = (" +
+                                            placeholders(kSourceColumnCount) + ") WHERE id = ?");
+    moveSource_ = sqlite::prepare(db, "UPDATE sources SET position = ? WHERE id = ?");
+    deleteSource_ = sqlite::prepare(db, "DELETE FROM sources WHERE id = ?");
+    sourcePositions_ = sqlite::prepare(db, "SELECT id, position FROM sources");
+    updateUse_ = sqlite::prepare(db, "UPDATE uses SET (" + uses + ") = (" +
+                                         placeholders(kUseColumnCount) + ") WHERE id = ?");
+    moveUse_ = sqlite::prepare(db, "UPDATE uses SET position = ? WHERE id = ?");
+    deleteUse_ = sqlite::prepare(db, "DELETE FROM uses WHERE id = ?");
+    deleteUsesOf_ = sqlite::prepare(db, "DELETE FROM uses WHERE source = ?");
+    usePositions_ = sqlite::prepare(db, "SELECT id, position FROM uses WHERE source = ?");
     return good && highestId_ && clearUses_ && clearSources_ && writePlant_ && insertSource_ &&
-           insertUse_;
+           insertUse_ && updateSource_ && moveSource_ && deleteSource_ && sourcePositions_ &&
+           updateUse_ && moveUse_ && deleteUse_ && deleteUsesOf_ && usePositions_;
 }
 
 RowsOutcome ProjectRows::load(Project& project) {
@@ -314,12 +351,7 @@ RowsOutcome ProjectRows::load(Project& project) {
 int ProjectRows::replace(const Project& project, SavedIds& ids) {
     int rc = run(clearUses_.get());
     if (rc == SQLITE_OK) rc = run(clearSources_.get());
-    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 0, project.plant.name);
-    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 1, project.plant.notes);
-    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 2, project.plant.address);
-    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 3, project.plant.performer);
-    if (rc == SQLITE_OK) rc = run(writePlant_.get());
-    if (rc == SQLITE_OK && sqlite3_changes(db_) != 1) rc = SQLITE_CORRUPT;
+    if (rc == SQLITE_OK) rc = writePlant(project.plant);
 
     const std::size_t count = project.sources.size();
     ids.sources.assign(count, 0);
@@ -369,6 +401,139 @@ int ProjectRows::replace(const Project& project, SavedIds& ids) {
                 if (rc == SQLITE_OK && !kept) id = sqlite3_last_insert_rowid(db_);
             }
         }
+    }
+    return rc;
+}
+
+int ProjectRows::writePlant(const Plant& plant) {
+    int rc = sqlite::bindText(writePlant_.get(), 0, plant.name);
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 1, plant.notes);
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 2, plant.address);
+    if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 3, plant.performer);
+    return rc == SQLITE_OK ? runOnRow(db_, writePlant_.get()) : rc;
+}
+
+int ProjectRows::insertSource(const Source& source, std::int64_t position, std::int64_t& id) {
+    sqlite3_stmt* statement = insertSource_.get();
+    int rc = sqlite::bindNull(statement, 0);
+    if (rc == SQLITE_OK) rc = sqlite::bindInteger(statement, 1, position);
+    if (rc == SQLITE_OK) rc = bindSource(statement, 2, source);
+    if (rc == SQLITE_OK) rc = run(statement);
+    if (rc == SQLITE_OK) id = sqlite3_last_insert_rowid(db_);
+    return rc;
+}
+
+int ProjectRows::insertUse(std::int64_t source, const MaterialUse& use, std::int64_t position,
+                           std::int64_t& id) {
+    sqlite3_stmt* statement = insertUse_.get();
+    int rc = sqlite::bindNull(statement, 0);
+    if (rc == SQLITE_OK) rc = sqlite::bindInteger(statement, 1, source);
+    if (rc == SQLITE_OK) rc = sqlite::bindInteger(statement, 2, position);
+    if (rc == SQLITE_OK) rc = bindUse(statement, 3, use);
+    if (rc == SQLITE_OK) rc = run(statement);
+    if (rc == SQLITE_OK) id = sqlite3_last_insert_rowid(db_);
+    return rc;
+}
+
+int ProjectRows::write(const Project& before, const ProjectChange& change, ChangeIds& ids) {
+    int rc = change.plant ? writePlant(*change.plant) : SQLITE_OK;
+    ids.changedUses.assign(change.changed.size(), {});
+    for (std::size_t c = 0; c < change.changed.size() && rc == SQLITE_OK; ++c)
+        rc = writeChanged(before.sources[change.changed[c].index], change.changed[c].source,
+                          ids.changedUses[c]);
+    if (rc == SQLITE_OK && change.removed) {
+        const std::int64_t id = before.sources[*change.removed].id;
+        rc = sqlite::bindInteger(deleteUsesOf_.get(), 0, id);
+        if (rc == SQLITE_OK) rc = run(deleteUsesOf_.get());
+        if (rc == SQLITE_OK) rc = sqlite::bindInteger(deleteSource_.get(), 0, id);
+        if (rc == SQLITE_OK) rc = runOnRow(db_, deleteSource_.get());
+    }
+    if (rc == SQLITE_OK && !change.inserted.empty()) rc = writeInserted(before, change, ids);
+    return rc;
+}
+
+int ProjectRows::writeChanged(const Source& before, const Source& after,
+                              std::vector<std::int64_t>& ids) {
+    const std::int64_t source = before.id;
+    sqlite3_stmt* update = updateSource_.get();
+    int rc = bindSource(update, 0, after);
+    if (rc == SQLITE_OK) rc = sqlite::bindInteger(update, kSourceColumnCount, source);
+    if (rc == SQLITE_OK) rc = runOnRow(db_, update);
+
+    // The uses that keep their ids, as in replace: each id of the source's own, once.
+    std::unordered_set<std::int64_t> own;
+    for (const MaterialUse& use : before.uses) own.insert(use.id);
+    std::unordered_set<std::int64_t> taken;
+    ids.assign(after.uses.size(), 0);
+    for (std::size_t u = 0; u < after.uses.size(); ++u)
+        if (own.count(after.uses[u].id) && keeps(taken, after.uses[u].id))
+            ids[u] = after.uses[u].id;
+    for (const MaterialUse& use : before.uses) {
+        if (rc != SQLITE_OK || taken.count(use.id)) continue;
+        rc = sqlite::bindInteger(deleteUse_.get(), 0, use.id);
+        if (rc == SQLITE_OK) rc = runOnRow(db_, deleteUse_.get());
+    }
+    for (std::size_t u = 0; u < after.uses.size() && rc == SQLITE_OK; ++u) {
+        if (ids[u] == 0) continue;
+        rc = bindUse(updateUse_.get(), 0, after.uses[u]);
+        if (rc == SQLITE_OK) rc = sqlite::bindInteger(updateUse_.get(), kUseColumnCount, ids[u]);
+        if (rc == SQLITE_OK) rc = runOnRow(db_, updateUse_.get());
+    }
+
+    std::unordered_map<std::int64_t, std::int64_t> held;
+    if (rc == SQLITE_OK) rc = sqlite::bindInteger(usePositions_.get(), 0, source);
+    if (rc == SQLITE_OK) rc = readPositions(usePositions_.get(), held);
+    std::vector<std::optional<std::int64_t>> positions(after.uses.size());
+    for (std::size_t u = 0; u < after.uses.size(); ++u)
+        if (const auto found = held.find(ids[u]); ids[u] != 0 && found != held.end())
+            positions[u] = found->second;
+    for (const auto& [u, position] : positionsToWrite(positions)) {
+        if (rc != SQLITE_OK) break;
+        if (ids[u] == 0) {
+            rc = insertUse(source, after.uses[u], position, ids[u]);
+            continue;
+        }
+        rc = sqlite::bindInteger(moveUse_.get(), 0, position);
+        if (rc == SQLITE_OK) rc = sqlite::bindInteger(moveUse_.get(), 1, ids[u]);
+        if (rc == SQLITE_OK) rc = runOnRow(db_, moveUse_.get());
+    }
+    return rc;
+}
+
+int ProjectRows::writeInserted(const Project& before, const ProjectChange& change, ChangeIds& ids) {
+    // The sources in their new order: the file's id of each, 0 for one inserted.
+    std::vector<std::int64_t> order;
+    order.reserve(before.sources.size() + change.inserted.size());
+    for (std::size_t s = 0; s < before.sources.size(); ++s)
+        if (s != change.removed) order.push_back(before.sources[s].id);
+    for (const ProjectChange::Inserted& inserted : change.inserted)
+        order.insert(order.begin() + std::ptrdiff_t(inserted.index), 0);
+
+    std::unordered_map<std::int64_t, std::int64_t> held;
+    int rc = readPositions(sourcePositions_.get(), held);
+    std::vector<std::optional<std::int64_t>> positions(order.size());
+    for (std::size_t s = 0; s < order.size(); ++s)
+        if (const auto found = held.find(order[s]); order[s] != 0 && found != held.end())
+            positions[s] = found->second;
+
+    ids.inserted.assign(change.inserted.size(), 0);
+    ids.insertedUses.assign(change.inserted.size(), {});
+    std::size_t next = 0;  // the inserted source the next new row is
+    for (const auto& [s, position] : positionsToWrite(positions)) {
+        if (rc != SQLITE_OK) break;
+        if (order[s] != 0) {
+            rc = sqlite::bindInteger(moveSource_.get(), 0, position);
+            if (rc == SQLITE_OK) rc = sqlite::bindInteger(moveSource_.get(), 1, order[s]);
+            if (rc == SQLITE_OK) rc = runOnRow(db_, moveSource_.get());
+            continue;
+        }
+        const Source& source = change.inserted[next].source;
+        rc = insertSource(source, position, ids.inserted[next]);
+        std::vector<std::int64_t>& useIds = ids.insertedUses[next];
+        useIds.assign(source.uses.size(), 0);
+        for (std::size_t u = 0; u < source.uses.size() && rc == SQLITE_OK; ++u)
+            rc = insertUse(ids.inserted[next], source.uses[u], std::int64_t(u), useIds[u]);
+        ++next;
     }
     return rc;
 }

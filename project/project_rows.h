@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "project/project.h"
+#include "project/project_change.h"
 #include "project/sqlite_handle.h"
 
 namespace tarvesko::project {
@@ -39,6 +40,14 @@ class ProjectRows {
     // new ones, never any that the file gave before. SQLITE_OK or the failing code.
     int replace(const Project& project, SavedIds& ids);
 
+    // Inside a write transaction of the caller's, with the file holding `before`: writes the
+    // rows `change` touches and no others — the plant's row when it changes; a changed source's
+    // row and its uses' rows; a removed source's rows deleted; an inserted one's rows added;
+    // and the positions of rows that the new order needs moved. The new rows' ids in `ids`,
+    // never any the file gave before. SQLITE_OK or the failing code (SQLITE_CORRUPT when a row
+    // the change names is not in the file).
+    int write(const Project& before, const ProjectChange& change, ChangeIds& ids);
+
     // Whether the ids of sources or uses have reached SQLite's highest, so that no new row can
     // be given one (an insert then fails as SQLITE_FULL, as a full disk does). Inside the
     // caller's transaction.
@@ -49,6 +58,16 @@ class ProjectRows {
     sqlite::Statement readPlant_, readSources_, readUses_;
     sqlite::Statement highestId_;
     sqlite::Statement clearUses_, clearSources_, writePlant_, insertSource_, insertUse_;
+    sqlite::Statement updateSource_, moveSource_, deleteSource_, sourcePositions_;
+    sqlite::Statement updateUse_, moveUse_, deleteUse_, deleteUsesOf_, usePositions_;
+
+    int writePlant(const Plant& plant);
+    // Inserts a row new to the file; its id in `id`.
+    int insertSource(const Source& source, std::int64_t position, std::int64_t& id);
+    int insertUse(std::int64_t source, const MaterialUse& use, std::int64_t position,
+                  std::int64_t& id);
+    int writeChanged(const Source& before, const Source& after, std::vector<std::int64_t>& ids);
+    int writeInserted(const Project& before, const ProjectChange& change, ChangeIds& ids);
 };
 
 }  // namespace tarvesko::project

@@ -2,6 +2,7 @@
 #include "project/project_session.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -81,41 +82,66 @@ void ProjectSession::eraseOutcome(std::size_t index) {
     computed_.erase(computed_.begin() + std::ptrdiff_t(index));
 }
 
-bool ProjectSession::commit(Project& next, const std::string& what, std::string& message) {
-    if (!file_->save(next, message)) {
+bool ProjectSession::commit(project::ProjectChange change, const std::string& what,
+                            std::string& message) {
+    if (saving_) {
+        message =
+            "Изменение не сохранено: идет сохранение предыдущего. Не сохранено: " + what + ".";
+        return false;
+    }
+    project::ChangeIds ids;
+    bool saved = false;
+    run([&] { saved = file_->saveChange(project_, change, ids, message); });
+    if (!saved) {
         if (file_->lastSaveRefusal() != project::SaveRefusal::Other)
             message += " Не сохранено: " + what + ".";
         return false;
     }
-    project_ = std::move(next);
+    project::applyChange(project_, std::move(change), ids);
+    return true;
+}
+
+void ProjectSession::run(const std::function<void()>& write) {
+    saving_ = true;
+    if (runner_)
+        runner_(write);
+    else
+        write();
+    saving_ = false;
+}
+
+bool ProjectSession::changeOne(std::size_t index, Source source, const std::string& what,
+                               std::string& message) {
+    project::ProjectChange change;
+    change.changed.push_back({index, std::move(source)});
+    if (!commit(std::move(change), what, message)) return false;
+    computed_[index] = false;
     return true;
 }
 
 bool ProjectSession::setPlant(project::Plant plant, std::string& message) {
-    Project next = project_;
-    next.plant = std::move(plant);
-    return commit(next,
-                  "название предприятия «" + next.plant.name + "», адрес «" + next.plant.address +
-                      "», исполнитель «" + next.plant.performer + "», примечание «" +
-                      next.plant.notes + "»",
-                  message);
+    const std::string what = "название предприятия «" + plant.name + "», адрес «" + plant.address +
+                             "», исполнитель «" + plant.performer + "», примечание «" +
+                             plant.notes + "»";
+    project::ProjectChange change;
+    change.plant = std::move(plant);
+    return commit(std::move(change), what, message);
 }
 
 bool ProjectSession::insertSource(std::size_t index, Source source, std::string& message) {
     index = std::min(index, project_.sources.size());
-    Project next = project_;
     forgetIds(source);
     const std::string what = "новый " + sourceWords(source) + " «" + source.name + "» с " +
                              std::to_string(source.uses.size()) + " материалами";
-    next.sources.insert(next.sources.begin() + std::ptrdiff_t(index), std::move(source));
-    if (!commit(next, what, message)) return false;
+    project::ProjectChange change;
+    change.inserted.push_back({index, std::move(source)});
+    if (!commit(std::move(change), what, message)) return false;
     insertOutcome(index);
     return true;
 }
 
 bool ProjectSession::changeSource(std::size_t index, const Source& fields, std::string& message) {
-    Project next = project_;
-    Source& source = next.sources[index];
+    Source source = project_.sources[index];
     source.number = fields.number;
     source.name = fields.name;
     source.workshop = fields.workshop;
@@ -123,18 +149,17 @@ bool ProjectSession::changeSource(std::size_t index, const Source& fields, std::
     source.notes = fields.notes;
     source.parameters = fields.parameters;
     source.cleaning = fields.cleaning;
-    if (!commit(next, sourceWords(source) + " «" + source.name + "», цех «" + source.workshop + "»",
-                message))
-        return false;
-    computed_[index] = false;
-    return true;
+    const std::string what =
+        sourceWords(source) + " «" + source.name + "», цех «" + source.workshop + "»";
+    return changeOne(index, std::move(source), what, message);
 }
 
 bool ProjectSession::deleteSource(std::size_t index, std::string& message) {
-    Project next = project_;
-    Deletion deletion{next.sources[index], index, std::nullopt, 0};
-    next.sources.erase(next.sources.begin() + std::ptrdiff_t(index));
-    if (!commit(next, "удаление: " + sourceWords(deletion.source), message)) return false;
+    Deletion deletion{project_.sources[index], index, std::nullopt, 0};
+    project::ProjectChange change;
+    change.removed = index;
+    if (!commit(std::move(change), "удаление: " + sourceWords(deletion.source), message))
+        return false;
     eraseOutcome(index);
     deletion_ = std::move(deletion);
     return true;
@@ -142,69 +167,80 @@ bool ProjectSession::deleteSource(std::size_t index, std::string& message) {
 
 bool ProjectSession::insertUse(std::size_t source, std::size_t index, MaterialUse use,
                                std::string& message) {
-    Project next = project_;
-    std::vector<MaterialUse>& uses = next.sources[source].uses;
+    Source next = project_.sources[source];
+    std::vector<MaterialUse>& uses = next.uses;
     index = std::min(index, uses.size());
     use.id = 0;
     const std::string what =
-        "новый " + useWords(next.sources[source], use) + ", расход " + use.input.annualMass + " кг";
+        "новый " + useWords(next, use) + ", расход " + use.input.annualMass + " кг";
     uses.insert(uses.begin() + std::ptrdiff_t(index), std::move(use));
-    if (!commit(next, what, message)) return false;
-    computed_[source] = false;
-    return true;
+    return changeOne(source, std::move(next), what, message);
 }
 
 bool ProjectSession::addImportedUses(const std::vector<project::ImportedUse>& uses,
                                      std::string& message) {
+    // The import's own rule of where each use goes, on a copy; the sources it added to and
+    // those it made are what is written.
     Project next = project_;
     const std::size_t before = next.sources.size();
     project::addUses(next, uses);
-    const std::string what = "материалы из таблицы (" + std::to_string(uses.size()) + ")";
-    if (!commit(next, what, message)) return false;
-    std::set<std::string_view> numbers;
-    for (const project::ImportedUse& imported : uses) numbers.insert(imported.sourceNumber);
+    project::ProjectChange change;
     for (std::size_t i = 0; i < before; ++i)
-        if (numbers.count(project_.sources[i].number)) computed_[i] = false;
+        if (next.sources[i].uses.size() != project_.sources[i].uses.size())
+            change.changed.push_back({i, std::move(next.sources[i])});
+    for (std::size_t i = before; i < next.sources.size(); ++i)
+        change.inserted.push_back({i, std::move(next.sources[i])});
+    const std::string what = "материалы из таблицы (" + std::to_string(uses.size()) + ")";
+    std::vector<std::size_t> added;
+    for (const project::ProjectChange::Changed& changed : change.changed)
+        added.push_back(changed.index);
+    if (!commit(std::move(change), what, message)) return false;
+    for (std::size_t i : added) computed_[i] = false;
     for (std::size_t i = before; i < project_.sources.size(); ++i) insertOutcome(i);
     return true;
 }
 
 bool ProjectSession::importSources(const std::vector<project::ImportedSource>& sources,
                                    std::string& message) {
+    // The import's own rule on a copy; the sources whose parameters or cleaning it changed and
+    // those it made are what is written.
     Project next = project_;
     const std::size_t before = next.sources.size();
     project::applySources(next, sources);
+    project::ProjectChange change;
+    for (std::size_t i = 0; i < before; ++i)
+        if (next.sources[i].parameters != project_.sources[i].parameters ||
+            next.sources[i].cleaning != project_.sources[i].cleaning)
+            change.changed.push_back({i, std::move(next.sources[i])});
+    for (std::size_t i = before; i < next.sources.size(); ++i)
+        change.inserted.push_back({i, std::move(next.sources[i])});
     const std::string what =
         "параметры источников из таблицы (" + std::to_string(sources.size()) + ")";
-    if (!commit(next, what, message)) return false;
-    std::set<std::string_view> numbers;
-    for (const project::ImportedSource& imported : sources) numbers.insert(imported.number);
-    for (std::size_t i = 0; i < before; ++i)
-        if (numbers.count(project_.sources[i].number)) computed_[i] = false;
+    std::vector<std::size_t> touched;
+    for (const project::ProjectChange::Changed& changed : change.changed)
+        touched.push_back(changed.index);
+    if (!commit(std::move(change), what, message)) return false;
+    for (std::size_t i : touched) computed_[i] = false;
     for (std::size_t i = before; i < project_.sources.size(); ++i) insertOutcome(i);
     return true;
 }
 
 bool ProjectSession::changeUse(std::size_t source, std::size_t index, MaterialUse use,
                                std::string& message) {
-    Project next = project_;
-    use.id = next.sources[source].uses[index].id;
-    const std::string what =
-        useWords(next.sources[source], use) + ", расход " + use.input.annualMass + " кг";
-    next.sources[source].uses[index] = std::move(use);
-    if (!commit(next, what, message)) return false;
-    computed_[source] = false;
-    return true;
+    Source next = project_.sources[source];
+    use.id = next.uses[index].id;
+    const std::string what = useWords(next, use) + ", расход " + use.input.annualMass + " кг";
+    next.uses[index] = std::move(use);
+    return changeOne(source, std::move(next), what, message);
 }
 
 bool ProjectSession::deleteUse(std::size_t source, std::size_t index, std::string& message) {
-    Project next = project_;
-    std::vector<MaterialUse>& uses = next.sources[source].uses;
-    Deletion deletion{next.sources[source], source, uses[index], index};
-    uses.erase(uses.begin() + std::ptrdiff_t(index));
-    if (!commit(next, "удаление: " + useWords(deletion.source, *deletion.use), message))
+    Source next = project_.sources[source];
+    Deletion deletion{next, source, next.uses[index], index};
+    next.uses.erase(next.uses.begin() + std::ptrdiff_t(index));
+    if (!changeOne(source, std::move(next), "удаление: " + useWords(deletion.source, *deletion.use),
+                   message))
         return false;
-    computed_[source] = false;
     deletion_ = std::move(deletion);
     return true;
 }
@@ -212,11 +248,17 @@ bool ProjectSession::deleteUse(std::size_t source, std::size_t index, std::strin
 bool ProjectSession::changeSnapshots(const std::vector<std::pair<std::size_t, std::size_t>>& uses,
                                      const std::vector<MaterialSnapshot>& snapshots,
                                      std::string& message) {
-    Project next = project_;
-    for (std::size_t i = 0; i < uses.size(); ++i)
-        next.sources[uses[i].first].uses[uses[i].second].material = snapshots[i];
-    if (!commit(next, "новые данные состава у материалов (" + std::to_string(uses.size()) + ")",
-                message))
+    // Each source touched once, with all its uses' new snapshots.
+    std::map<std::size_t, Source> touched;
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        const auto [source, use] = uses[i];
+        auto found = touched.try_emplace(source, project_.sources[source]).first;
+        found->second.uses[use].material = snapshots[i];
+    }
+    project::ProjectChange change;
+    for (auto& [index, source] : touched) change.changed.push_back({index, std::move(source)});
+    if (!commit(std::move(change),
+                "новые данные состава у материалов (" + std::to_string(uses.size()) + ")", message))
         return false;
     for (const auto& [source, use] : uses) computed_[source] = false;
     return true;
@@ -255,9 +297,19 @@ bool ProjectSession::undoDeletion(std::size_t& source, std::optional<std::size_t
 }
 
 bool ProjectSession::moveTo(std::unique_ptr<project::ProjectFile> file, std::string& message) {
-    Project next = project_;
-    for (Source& source : next.sources) forgetIds(source);
-    if (!file->save(next, message)) return false;
+    if (saving_) {
+        message = "Проект не сохранен в другой файл: идет сохранение изменения.";
+        return false;
+    }
+    Project next;
+    bool saved = false;
+    // The copy is made beside the window too: it is the whole plant.
+    run([&] {
+        next = project_;
+        for (Source& source : next.sources) forgetIds(source);
+        saved = file->save(next, message);
+    });
+    if (!saved) return false;
     file_ = std::move(file);
     project_ = std::move(next);
     deletion_.reset();

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "project/project_change.h"
 #include "project/project_file.h"
 #include "project/project_run.h"
 #include "project/source_import.h"
@@ -15,9 +17,10 @@
 namespace tarvesko {
 
 // The project the window "Предприятие" shows: the open file, its contents, the outcomes of its
-// sources as far as they have been computed, and the last deletion. Every change is made on a
-// copy and saved in one transaction; only a saved change reaches the project, so a change that
-// cannot be saved leaves the window showing what the file holds. Plain C++.
+// sources as far as they have been computed, and the last deletion. Every change is saved in one
+// transaction that writes the rows it touches and no others (project/project_change.h); only a
+// saved change reaches the project, so a change that cannot be saved leaves the window showing
+// what the file holds. Plain C++.
 class ProjectSession {
   public:
     ProjectSession(std::unique_ptr<project::ProjectFile> file, project::Project project);
@@ -33,6 +36,13 @@ class ProjectSession {
     // is gone, or anything else. The message of such a change names what was not saved.
     project::SaveRefusal lastRefusal() const;
 
+    // Runs the file's write of a change: `write` is to be run once, on any thread, and done
+    // when this returns. Meanwhile the project may be read but not changed: the window runs the
+    // write on its worker and goes on showing the project as it was. Without a runner the write
+    // runs where the change is made.
+    using SaveRunner = std::function<void(const std::function<void()>& write)>;
+    void setSaveRunner(SaveRunner runner) { runner_ = std::move(runner); }
+
     // The outcome of a source, in the project's order; none until it has been computed, and
     // again none once the source has changed.
     const project::SourceOutcome* outcome(std::size_t source) const {
@@ -47,7 +57,7 @@ class ProjectSession {
     std::optional<project::PlantOutcome> plantOutcome() const;
 
     // The changes. Each saves at once; false, the project as it was and `message` saying why (in
-    // Russian, naming the file), when it cannot be saved.
+    // Russian, naming the file), when it cannot be saved or another write is still under way.
     bool setPlant(project::Plant plant, std::string& message);
     // Puts `source` (with its uses) at `index`, moving the later ones on.
     bool insertSource(std::size_t index, project::Source source, std::string& message);
@@ -87,9 +97,14 @@ class ProjectSession {
         std::size_t useIndex = 0;
     };
 
-    // Saves `next`; on success it becomes the project. `what` names the change for a message
-    // telling that the file changed under it: the user is to make it again.
-    bool commit(project::Project& next, const std::string& what, std::string& message);
+    // Saves `change`; on success the project becomes what it makes. `what` names the change for
+    // a message telling that the file changed under it: the user is to make it again.
+    bool commit(project::ProjectChange change, const std::string& what, std::string& message);
+    // Runs a write of the file, through the runner when there is one.
+    void run(const std::function<void()>& write);
+    // `source`, its fields and uses, in place of the one at `index`.
+    bool changeOne(std::size_t index, project::Source source, const std::string& what,
+                   std::string& message);
     void insertOutcome(std::size_t index);
     void eraseOutcome(std::size_t index);
 
@@ -99,6 +114,8 @@ class ProjectSession {
     std::vector<project::SourceOutcome> outcomes_;
     std::vector<bool> computed_;
     std::optional<Deletion> deletion_;
+    SaveRunner runner_;
+    bool saving_ = false;  // a write under way: a change asked for meanwhile is refused
 };
 
 }  // namespace tarvesko

@@ -3,12 +3,18 @@
 // catalogue brands): how long it takes to open and list it, to compute it beside the window, to
 // save a change, to compute everything with its reports and to export the summary — and, for
 // each, the longest time the window left its events unanswered, which is what the user sees as
-// a freeze. Not a test: run it by hand, offscreen or under xvfb-run.
-//   Usage: tarvesko-bench-plant-window [sources=1000] [uses=10]
+// a freeze. Against them, the floor: a plain SQLite read of every row of the same file. Not a
+// test: run it by hand, offscreen or under xvfb-run.
+//   Usage: tarvesko-bench-plant-window [sources=1000] [uses=10] [--changes-only]
+#include <sqlite3.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -19,7 +25,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
 #include "project/project_file.h"
@@ -112,7 +120,54 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void printFigure(const char* what, double ms, double stall) {
-    std::printf("%-52s %9.1f ms   longest unanswered %7.1f ms\n", what, ms, stall);
+    std::printf("%-56s %9.1f ms   longest unanswered %7.1f ms\n", what, ms, stall);
+}
+
+// What any program reading the project must do at least: open the file with SQLite and step
+// through every row of its tables, taking each column's value. Milliseconds, the median of five.
+double plainRead(const QString& file) {
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::size_t bytes = 0;
+        for (const char* query : {"SELECT * FROM plant", "SELECT * FROM sources ORDER BY position",
+                                  "SELECT * FROM uses ORDER BY source, position"}) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+                        std::string text(
+                            reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                            std::size_t(sqlite3_column_bytes(statement, column)));
+                        bytes += text.size();
+                    } else {
+                        bytes += std::size_t(sqlite3_column_double(statement, column) != 0);
+                    }
+                }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        if (bytes == 0) return 0;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Answers the next question box (a deletion's) with its first button, "Да".
+void answerYes() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+        answerYes();
+    });
 }
 
 }  // namespace
@@ -120,6 +175,7 @@ void printFigure(const char* what, double ms, double stall) {
 int main(int argc, char** argv) {
     const int sources = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int uses = argc > 2 ? std::atoi(argv[2]) : 10;
+    const bool changesOnly = argc > 3 && std::string(argv[3]) == "--changes-only";
     QTemporaryDir folder;
     // The window keeps its recent projects in the configuration: a scratch one.
     qputenv("HOME", folder.path().toLocal8Bit());
@@ -140,18 +196,30 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // A second copy, opened from «Недавние» once the window is up.
+    const QString other = folder.filePath(QStringLiteral("other.tarvesko"));
+    QFile::copy(file, other);
+    RecentProjects::opened(other);
     RecentProjects::opened(file);
-    std::printf("plant of %d sources x %d uses\n", sources, uses);
+    std::printf("%s\nplant of %d sources x %d uses\n", bench::machine().c_str(), sources, uses);
+    std::printf("%-56s %9.1f ms\n", "floor: a plain SQLite read of every row", plainRead(file));
 
     NoReportWindows reportWindows;
     StallMeter stall;
     QElapsedTimer clock;
+    auto* windowPointer = static_cast<PlantWindow*>(nullptr);
     stall.start();
     clock.start();
     PlantWindow window('.', std::string(), reportWindows);
+    windowPointer = &window;
     window.show();
+    auto* list = window.findChild<QTableView*>(QStringLiteral("SourceTable"));
+    const auto listed = [&] {
+        return !windowPointer->loading() && list->model()->rowCount() == sources;
+    };
+    if (!waitFor(listed, 600000)) return 1;
     settle(0);
-    printFigure("open and list (reopened as the window is made)", clock.nsecsElapsed() / 1e6,
+    printFigure("window made, open and list (the project open last)", clock.nsecsElapsed() / 1e6,
                 stall.stop());
 
     stall.start();
@@ -160,15 +228,43 @@ int main(int argc, char** argv) {
     printFigure("totals of every source, beside the window", clock.nsecsElapsed() / 1e6,
                 stall.stop());
 
-    auto* list = window.findChild<QTableView*>(QStringLiteral("SourceTable"));
-    auto* useList = window.findChild<QTableWidget*>(QStringLiteral("UseTable"));
-    list->selectRow(sources / 2);
-    useList->selectRow(0);
+    // Another project from «Недавние»: the open and list alone.
+    auto* recent = window.findChild<QMenu*>(QStringLiteral("RecentMenu"));
+    QMetaObject::invokeMethod(recent, "aboutToShow");
+    QAction* second = nullptr;
+    for (QAction* action : recent->actions())
+        if (action->text().contains(QStringLiteral("other.tarvesko"))) second = action;
+    if (!second) return 1;
     stall.start();
     clock.restart();
-    window.findChild<QPushButton*>(QStringLiteral("CopyUseButton"))->click();
-    printFigure("a change saved (copy of a use) and its source computed",
-                clock.nsecsElapsed() / 1e6, stall.stop());
+    second->trigger();
+    if (!waitFor(listed, 600000)) return 1;
+    settle(0);
+    printFigure("open and list another project (from the recent list)", clock.nsecsElapsed() / 1e6,
+                stall.stop());
+    if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
+
+    auto* useList = window.findChild<QTableWidget*>(QStringLiteral("UseTable"));
+    // The write alone: from the click to the end of the save beside the window.
+    double written = 0;
+    QObject::connect(&window, &PlantWindow::saveFinished,
+                     [&] { written = clock.nsecsElapsed() / 1e6; });
+    const auto change = [&](const char* what, const char* buttonName, bool ask) {
+        list->selectRow(sources / 2);
+        useList->selectRow(0);
+        if (ask) answerYes();
+        written = 0;
+        stall.start();
+        clock.restart();
+        window.findChild<QPushButton*>(QString::fromLatin1(buttonName))->click();
+        waitFor([&] { return !window.busy(); }, 600000);
+        printFigure(what, clock.nsecsElapsed() / 1e6, stall.stop());
+        std::printf("%-56s %9.1f ms\n", "  of which the click and the save", written);
+    };
+    change("a change saved (copy of a use) and its source computed", "CopyUseButton", false);
+    change("a source deleted in the middle", "DeleteSourceButton", true);
+    change("the source put back (a source inserted in the middle)", "UndoButton", false);
+    if (changesOnly) return 0;
 
     stall.start();
     clock.restart();

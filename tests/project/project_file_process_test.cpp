@@ -156,5 +156,44 @@ TEST(ProjectFileProcesses, AWriterKilledAtAnyMomentLeavesOneWholeProjectOrTheOth
     EXPECT_GT(seen["B"], 0) << "the writer never saved";
 }
 
+TEST(ProjectFileProcesses, AWriterOfChangesKilledAtAnyMomentLeavesOneWholeProjectOrTheOther) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "plant.tarvesko").string();
+    const Project a = testsupport::writerStateA(), c = testsupport::writerStateC();
+    {
+        Project first = a;
+        std::string message;
+        const OpenOutcome created = openProjectFile(path, OpenIntent::CreateIfMissing);
+        ASSERT_TRUE(created.file && created.file->save(first, message))
+            << created.message << message;
+    }
+    std::mt19937 random(20241226);
+    std::uniform_int_distribution<int> delayUs(0, 80000);
+    int leftJournals = 0;
+    std::map<std::string, int> seen;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Writer writer("change-loop", path);
+        ASSERT_TRUE(writer.opened());
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ASSERT_TRUE(writer.kill()) << "the writer ended by itself";
+        leftJournals += fs::exists(path + "-journal");
+
+        const OpenOutcome opened = openProjectFile(path, OpenIntent::OpenExisting);
+        ASSERT_TRUE(opened.file) << opened.message;
+        std::string message;
+        const std::optional<Project> read = opened.file->load(message);
+        ASSERT_TRUE(read) << message;
+        // What the killed writer left is where the next one goes on from; C is told as "B".
+        const std::string state = stateOf(*read, a, c);
+        ASSERT_EQ(state.size(), 1u) << state;
+        ++seen[state];
+    }
+    std::printf("%d left a change unfinished; found A %d, C %d times\n", leftJournals, seen["A"],
+                seen["B"]);
+    EXPECT_GT(leftJournals, 0) << "no kill came in the middle of a change";
+    EXPECT_GT(seen["B"], 0) << "the writer never changed the file";
+}
+
 }  // namespace
 }  // namespace tarvesko::project

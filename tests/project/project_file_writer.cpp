@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A second program for the tests of the project file: it opens a file for changes and then either
-// holds it (hold PATH) or saves two projects in turn as fast as it can (save-loop PATH), until it
-// is killed. It writes one line to its standard output once the file is open.
+// holds it (hold PATH), saves two projects in turn as fast as it can (save-loop PATH), or changes
+// the one it finds from one state to the other and back (change-loop PATH), until it is killed. It
+// writes one line to its standard output once the file is open.
 
 #include "tests/project/project_file_writer.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "project/project_file.h"
@@ -17,7 +19,7 @@
 int main(int argc, char** argv) {
     using namespace tarvesko::project;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s hold|save-loop PATH\n", argv[0]);
+        std::fprintf(stderr, "usage: %s hold|save-loop|change-loop PATH\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -30,6 +32,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (mode == "hold") {
         for (;;) ::pause();
+    }
+    if (mode == "change-loop") {
+        std::string message;
+        std::optional<Project> now = opened.file->load(message);
+        for (; now;) {
+            ProjectChange change = tarvesko::testsupport::writerChangeFrom(*now);
+            ChangeIds ids;
+            if (!opened.file->saveChange(*now, change, ids, message)) break;
+            applyChange(*now, std::move(change), ids);
+        }
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
     }
     Project states[] = {tarvesko::testsupport::writerStateA(),
                         tarvesko::testsupport::writerStateB()};

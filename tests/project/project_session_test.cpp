@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,36 @@ TEST_F(ProjectSessionTest, EveryChangeIsSavedAtOnce) {
     EXPECT_EQ(file.plant.name, "Завод");
     EXPECT_TRUE(session->isAt(path_));
     EXPECT_FALSE(session->readOnly());
+}
+
+// The window runs each write on its worker; the project is the one before the change until the
+// write is done, and a change asked for meanwhile is refused with nothing lost or half saved.
+TEST_F(ProjectSessionTest, EachWriteGoesThroughTheRunnerAndOneAtATime) {
+    std::unique_ptr<ProjectSession> session = open();
+    int writes = 0;
+    std::string nested;
+    bool nestedSaved = true;
+    std::size_t sourcesDuringWrite = 99;
+    session->setSaveRunner([&](const std::function<void()>& write) {
+        ++writes;
+        sourcesDuringWrite = session->project().sources.size();
+        nestedSaved = session->insertSource(0, sourceOf("0009", {}), nested);
+        write();
+    });
+    std::string message;
+    ASSERT_TRUE(
+        session->insertSource(0, sourceOf("0001", {useOf("ПФ-115", "Пневматический")}), message))
+        << message;
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(sourcesDuringWrite, 0u) << "the change reaches the project once written";
+    EXPECT_FALSE(nestedSaved);
+    EXPECT_NE(nested.find("идет сохранение"), std::string::npos) << nested;
+    EXPECT_NE(nested.find("источник № 0009"), std::string::npos) << nested;
+    ASSERT_EQ(session->project().sources.size(), 1u);
+    const project::Project file = saved();
+    ASSERT_EQ(file.sources.size(), 1u);
+    EXPECT_EQ(file.sources[0].number, "0001");
+    EXPECT_EQ(file.sources[0].id, session->project().sources[0].id);
 }
 
 TEST_F(ProjectSessionTest, AChangedSourceLosesItsOutcome) {

@@ -1032,6 +1032,51 @@ class ProjectTest : public QObject {
         QCOMPARE(sources()->model()->rowCount(), 1);
         QCOMPARE(answers_->texts, QStringList());
     }
+    // A change is written beside the window: while another program keeps the file from being
+    // written, the window answers, shows that it saves and takes no other change, and a close
+    // waits for the end; the change reaches the file once it may.
+    void aChangeIsSavedBesideTheWindow() {
+        const QString file = path("сохраняется рядом.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+        selectSource(0);
+        uses()->selectRow(0);
+
+        auto holder = std::make_unique<OtherProgram>(file, "BEGIN IMMEDIATE");
+        int ticks = 0;
+        bool saving = false, changesTaken = true, barShown = false, closed = true;
+        QTimer gui;
+        gui.setInterval(10);
+        connect(&gui, &QTimer::timeout, [&] {
+            if (++ticks != 30) return;
+            saving = window()->saving() && window()->busy();
+            changesTaken = button("AddSourceButton")->isEnabled() ||
+                           button("CopyUseButton")->isEnabled() ||
+                           !control<QLineEdit>("PlantNameText")->isReadOnly();
+            barShown = control<QProgressBar>("ComputeProgress")->isVisible();
+            window()->close();
+            closed = !window()->isVisible();
+            holder.reset();
+        });
+        gui.start();
+        QTest::mouseClick(button("CopyUseButton"), Qt::LeftButton);
+        QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+        gui.stop();
+        QVERIFY(saving);
+        QVERIFY(!changesTaken);
+        QVERIFY(barShown);
+        QVERIFY(!closed);
+        QVERIFY(!window()->saving());
+        QCOMPARE(uses()->rowCount(), 2);
+        QCOMPARE(saved(file).sources.at(0).uses.size(), std::size_t(2));
+        // The close asked for meanwhile comes after the save, and lets go of the file.
+        QTRY_VERIFY(!window()->isVisible());
+        QTRY_VERIFY(window()->projectPath().isEmpty());
+        QCOMPARE(answers_->texts, QStringList());
+    }
     // The reported files: refused with the reason, the open project staying open; the one whose
     // view would never end is never run.
     void aProjectAnotherProgramChangedIsRefused_data() {

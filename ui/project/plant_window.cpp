@@ -507,10 +507,13 @@ void PlantWindow::fillTotals() {
 
 void PlantWindow::updateMaterialsNote() {
     int differing = 0;
+    // A use at a time against the materials: beside the window for a plant of many.
     if (session_)
-        for (const project::Source& source : session_->project().sources)
-            for (const project::MaterialUse& use : source.uses)
-                if (project::differsFrom(use.material, materials_)) ++differing;
+        runBeside([this, &differing, &project = session_->project()] {
+            for (const project::Source& source : project.sources)
+                for (const project::MaterialUse& use : source.uses)
+                    if (project::differsFrom(use.material, materials_)) ++differing;
+        });
     MaterialsNoteLabel->setText(
         QStringLiteral("Материалов, чей состав в справочнике изменился после их сохранения в "
                        "проекте: %1. Расчет идет по сохраненному составу, пока вы не примете "

@@ -59,9 +59,11 @@ class PlantWindow : public QWidget {
 
     // The open project's file; empty while none is open.
     QString projectPath() const;
-    // A computation, an export or the open of a project is under way: the project takes no
-    // change meanwhile.
-    bool busy() const { return computation_ || export_ || load_; }
+    // A computation, an export, the open of a project or a save is under way: the project takes
+    // no change meanwhile.
+    bool busy() const { return computation_ || export_ || load_ || saving_; }
+    // A change is being written to the project file, beside the window.
+    bool saving() const { return saving_; }
     // A project file is being opened and read, beside the window.
     bool loading() const { return load_ != nullptr; }
 
@@ -74,6 +76,8 @@ class PlantWindow : public QWidget {
     void exportFinished();
     // The open of a project file has ended, with the project shown or the reason told.
     void loadFinished();
+    // A write of the project file beside the window has ended.
+    void saveFinished();
 
   protected:
     // Saves a plant field still being typed in, then lets go of the project file, so that
@@ -103,6 +107,16 @@ class PlantWindow : public QWidget {
     void openFile(const QString& path, project::OpenIntent intent,
                   std::function<void(bool opened)> then = {});
     void watchLoad();
+    // Runs `job` on the worker: a write of the project file, or work as long as the whole plant
+    // (a copy, a count, letting go of a project). The window answers its events meanwhile —
+    // drawn, its timers run — and what is typed or clicked waits for the end, so that nothing
+    // typed is lost and nothing changes what the job reads. A job that lasts long enough to be
+    // seen shows the bar and `shownAs` in the status.
+    void runBeside(const std::function<void()>& job, const QString& shownAs = {});
+    // The save runner of the session: its write beside the window.
+    void saveBeside(const std::function<void()>& write);
+    // Lets go of `session` beside the window: a plant's project takes a while to free.
+    void discardBeside(std::unique_ptr<ProjectSession> session);
     void finishLoad();
     // Tells why a change was not saved; when another program changed the file meanwhile, offers
     // to read it again.
@@ -275,6 +289,12 @@ class PlantWindow : public QWidget {
     std::optional<project::MaterialUse> pendingUse_;
     // Set while the window itself changes the plant's fields.
     bool showing_ = false;
+    // A write of the file under way beside the window.
+    bool saving_ = false;
+    // Jobs of runBeside under way: the ends of a computation, an export or an open, a reload and
+    // a close wait for them, as the jobs read the open project. A close asked for meanwhile.
+    int besideJobs_ = 0;
+    bool closeAfterJobs_ = false;
 };
 
 }  // namespace tarvesko

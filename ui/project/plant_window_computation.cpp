@@ -48,7 +48,10 @@ void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeR
     std::optional<ProjectComputation::Reports> reports;
     if (writeReports)
         reports = ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
-    computation_ = std::make_unique<ProjectComputation>(session_->project(), std::move(sources),
+    // The computation's own copy is made beside the window: it is the whole plant.
+    project::Project copy;
+    runBeside([&copy, &project = session_->project()] { copy = project; });
+    computation_ = std::make_unique<ProjectComputation>(std::move(copy), std::move(sources),
                                                         decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
     ComputeProgress->setValue(0);
@@ -60,6 +63,7 @@ void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeR
 }
 
 void PlantWindow::watchComputation() {
+    if (besideJobs_ > 0) return;
     if (export_) {
         if (export_->finished()) finishExport();
         return;
@@ -76,7 +80,9 @@ void PlantWindow::finishComputation() {
     watch_.stop();
     const bool wroteReports = computation_->writesReports();
     ProjectComputation::Outcome outcome = computation_->take();
-    computation_.reset();
+    // Its copy of the plant goes beside the window.
+    std::unique_ptr<ProjectComputation> done = std::move(computation_);
+    runBeside([&done] { done.reset(); });
     ComputeProgress->hide();
     int faulty = 0;
     for (auto& [index, source] : outcome.sources) {
@@ -184,10 +190,16 @@ void PlantWindow::writeSummary(const QString& path) {
             index, project::computeSource(session_->project().sources[index], decimalSeparator_));
     const bool table = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     exportPath_ = path;
-    export_ = std::make_unique<SummaryExport>(
-        QFile::encodeName(path).toStdString(),
-        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook, session_->project(),
-        *session_->plantOutcome());
+    // Its copies of the plant and its outcome are made beside the window.
+    const std::string file = QFile::encodeName(path).toStdString();
+    const SummaryExport::Format format =
+        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook;
+    std::unique_ptr<SummaryExport> started;
+    runBeside([&, &session = *session_] {
+        started = std::make_unique<SummaryExport>(file, format, session.project(),
+                                                  *session.plantOutcome());
+    });
+    export_ = std::move(started);
     // How long a workbook takes is not known beforehand: the bar only shows that it goes on.
     ComputeProgress->setRange(0, 0);
     ComputeProgress->show();
@@ -200,7 +212,8 @@ void PlantWindow::finishExport() {
     watch_.stop();
     std::string message;
     const bool written = export_->written(message);
-    export_.reset();
+    std::unique_ptr<SummaryExport> done = std::move(export_);
+    runBeside([&done] { done.reset(); });
     ComputeProgress->hide();
     updateActions();
     StatusLabel->setText(written ? QStringLiteral("Сводка записана в файл ") +

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "desktop/settings.h"
+#include "project/background_job.h"
 #include "project/project_computation.h"
 #include "project/project_load.h"
 #include "project/project_session.h"
@@ -94,8 +96,18 @@ void PlantWindow::saveProjectAs() {
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
         if (QFileInfo(file).absoluteFilePath() == QFileInfo(projectPath()).absoluteFilePath())
             return;  // every change is in the file already
-        project::OpenOutcome opened =
-            project::openProjectFile(localPath(file), project::OpenIntent::CreateIfMissing);
+        if (!session_ || busy()) return;
+        project::OpenOutcome opened;
+        saving_ = true;
+        updateActions();
+        runBeside(
+            [&opened, path = localPath(file)] {
+                opened = project::openProjectFile(path, project::OpenIntent::CreateIfMissing);
+            },
+            QStringLiteral("Сохранение проекта…"));
+        saving_ = false;
+        updateActions();
+        if (!session_) return;
         if (!opened.file || opened.file->readOnly()) {
             tellProblem(this, qtText(opened.message));
             return;
@@ -165,12 +177,57 @@ void PlantWindow::openFile(const QString& path, project::OpenIntent intent,
     loadWatch_.start();
 }
 
+void PlantWindow::runBeside(const std::function<void()>& job, const QString& shownAs) {
+    ++besideJobs_;
+    // The bar shows a job only when it lasts long enough to be seen: most are over at once.
+    const QString status = StatusLabel->text();
+    const bool barShown = ComputeProgress->isVisible();
+    QTimer shown;
+    shown.setSingleShot(true);
+    if (!shownAs.isEmpty()) {
+        connect(&shown, &QTimer::timeout, this, [this, shownAs] {
+            ComputeProgress->setRange(0, 0);
+            ComputeProgress->show();
+            StatusLabel->setText(shownAs);
+        });
+        shown.start(150);
+    }
+    QEventLoop loop;
+    {
+        BackgroundJob worker;
+        worker.start([&job, &loop] {
+            job();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }  // the worker is waited for
+    if (!shownAs.isEmpty() && !shown.isActive()) {
+        ComputeProgress->setVisible(barShown);
+        StatusLabel->setText(status);
+    }
+    if (--besideJobs_ == 0 && std::exchange(closeAfterJobs_, false))
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void PlantWindow::saveBeside(const std::function<void()>& write) {
+    saving_ = true;
+    updateActions();
+    runBeside(write, QStringLiteral("Сохранение проекта…"));
+    saving_ = false;
+    updateActions();
+    emit saveFinished();
+}
+
+void PlantWindow::discardBeside(std::unique_ptr<ProjectSession> session) {
+    if (session) runBeside([&session] { session.reset(); });
+}
+
 void PlantWindow::watchLoad() {
     if (!load_) {
         loadWatch_.stop();
         return;
     }
-    if (load_->finished()) finishLoad();
+    if (load_->finished() && besideJobs_ == 0) finishLoad();
 }
 
 void PlantWindow::finishLoad() {
@@ -194,8 +251,10 @@ void PlantWindow::finishLoad() {
     computation_.reset();
     export_.reset();
     watch_.stop();
+    std::unique_ptr<ProjectSession> previous = std::move(session_);
     session_ =
         std::make_unique<ProjectSession>(std::move(outcome.file), std::move(*outcome.project));
+    session_->setSaveRunner([this](const std::function<void()>& write) { saveBeside(write); });
     RecentProjects::opened(path);
     const QString why = outcome.message.empty()
                             ? QStringLiteral("Проект %1 открыт только для чтения.").arg(path)
@@ -206,6 +265,7 @@ void PlantWindow::finishLoad() {
     // main window; a computation under way would refuse it.
     std::vector<std::size_t> left = computeMissingAtOnce();
     showProject();
+    discardBeside(std::move(previous));
     if (readOnly) tell(why);
     startComputation(std::move(left), false);
     then(true);
@@ -229,18 +289,29 @@ void PlantWindow::tellUnsaved(const std::string& message) {
 }
 
 void PlantWindow::reloadProject() {
+    if (besideJobs_ > 0) {
+        QTimer::singleShot(10, this, &PlantWindow::reloadProject);
+        return;
+    }
     if (!session_ || busy()) return;
     // The dialogs hold places in the project as it was.
     for (QDialog* open : findChildren<QDialog*>())
         if (open->isVisible() && !qobject_cast<QMessageBox*>(open)) open->close();
     const QString path = projectPath();
     // Its lock goes first, or the file opened again would find it held by this very window.
-    session_.reset();
+    std::unique_ptr<ProjectSession> previous = std::move(session_);
     showProject();
+    discardBeside(std::move(previous));
     openFile(path, project::OpenIntent::OpenExisting);
 }
 
 void PlantWindow::closeEvent(QCloseEvent* event) {
+    // A write under way ends first, and what is typed goes to the file after it.
+    if (besideJobs_ > 0) {
+        closeAfterJobs_ = true;
+        event->ignore();
+        return;
+    }
     // What is typed in a plant field goes to the file before the file goes; when it cannot be
     // saved, the message says why and the window stays open with what was typed.
     if (!plantEdited()) {
@@ -253,10 +324,11 @@ void PlantWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PlantWindow::releaseProject() {
-    if (!session_) return;
+    if (!session_ || besideJobs_ > 0) return;
     closedProject_ = projectPath();
-    session_.reset();
+    std::unique_ptr<ProjectSession> previous = std::move(session_);
     showProject();
+    discardBeside(std::move(previous));
 }
 
 void PlantWindow::reopenClosedProject() {
