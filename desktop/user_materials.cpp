@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/file_lock.h"
 #include "files/file_replace.h"
 #include "files/whole_file.h"
 #include "report/windows1251.h"
@@ -15,7 +16,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -68,47 +68,6 @@ std::string faultsProblem(const std::string& path, const std::vector<MaterialFil
            "Исправьте файл или перенесите его в другое место: пока в нем есть ошибки, программа "
            "в него не пишет.";
 }
-
-// Holds the exclusive lock of a lock file while it lives; waits for it.
-class FileLock {
-  public:
-    explicit FileLock(const std::string& path) {
-#if defined(_WIN32)
-        handle_ = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) return;
-        OVERLAPPED whole = {};
-        held_ = ::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) != 0;
-#else
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd_ < 0) return;
-        int locked;
-        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        held_ = locked == 0;
-#endif
-    }
-    ~FileLock() {
-#if defined(_WIN32)
-        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-#else
-        if (fd_ >= 0) ::close(fd_);  // which lets the lock go
-#endif
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    bool held() const { return held_; }
-
-  private:
-#if defined(_WIN32)
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
-    bool held_ = false;
-};
 
 std::vector<MaterialEntry> entriesOf(const MaterialSet& materials) {
     std::vector<MaterialEntry> entries;

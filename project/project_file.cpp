@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <random>
 
 #include "files/descriptor.h"
+#include "files/file_lock.h"
 #include "project/connection_guard.h"
 #include "project/project_file_header.h"
 #include "project/project_file_messages.h"
@@ -283,10 +283,10 @@ OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
             outcome.message = messages::cannotOpen(path, messages::reasonOfSystemError(errno));
             return outcome;
         }
-    } else if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    } else if (const int refused = tryLockExclusively(fd.get()); refused != 0) {
         impl->readOnly = true;
         impl->readOnlyMessage =
-            errno == EWOULDBLOCK ? messages::heldByAnother(path) : messages::noLocks(path);
+            refused == EWOULDBLOCK ? messages::heldByAnother(path) : messages::noLocks(path);
     }
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         outcome.message = messages::notRegularFile(path);
