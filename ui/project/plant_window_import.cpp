@@ -19,30 +19,44 @@
 #include "ui/project/uses_import_dialog.h"
 
 namespace tarvesko {
+namespace {
 
-void PlantWindow::importUses() {
-    if (!session_ || busy() || session_->readOnly()) return;
-    auto* dialog = new QFileDialog(this, QStringLiteral("Импорт материалов источников из таблицы"),
-                                   QFileInfo(projectPath()).path(),
+// The dialog that picks a spreadsheet's table to import, opening in the project's folder.
+QFileDialog* tableDialog(QWidget* parent, const QString& title, const QString& name,
+                         const QString& folder) {
+    auto* dialog = new QFileDialog(parent, title, folder,
                                    QStringLiteral("Таблица CSV (*.csv);;Все файлы (*)"));
-    dialog->setObjectName(QStringLiteral("ImportUsesFileDialog"));
+    dialog->setObjectName(name);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+// The table's text in UTF-8 (either dialect); nothing, the user told why, when it cannot be read.
+std::optional<std::string> tableText(QWidget* parent, const QString& path) {
+    std::string message;
+    std::optional<std::string> text = readTableFile(QFile::encodeName(path).toStdString(), message);
+    if (!text) tellProblem(parent, qtText(message));
+    return text;
+}
+
+}  // namespace
+
+void PlantWindow::importUses() {
+    if (!session_ || busy() || session_->readOnly()) return;
+    QFileDialog* dialog =
+        tableDialog(this, QStringLiteral("Импорт материалов источников из таблицы"),
+                    QStringLiteral("ImportUsesFileDialog"), QFileInfo(projectPath()).path());
     connect(dialog, &QFileDialog::fileSelected, this, &PlantWindow::takeUsesFrom);
     dialog->open();
 }
 
 void PlantWindow::takeUsesFrom(const QString& path) {
     if (!session_ || busy() || session_->readOnly()) return;
-    std::string message;
-    const std::optional<std::string> text =
-        readTableFile(QFile::encodeName(path).toStdString(), message);
-    if (!text) {
-        tellProblem(this, qtText(message));
-        return;
-    }
+    const std::optional<std::string> text = tableText(this, path);
+    if (!text) return;
     // The same rules as tarvesko-calc --import-uses: the lines, then the lines against the
     // project as it is now.
     auto table = std::make_shared<project::UseTable>(project::readUseTable(*text, materials_));
@@ -61,27 +75,17 @@ void PlantWindow::takeUsesFrom(const QString& path) {
 
 void PlantWindow::importSources() {
     if (!session_ || busy() || session_->readOnly()) return;
-    auto* dialog = new QFileDialog(this, QStringLiteral("Импорт параметров источников из таблицы"),
-                                   QFileInfo(projectPath()).path(),
-                                   QStringLiteral("Таблица CSV (*.csv);;Все файлы (*)"));
-    dialog->setObjectName(QStringLiteral("ImportSourcesFileDialog"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog =
+        tableDialog(this, QStringLiteral("Импорт параметров источников из таблицы"),
+                    QStringLiteral("ImportSourcesFileDialog"), QFileInfo(projectPath()).path());
     connect(dialog, &QFileDialog::fileSelected, this, &PlantWindow::takeSourcesFrom);
     dialog->open();
 }
 
 void PlantWindow::takeSourcesFrom(const QString& path) {
     if (!session_ || busy() || session_->readOnly()) return;
-    std::string message;
-    const std::optional<std::string> text =
-        readTableFile(QFile::encodeName(path).toStdString(), message);
-    if (!text) {
-        tellProblem(this, qtText(message));
-        return;
-    }
+    const std::optional<std::string> text = tableText(this, path);
+    if (!text) return;
     // The same rules as tarvesko-calc --import-sources.
     auto table = std::make_shared<project::SourceTable>(project::readSourceTable(*text));
     project::refuseConflictsWith(session_->project(), *table);

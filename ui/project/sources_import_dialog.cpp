@@ -8,6 +8,7 @@
 
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
+#include "ui/project/refused_lines.h"
 
 namespace tarvesko {
 
@@ -32,19 +33,10 @@ SourcesImportDialog::SourcesImportDialog(const QString& file, const project::Sou
         const QString kind = qtText(project::kindWord(imported.fields.parameters.kind));
         lines.push_back({imported.line, {number, kind, outcome}, true});
     }
-    for (const project::ImportFault& fault : table.faults)
-        lines.push_back(
-            {fault.line,
-             {QString(), QString(), QStringLiteral("не принята: ") + qtText(fault.text)},
-             false});
-    std::set<int> refused;
-    for (const project::ImportFault& fault : table.faults) refused.insert(fault.line);
+    const int refused = addRefusedLines(lines, table.faults, 3);
     const ImportPreview preview = addImportPreview(
         *this,
-        QStringLiteral("Файл %1: строк принято - %2, не принято - %3. ")
-                .arg(file)
-                .arg(table.sources.size())
-                .arg(refused.size()) +
+        linesSummary(file, table.sources.size(), refused) +
             (table.faults.empty()
                  ? QStringLiteral("Пока вы не нажмете «Принять», ничего не меняется.")
                  : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или примите "

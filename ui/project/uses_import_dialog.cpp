@@ -8,6 +8,7 @@
 
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
+#include "ui/project/refused_lines.h"
 
 namespace tarvesko {
 
@@ -29,19 +30,10 @@ UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable&
                 : QStringLiteral("будет добавлен к новому источнику № ") + number;
         lines.push_back({imported.line, {number, qtText(imported.use.input.brand), outcome}, true});
     }
-    for (const project::ImportFault& fault : table.faults)
-        lines.push_back(
-            {fault.line,
-             {QString(), QString(), QStringLiteral("не принята: ") + qtText(fault.text)},
-             false});
-    std::set<int> refused;
-    for (const project::ImportFault& fault : table.faults) refused.insert(fault.line);
+    const int refused = addRefusedLines(lines, table.faults, 3);
     const ImportPreview preview = addImportPreview(
         *this,
-        QStringLiteral("Файл %1: строк принято - %2, не принято - %3. ")
-                .arg(file)
-                .arg(table.uses.size())
-                .arg(refused.size()) +
+        linesSummary(file, table.uses.size(), refused) +
             (table.faults.empty()
                  ? QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется.")
                  : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или добавьте "

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the previews of the window's imports say alike of a file's lines.
+
+#include <QString>
+#include <set>
+#include <vector>
+
+#include "project/use_import.h"
+#include "ui/common/import_preview.h"
+#include "ui/common/qt_text.h"
+
+namespace tarvesko {
+
+// Adds a line to the preview for each fault, its text in the last of `columns` cells; gives how
+// many of the file's lines were refused (a line may have several faults).
+inline int addRefusedLines(std::vector<PreviewLine>& lines,
+                           const std::vector<project::ImportFault>& faults, int columns) {
+    std::set<int> refused;
+    for (const project::ImportFault& fault : faults) {
+        QStringList cells;
+        for (int i = 1; i < columns; ++i) cells << QString();
+        cells << QStringLiteral("не принята: ") + qtText(fault.text);
+        lines.push_back({fault.line, cells, false});
+        refused.insert(fault.line);
+    }
+    return static_cast<int>(refused.size());
+}
+
+// The first words of a preview's summary.
+inline QString linesSummary(const QString& file, std::size_t taken, int refused) {
+    return QStringLiteral("Файл %1: строк принято - %2, не принято - %3. ")
+        .arg(file)
+        .arg(taken)
+        .arg(refused);
+}
+
+}  // namespace tarvesko
