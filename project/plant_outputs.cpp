@@ -9,29 +9,59 @@ namespace tarvesko::project {
 namespace {
 
 using Computed = std::vector<std::pair<std::size_t, SourceOutcome>>;
+using Sinks = std::vector<std::unique_ptr<PlantSink>>;
 
-// The summary of a plant whose every source is in `computed`, in the project's order; the
-// outcomes are lent to it and handed back.
-void writeSummary(const OutputFolder& folder, const Project& project, Computed& computed,
-                  const OutputEvents& events) {
-    PlantOutcome plant;
-    plant.sources.reserve(computed.size());
-    for (auto& [index, outcome] : computed) plant.sources.push_back(std::move(outcome));
-    plant.gross = plantGross(plant.sources);
-    const auto tell = [&](std::string_view name, bool written, const std::string& message) {
-        if (events.summary) events.summary(folder.pathOf(name), written, message);
-    };
-    std::string message;
-    bool written = writeSummaryCsv(folder, project, plant, message);
-    tell(kSummaryCsvName, written, message);
-    message.clear();
-    written = writeSummaryWorkbook(folder, project, plant, message);
-    tell(kSummaryWorkbookName, written, message);
-    for (std::size_t i = 0; i < computed.size(); ++i)
-        computed[i].second = std::move(plant.sources[i]);
+// One source: computed unless the caller has it, its report written and told, then handed to
+// each of the plant's files.
+SourceOutcome writeSource(const OutputFolder& folder, std::size_t index, const Source& source,
+                          const std::string& name, char decimalSeparator,
+                          const ReportFooter& footer, const OutputEvents& events, Sinks& sinks) {
+    const SourceOutcome* had = events.known ? events.known(index) : nullptr;
+    SourceOutcome outcome = had ? *had : computeSource(source, decimalSeparator);
+    const bool written = writeSourceReport(folder, name, source, outcome, footer);
+    if (events.report) events.report(index, outcome, folder.pathOf(name), written);
+    for (const std::unique_ptr<PlantSink>& sink : sinks) sink->add(index, source, outcome);
+    return outcome;
+}
+
+// After the last source: each of the plant's files put in place and told.
+void finishSinks(const OutputFolder& folder, const Plant& plant, const Totals& gross,
+                 const OutputEvents& events, Sinks& sinks) {
+    if (events.stop && events.stop()) return;
+    for (const std::unique_ptr<PlantSink>& sink : sinks) {
+        std::string message;
+        const bool written = sink->finish(folder, plant, gross, message);
+        if (events.summary) events.summary(folder.pathOf(sink->name()), written, message);
+    }
 }
 
 }  // namespace
+
+Sinks plantSinks(const OutputFolder& folder, const Plant& plant) {
+    Sinks sinks;
+    sinks.push_back(summaryCsvSink(folder));
+    sinks.push_back(summaryWorkbookSink(folder, plant));
+    return sinks;
+}
+
+void streamPlantOutputs(const OutputFolder& folder, const Plant& plant, const NextSource& next,
+                        char decimalSeparator, const ReportFooter& footer,
+                        const OutputEvents& events) {
+    OutputEvents told = events;
+    told.known = nullptr;
+    Sinks sinks = plantSinks(folder, plant);
+    ReportFileNamer names;
+    Totals gross = plantGross({});
+    Source source;
+    for (std::size_t index = 0;; ++index) {
+        if (told.stop && told.stop()) return;
+        if (!next(source)) break;
+        const SourceOutcome outcome = writeSource(folder, index, source, names.next(source.number),
+                                                  decimalSeparator, footer, told, sinks);
+        addToPlantGross(gross, outcome);
+    }
+    finishSinks(folder, plant, gross, told, sinks);
+}
 
 Computed writePlantOutputs(const OutputFolder& folder, const Project& project,
                            char decimalSeparator, const ReportFooter& footer,
@@ -44,18 +74,20 @@ Computed writePlantOutputs(const OutputFolder& folder, const Project& project,
     }
     const std::vector<std::size_t>& sources = only ? *only : all;
     const std::vector<std::string> names = sourceReportFileNames(project);
+    // A part of the plant has no summary, which is of the whole plant.
+    Sinks sinks = only ? Sinks() : plantSinks(folder, project.plant);
     Computed computed;
     computed.reserve(sources.size());
     for (std::size_t index : sources) {
         if (events.stop && events.stop()) return computed;
-        const Source& source = project.sources[index];
-        const SourceOutcome* had = events.known ? events.known(index) : nullptr;
-        SourceOutcome outcome = had ? *had : computeSource(source, decimalSeparator);
-        const bool written = writeSourceReport(folder, names[index], source, outcome, footer);
-        if (events.report) events.report(index, outcome, folder.pathOf(names[index]), written);
-        computed.emplace_back(index, std::move(outcome));
+        computed.emplace_back(index,
+                              writeSource(folder, index, project.sources[index], names[index],
+                                          decimalSeparator, footer, events, sinks));
     }
-    if (!only) writeSummary(folder, project, computed, events);
+    if (only) return computed;
+    Totals gross = plantGross({});
+    for (const auto& [index, outcome] : computed) addToPlantGross(gross, outcome);
+    finishSinks(folder, project.plant, gross, events, sinks);
     return computed;
 }
 

@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "files/output_folder.h"
+#include "project/plant_sink.h"
 #include "project/project_run.h"
 #include "report/report_writer.h"
 
@@ -29,12 +31,29 @@ struct OutputEvents {
     // After each file of the summary: its path, whether it was written and, if not, why (in
     // Russian, naming the path).
     std::function<void(const std::string& path, bool written, const std::string& message)> summary;
-    // Asked before each source: true stops there, and no summary is written.
+    // Asked before each source and before the summary: true stops there, and no summary is
+    // written.
     std::function<bool()> stop;
     // The outcome the caller already has of a source, or nullptr: a source it has is written
     // from that outcome, not computed again.
     std::function<const SourceOutcome*(std::size_t source)> known;
 };
+
+// The files of the whole plant in its folder, in the order they are finished: kSummaryCsvName,
+// then kSummaryWorkbookName. Each is fed every source as it is computed (project/plant_sink.h).
+std::vector<std::unique_ptr<PlantSink>> plantSinks(const OutputFolder& folder, const Plant& plant);
+
+// The next source of a plant read a source at a time, put in `source`; false after the last.
+using NextSource = std::function<bool(Source& source)>;
+
+// What writePlantOutputs does for every source of a plant, for one read a source at a time (the
+// command's, from its file): a source is computed, its report written, handed to each of the
+// plant's files, and gone before the next is read, so that the memory it takes is that of the
+// files' rows, not of the plant. The sources' indexes in the events count from 0 in the order
+// read; `known` is not asked.
+void streamPlantOutputs(const OutputFolder& folder, const Plant& plant, const NextSource& next,
+                        char decimalSeparator, const ReportFooter& footer,
+                        const OutputEvents& events);
 
 // Computes the sources of `project` (those the caller does not know already) and writes their
 // reports into `folder` under the names of
