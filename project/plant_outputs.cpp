@@ -44,23 +44,33 @@ Sinks plantSinks(const OutputFolder& folder, const Plant& plant) {
     return sinks;
 }
 
-void streamPlantOutputs(const OutputFolder& folder, const Plant& plant, const NextSource& next,
-                        char decimalSeparator, const ReportFooter& footer,
-                        const OutputEvents& events) {
-    OutputEvents told = events;
-    told.known = nullptr;
-    Sinks sinks = plantSinks(folder, plant);
-    ReportFileNamer names;
-    Totals gross = plantGross({});
-    Source source;
-    for (std::size_t index = 0;; ++index) {
-        if (told.stop && told.stop()) return;
-        if (!next(source)) break;
-        const SourceOutcome outcome = writeSource(folder, index, source, names.next(source.number),
-                                                  decimalSeparator, footer, told, sinks);
-        addToPlantGross(gross, outcome);
-    }
-    finishSinks(folder, plant, gross, told, sinks);
+PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
+                                     ReportFooter footer, OutputEvents events)
+    : folder_(folder),
+      plant_(std::move(plant)),
+      decimalSeparator_(decimalSeparator),
+      footer_(std::move(footer)),
+      events_(std::move(events)),
+      sinks_(plantSinks(folder_, plant_)),
+      gross_(plantGross({})) {
+    events_.known = nullptr;
+}
+
+PlantOutputStream::~PlantOutputStream() = default;
+
+bool PlantOutputStream::add(const Source& source) {
+    stopped_ = stopped_ || (events_.stop && events_.stop());
+    if (stopped_) return false;
+    const SourceOutcome outcome = writeSource(folder_, added_, source, names_.next(source.number),
+                                              decimalSeparator_, footer_, events_, sinks_);
+    ++added_;
+    addToPlantGross(gross_, outcome);
+    return true;
+}
+
+void PlantOutputStream::finish() {
+    if (!stopped_) finishSinks(folder_, plant_, gross_, events_, sinks_);
+    sinks_.clear();
 }
 
 Computed writePlantOutputs(const OutputFolder& folder, const Project& project,

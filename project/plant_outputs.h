@@ -16,6 +16,7 @@
 #include "files/output_folder.h"
 #include "project/plant_sink.h"
 #include "project/project_run.h"
+#include "project/report_file_names.h"
 #include "report/report_writer.h"
 
 namespace tarvesko::project {
@@ -43,17 +44,36 @@ struct OutputEvents {
 // then kSummaryWorkbookName. Each is fed every source as it is computed (project/plant_sink.h).
 std::vector<std::unique_ptr<PlantSink>> plantSinks(const OutputFolder& folder, const Plant& plant);
 
-// The next source of a plant read a source at a time, put in `source`; false after the last.
-using NextSource = std::function<bool(Source& source)>;
+// What writePlantOutputs does for every source, for a plant handed over a source at a time (the
+// command's, read from its file): add() computes a source, writes its report, hands it to each of
+// the plant's files and keeps nothing of it; finish() puts the plant's files in place after the
+// last. So the memory it takes is that of the files' rows, not of the plant. The sources' indexes
+// in the events count from 0 in the order added; `known` is not asked. Dropped unfinished, it
+// leaves none of the plant's files.
+class PlantOutputStream {
+  public:
+    PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
+                      ReportFooter footer, OutputEvents events);
+    ~PlantOutputStream();
+    PlantOutputStream(const PlantOutputStream&) = delete;
+    PlantOutputStream& operator=(const PlantOutputStream&) = delete;
 
-// What writePlantOutputs does for every source of a plant, for one read a source at a time (the
-// command's, from its file): a source is computed, its report written, handed to each of the
-// plant's files, and gone before the next is read, so that the memory it takes is that of the
-// files' rows, not of the plant. The sources' indexes in the events count from 0 in the order
-// read; `known` is not asked.
-void streamPlantOutputs(const OutputFolder& folder, const Plant& plant, const NextSource& next,
-                        char decimalSeparator, const ReportFooter& footer,
-                        const OutputEvents& events);
+    // False, and nothing done, once events.stop has said to stop.
+    bool add(const Source& source);
+    void finish();
+
+  private:
+    const OutputFolder& folder_;
+    Plant plant_;
+    char decimalSeparator_;
+    ReportFooter footer_;
+    OutputEvents events_;
+    std::vector<std::unique_ptr<PlantSink>> sinks_;
+    ReportFileNamer names_;
+    Totals gross_;
+    std::size_t added_ = 0;
+    bool stopped_ = false;
+};
 
 // Computes the sources of `project` (those the caller does not know already) and writes their
 // reports into `folder` under the names of

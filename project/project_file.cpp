@@ -405,6 +405,18 @@ std::string placeOf(const Source& source, std::size_t use) {
            " источника № " + source.number + ")";
 }
 
+// Why a read of the file's rows failed, in Russian naming the path; empty when it did not.
+std::string readProblem(const std::string& path, sqlite3* db, const RowsOutcome& read, bool ours) {
+    if (read.code == SQLITE_OK && !ours) return messages::foreignSchema(path);
+    if (read.code != SQLITE_OK)
+        return (read.code & 0xff) == SQLITE_CORRUPT
+                   ? messages::damaged(path, "файл обрезан или испорчен")
+                   : messages::cannotRead(path,
+                                          messages::reasonOf(read.code, sqlite3_system_errno(db)));
+    if (read.malformed) return messages::damaged(path, "в таблицах проекта недопустимые значения");
+    return {};
+}
+
 }  // namespace
 
 std::optional<Project> ProjectFile::load(std::string& message) const {
@@ -420,21 +432,8 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
     Project project;
     RowsOutcome read = rc == SQLITE_OK && ours ? impl_->rows.load(project) : RowsOutcome{rc, false};
     if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
-    if (read.code == SQLITE_OK && !ours) {
-        message = messages::foreignSchema(impl_->path);
-        return std::nullopt;
-    }
-    if (read.code != SQLITE_OK) {
-        message = (read.code & 0xff) == SQLITE_CORRUPT
-                      ? messages::damaged(impl_->path, "файл обрезан или испорчен")
-                      : messages::cannotRead(
-                            impl_->path, messages::reasonOf(read.code, sqlite3_system_errno(db)));
-        return std::nullopt;
-    }
-    if (read.malformed) {
-        message = messages::damaged(impl_->path, "в таблицах проекта недопустимые значения");
-        return std::nullopt;
-    }
+    message = readProblem(impl_->path, db, read, ours);
+    if (!message.empty()) return std::nullopt;
     for (const Source& source : project.sources)
         for (std::size_t use = 0; use < source.uses.size(); ++use)
             if (const std::optional<std::string> fault = snapshotFault(source.uses[use].material)) {
@@ -443,6 +442,34 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
             }
     impl_->dataVersion = data;
     return project;
+}
+
+bool ProjectFile::readEach(const std::function<void(const Plant&)>& plant,
+                           const std::function<bool(Source&)>& each, std::string& message) const {
+    sqlite3* db = impl_->db.get();
+    impl_->guard.start();
+    int rc = sqlite::execute(db, "BEGIN");
+    bool ours = false;
+    if (rc == SQLITE_OK) rc = schemaIs(db, impl_->schema, ours);
+    std::string fault;
+    const auto checked = [&](Source& source) {
+        for (std::size_t use = 0; use < source.uses.size(); ++use)
+            if (const std::optional<std::string> wrong = snapshotFault(source.uses[use].material)) {
+                fault = messages::badMaterial(impl_->path, placeOf(source, use), *wrong);
+                return false;
+            }
+        return each(source);
+    };
+    const RowsOutcome read =
+        rc == SQLITE_OK && ours ? impl_->rows.readEach(plant, checked) : RowsOutcome{rc, false};
+    if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
+    message = readProblem(impl_->path, db, read, ours);
+    if (!message.empty()) return false;
+    if (!fault.empty()) {
+        message = std::move(fault);
+        return false;
+    }
+    return true;
 }
 
 bool ProjectFile::save(Project& project, std::string& message) {
