@@ -458,7 +458,10 @@ bool ProjectFile::readEach(const std::function<void(const Plant&)>& plant,
                 fault = messages::badMaterial(impl_->path, placeOf(source, use), *wrong);
                 return false;
             }
-        return each(source);
+        const bool more = each(source);
+        // The time the caller takes with a source is its own: the limit holds for reading each.
+        impl_->guard.start();
+        return more;
     };
     const RowsOutcome read =
         rc == SQLITE_OK && ours ? impl_->rows.readEach(plant, checked) : RowsOutcome{rc, false};
