@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/project_command.h"
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -95,8 +96,15 @@ bool writeOutputs(const OutputFolder& folder, const Project& project, char decim
 bool writeOutputsAsRead(const OutputFolder& folder, const ProjectFile& file, char decimalSeparator,
                         const ReportFooter& footer, std::ostream& out, bool& inputErrors) {
     bool written = true;
-    std::string current;  // the number of the source being written
-    const auto numberOf = [&current](std::size_t) -> std::string_view { return current; };
+    // The numbers of the sources read whose reports are not told yet, oldest first: a report is
+    // told a few sources after it was read.
+    std::deque<std::string> numbers;
+    std::string told;
+    const auto numberOf = [&numbers, &told](std::size_t) -> std::string_view {
+        told = std::move(numbers.front());
+        numbers.pop_front();
+        return told;
+    };
     const project::OutputEvents events = toldOn(out, numberOf, written, inputErrors);
     std::optional<project::PlantOutputStream> stream;
     std::string problem;
@@ -105,7 +113,7 @@ bool writeOutputsAsRead(const OutputFolder& folder, const ProjectFile& file, cha
             stream.emplace(folder, plant, decimalSeparator, footer, events);
         },
         [&](project::Source& source) {
-            current = source.number;
+            numbers.push_back(source.number);
             return stream->add(source);
         },
         problem);

@@ -180,10 +180,14 @@ bool measure(const fs::path& scratch, const std::string& calc, const std::string
     std::uintmax_t bytes = 0;
     if (!listFiles(first, list, files, bytes)) return false;
     std::vector<double> command, floor, peak, floorPeak;
+    // Every run starts with what the one before left for the disk on it, and no files deleted
+    // just before it: ext4 looks past the inodes of files deleted a few seconds ago when it
+    // makes a file, which would charge one run for the last one's clean-up.
     for (int r = 0; r < rounds; ++r) {
         const fs::path ours = scratch / ("command-" + std::to_string(r));
         const fs::path theirs = scratch / ("floor-" + std::to_string(r));
         for (int turn = 0; turn < 2; ++turn) {
+            ::sync();
             if ((turn == 0) == (r % 2 == 0)) {
                 if (!spawnAndTime(calc, {"--project", project, "--output-dir", ours.string()}, run))
                     return false;
@@ -196,8 +200,10 @@ bool measure(const fs::path& scratch, const std::string& calc, const std::string
                 floorPeak.push_back(run.peakMiB);
             }
         }
-        fs::remove_all(ours);
-        fs::remove_all(theirs);
+    }
+    for (int r = 0; r < rounds; ++r) {
+        fs::remove_all(scratch / ("command-" + std::to_string(r)));
+        fs::remove_all(scratch / ("floor-" + std::to_string(r)));
     }
     fs::remove_all(first);
     fs::remove(project);

@@ -6,6 +6,7 @@
 // --output-dir write them — in one order, by one loop, so that they cannot drift apart.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,11 +46,15 @@ struct OutputEvents {
 std::vector<std::unique_ptr<PlantSink>> plantSinks(const OutputFolder& folder, const Plant& plant);
 
 // What writePlantOutputs does for every source, for a plant handed over a source at a time (the
-// command's, read from its file): add() computes a source, writes its report, hands it to each of
-// the plant's files and keeps nothing of it; finish() puts the plant's files in place after the
-// last. So the memory it takes is that of the files' rows, not of the plant. The sources' indexes
-// in the events count from 0 in the order added; `known` is not asked. Dropped unfinished, it
-// leaves none of the plant's files.
+// command's, read from its file): add() computes a source, renders its report and hands it to
+// each of the plant's files; the report is put in place on a thread of its own meanwhile, so
+// that the next source is computed while the disk syncs this one's file. finish() puts the
+// plant's files in place after the last. Nothing of a source is kept once its report is
+// written but what the plant's files need, so the memory it takes is that of a few reports and
+// the files' rows, not of the plant. The events come in the sources' order, each report's a
+// few sources late, on the thread that calls add() and finish(); the sources' indexes count
+// from 0 in the order added; `known` is not asked. Dropped unfinished, it waits for the reports
+// under way and leaves none of the plant's files.
 class PlantOutputStream {
   public:
     PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
@@ -63,6 +68,11 @@ class PlantOutputStream {
     void finish();
 
   private:
+    struct Pending;
+    class ReportPutter;
+    // The oldest report under way waited for and told.
+    void tellOldest();
+
     const OutputFolder& folder_;
     Plant plant_;
     char decimalSeparator_;
@@ -73,6 +83,8 @@ class PlantOutputStream {
     Totals gross_;
     std::size_t added_ = 0;
     bool stopped_ = false;
+    std::deque<Pending> pending_;
+    std::unique_ptr<ReportPutter> putter_;  // last: it ends before what it writes from goes
 };
 
 // Computes the sources of `project` (those the caller does not know already) and writes their

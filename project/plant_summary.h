@@ -34,6 +34,8 @@ std::string summaryCsv(const Project& project, const PlantOutcome& outcome);
 // - kUsesSheetName: a line per use: source, its place at the source, brand, kind, method, the
 //   numeric inputs as typed (texts), the split, the origin of the composition (the user's source
 //   with it), whether it is in the totals, and the run's messages.
+// Made in libxlsxwriter's constant-memory mode, as the plant's folder gets it: each text is in
+// its cell (an inline string), none in a table shared by the cells.
 // Nothing when it could not be made.
 inline constexpr std::string_view kSourcesSheetName = "Выбросы по источникам";
 inline constexpr std::string_view kUsesSheetName = "Материалы источников";

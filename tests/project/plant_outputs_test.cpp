@@ -177,17 +177,20 @@ TEST(PlantOutputs, APlantHandedOverASourceAtATimeGivesTheSameFiles) {
               std::ptrdiff_t(names.size() + 1));
 }
 
-// Stopped halfway, it leaves the reports written so far and no summary, nor a temporary file.
+// Stopped halfway, it leaves the reports written so far, each told, and no summary, nor a
+// temporary file.
 TEST(PlantOutputs, APlantStreamStoppedLeavesNoSummary) {
     testsupport::ScratchFolder scratch;
     const project::Project plant = smallPlant();
     const OutputFolder folder(scratch.path().string());
     std::vector<std::string> lines;
     project::OutputEvents events = recording(lines);
-    events.stop = [&lines] { return lines.size() == 1; };
+    bool stop = false;
+    events.stop = [&stop] { return stop; };
     {
         project::PlantOutputStream stream(folder, plant.plant, '.', kFooter, events);
         EXPECT_TRUE(stream.add(plant.sources[0]));
+        stop = true;
         EXPECT_FALSE(stream.add(plant.sources[1]));
         stream.finish();
     }
