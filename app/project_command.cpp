@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/project_command.h"
 
+#include <deque>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "calc/messages.h"
@@ -34,21 +38,17 @@ std::string refusedLine(const std::string& path, const project::ImportFault& fau
            fault.text;
 }
 
-// Every source's report and the summary into the folder; false when any could not be written,
-// which its own line tells, naming the path.
-bool writeOutputs(const std::string& folderPath, const Project& project, char decimalSeparator,
-                  const ReportFooter& footer, std::ostream& out, bool& inputErrors) {
-    // The project may be someone else's, with links among the files of the reports' names.
-    const OutputFolder folder(folderPath);
-    if (!folder.isOpen()) {
-        line(out, "message: ", folder.problem());
-        return false;
-    }
-    bool written = true;
+// What the plant's writing tells, as lines of `out`: each source's messages and report, each
+// summary file; `written` false when any file could not be written, `inputErrors` true when a
+// use had an input error. `numberOf` gives a source's number by its index.
+project::OutputEvents toldOn(std::ostream& out,
+                             const std::function<std::string_view(std::size_t)>& numberOf,
+                             bool& written, bool& inputErrors) {
     project::OutputEvents events;
-    events.report = [&](std::size_t s, const project::SourceOutcome& computed,
+    events.report = [&out, numberOf, &written, &inputErrors](
+                        std::size_t s, const project::SourceOutcome& computed,
                         const std::string& path, bool reported) {
-        line(out, "source: ", project.sources[s].number);
+        line(out, "source: ", numberOf(s));
         for (std::size_t u = 0; u < computed.uses.size(); ++u) {
             const std::string label = "use " + std::to_string(u + 1) + ": message: ";
             for (const std::string& message : computed.uses[u].messages) line(out, label, message);
@@ -61,7 +61,8 @@ bool writeOutputs(const std::string& folderPath, const Project& project, char de
             written = false;
         }
     };
-    events.summary = [&](const std::string& path, bool summarised, const std::string& message) {
+    events.summary = [&out, &written](const std::string& path, bool summarised,
+                                      const std::string& message) {
         if (summarised) {
             line(out, "summary: ", path);
         } else {
@@ -69,8 +70,69 @@ bool writeOutputs(const std::string& folderPath, const Project& project, char de
             written = false;
         }
     };
-    project::writePlantOutputs(folder, project, decimalSeparator, footer, events);
+    return events;
+}
+
+// Every source's report and the summary into the folder, of a project in memory (one just
+// imported into); false when any could not be written, which its own line tells, naming the
+// path.
+bool writeOutputs(const OutputFolder& folder, const Project& project, char decimalSeparator,
+                  const ReportFooter& footer, std::ostream& out, bool& inputErrors) {
+    bool written = true;
+    const auto numberOf = [&project](std::size_t s) -> std::string_view {
+        return project.sources[s].number;
+    };
+    project::OutputEvents events = toldOn(out, numberOf, written, inputErrors);
+    // Each outcome is told and gone: the command keeps none of them.
+    project::PlantOutputStream stream(folder, project.plant, decimalSeparator, footer, events);
+    for (const project::Source& source : project.sources) stream.add(source);
+    stream.finish();
     return written;
+}
+
+// The same for the project in its file, read a source at a time: a source is computed, written
+// and gone before the next is read, so that a plant of any size takes the memory of its summary.
+// A file that cannot be read to its end stops the writing there, the summary left unwritten, and
+// is told in a line.
+bool writeOutputsAsRead(const OutputFolder& folder, const ProjectFile& file, char decimalSeparator,
+                        const ReportFooter& footer, std::ostream& out, bool& inputErrors) {
+    bool written = true;
+    // The numbers of the sources read whose reports are not told yet, oldest first: a report is
+    // told a few sources after it was read.
+    std::deque<std::string> numbers;
+    std::string told;
+    const auto numberOf = [&numbers, &told](std::size_t) -> std::string_view {
+        told = std::move(numbers.front());
+        numbers.pop_front();
+        return told;
+    };
+    const project::OutputEvents events = toldOn(out, numberOf, written, inputErrors);
+    std::optional<project::PlantOutputStream> stream;
+    std::string problem;
+    const bool read = file.readEach(
+        [&](const project::Plant& plant) {
+            stream.emplace(folder, plant, decimalSeparator, footer, events);
+        },
+        [&](project::Source& source) {
+            numbers.push_back(source.number);
+            return stream->add(source);
+        },
+        problem);
+    if (!read) {
+        line(out, "message: ", problem);
+        return false;
+    }
+    if (stream) stream->finish();
+    return written;
+}
+
+// The folder of the plant's files, or a line saying why there is none.
+std::optional<OutputFolder> openFolder(const std::string& folderPath, std::ostream& out) {
+    // The project may be someone else's, with links among the files of the reports' names.
+    OutputFolder folder(folderPath);
+    if (folder.isOpen()) return folder;
+    line(out, "message: ", folder.problem());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -132,6 +194,29 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     }
     if (!opened.message.empty()) line(out, "message: ", opened.message);
     std::string problem;
+    bool success = true;
+    if (!changing) {
+        // Read through once before anything is written, as a load would: a file that cannot be
+        // read is refused whole, not found out halfway through the reports.
+        if (!file.readEach([](const project::Plant&) {}, [](project::Source&) { return true; },
+                           problem)) {
+            stopLine(err, problem);
+            return kExitUsage;
+        }
+        if (options.outputDir) {
+            bool inputErrors = false;
+            const std::optional<OutputFolder> folder = openFolder(*options.outputDir, out);
+            const bool written = folder && writeOutputsAsRead(*folder, file, decimalSeparator,
+                                                              footer, out, inputErrors);
+            success = written && !inputErrors;
+        }
+        out << "outcome: "
+            << (!success            ? "error"
+                : options.outputDir ? "report"
+                                    : "imported")
+            << '\n';
+        return success ? kExitReport : kExitInputError;
+    }
     std::optional<Project> loaded = file.load(problem);
     if (!loaded) {
         stopLine(err, problem);
@@ -139,8 +224,7 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     }
     Project& project = *loaded;
 
-    bool success = true;
-    if (changing) {
+    {
         // The sources first, so that the uses are held against the sources as they will be;
         // all or nothing as above, and only now can the lines be held against the project.
         project::refuseConflictsWith(project, sources);
@@ -165,8 +249,9 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     }
     if (options.outputDir) {
         bool inputErrors = false;
+        const std::optional<OutputFolder> folder = openFolder(*options.outputDir, out);
         const bool written =
-            writeOutputs(*options.outputDir, project, decimalSeparator, footer, out, inputErrors);
+            folder && writeOutputs(*folder, project, decimalSeparator, footer, out, inputErrors);
         success = success && written && !inputErrors;
     }
     out << "outcome: "

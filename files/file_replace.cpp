@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "files/descriptor.h"
 #include "files/removed_on_signal.h"
@@ -74,6 +75,27 @@ bool replaceFileContents(const std::string& path, std::string_view bytes) {
     }
     fs::remove(temporary, error);
     return false;
+}
+
+OwnFileWriter::OwnFileWriter(int folder, std::string name, const std::string& folderPath)
+    : folder_(folder), name_(std::move(name)), temporary_((fs::path(folderPath) / name_).string()) {
+    good_ = !name_.empty();
+}
+
+OwnFileWriter::~OwnFileWriter() = default;
+
+void OwnFileWriter::discard() { parts_.clear(); }
+
+bool OwnFileWriter::write(std::string_view bytes) {
+    if (good_) parts_.append(bytes);
+    return good_;
+}
+
+bool OwnFileWriter::finish() {
+    const bool done = good_ && replaceFileContents(temporary_, parts_);
+    good_ = false;
+    discard();
+    return done;
 }
 
 void installTemporaryFileCleanup() {}
@@ -379,6 +401,65 @@ bool replaceOwnFile(int folder, const std::string& name, std::string_view bytes)
     // followed: a link that appears in between is gone, and what it led to untouched.
     if (!S_ISREG(target.st_mode)) return false;
     return replaceInFolder(folder, name, &target, bytes);
+}
+
+OwnFileWriter::OwnFileWriter(int folder, std::string name, const std::string& folderPath)
+    : folder_(folder), name_(std::move(name)) {
+    if (name_.empty() || name_ == "." || name_ == ".." || name_.find('/') != std::string::npos)
+        return;
+    struct stat target;
+    replacing_ = ::fstatat(folder_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISREG(target.st_mode);
+    for (int attempt = 0; attempt < 16 && file_ < 0; ++attempt) {
+        temporary_ = temporaryName();
+        // Until it takes the old mode, a file that replaces one is readable by nobody but its
+        // writer.
+        file_ = ::openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                         replacing_ ? 0600 : 0666);
+        if (file_ < 0 && errno != EEXIST) break;
+    }
+    if (file_ < 0) return;
+    removed_ = RemovedOnSignal(folderPath + "/" + temporary_, RemovedOnSignal::Kind::File);
+    good_ = true;
+}
+
+OwnFileWriter::~OwnFileWriter() { discard(); }
+
+void OwnFileWriter::discard() {
+    if (file_ < 0) return;
+    ::close(file_);
+    file_ = -1;
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+    removed_.release();
+    good_ = false;
+}
+
+bool OwnFileWriter::write(std::string_view bytes) {
+    good_ = good_ && writeAll(file_, bytes);
+    return good_;
+}
+
+bool OwnFileWriter::finish() {
+    if (!good_) {
+        discard();
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(replacing);
+    struct stat target;
+    bool done = true;
+    if (::fstatat(folder_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0)
+        done = S_ISREG(target.st_mode) && takeOverOwnerAndMode(file_, target);
+    else
+        done = errno == ENOENT;
+    // The rename must not reach the disk before the content does.
+    done = done && ::fsync(file_) == 0;
+    const int file = std::exchange(file_, -1);
+    done = ::close(file) == 0 && done;
+    done = done && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
+    if (!done) ::unlinkat(folder_, temporary_.c_str(), 0);
+    removed_.release();
+    good_ = false;
+    return done;
 }
 
 void installTemporaryFileCleanup() {

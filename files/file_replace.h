@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/removed_on_signal.h"
+
 namespace tarvesko {
 
 // Puts `bytes` at `path` so that whatever reads it sees either what was there or all of the new
@@ -35,6 +37,42 @@ bool replaceOwnFile(int folder, const std::string& name, std::string_view bytes)
 // (SIGKILL, a power cut) left there.
 void sweepLeftTemporaries(int folder);
 #endif
+
+// The file `name` of the folder open at `folder`, written a part at a time as it is made (a
+// plant's summary, whose rows come source by source) and put in place at the end as
+// replaceOwnFile puts it: the parts go to a new temporary file in the folder, which finish()
+// syncs and renames to `name` when there is nothing of that name or a regular file. Until then
+// what `name` names is as it was; a writer that goes unfinished removes its temporary file, and so
+// do SIGINT, SIGTERM and SIGHUP meanwhile (through the folder's path, `folderPath`).
+class OwnFileWriter {
+  public:
+    OwnFileWriter(int folder, std::string name, const std::string& folderPath);
+    ~OwnFileWriter();
+    OwnFileWriter(const OwnFileWriter&) = delete;
+    OwnFileWriter& operator=(const OwnFileWriter&) = delete;
+
+    // Whether the temporary file was made and every write so far went through.
+    bool good() const { return good_; }
+    bool write(std::string_view bytes);
+    // The temporary file, for a library that writes only to a path it opens itself; -1 when
+    // none was made, and on Windows, where the parts are kept until finish().
+    int descriptor() const { return file_; }
+    // Syncs the file and renames it to `name`; false, and the temporary file gone, when any of
+    // it failed or something else than a regular file is there under `name`.
+    bool finish();
+
+  private:
+    void discard();
+
+    int folder_;  // unused on Windows
+    std::string name_;
+    std::string temporary_;  // on Windows the path of the file
+    std::string parts_;      // on Windows only
+    int file_ = -1;
+    bool replacing_ = false;  // a regular file was there when the writing began
+    bool good_ = false;
+    RemovedOnSignal removed_;
+};
 
 // Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress (and the
 // paths kept by RemovedOnSignal, files/removed_on_signal.h), then end the process as the signal

@@ -115,4 +115,9 @@ bool OutputFolder::put(const std::string& name, std::string_view bytes) const {
 #endif
 }
 
+std::unique_ptr<OwnFileWriter> OutputFolder::startFile(const std::string& name) const {
+    if (!isOpen()) return nullptr;
+    return std::make_unique<OwnFileWriter>(descriptor_, name, path_);
+}
+
 }  // namespace tarvesko

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "files/file_replace.h"
 
 namespace tarvesko {
 
@@ -38,6 +41,10 @@ class OutputFolder {
     // in place, when there is nothing of that name or a regular file; false for anything else
     // there (a link above all), and when the file could not be written.
     bool put(const std::string& name, std::string_view bytes) const;
+
+    // The file `name` (one name, no path) written a part at a time and put in place as put()
+    // puts it (files/file_replace.h, OwnFileWriter); null when the folder is not open.
+    std::unique_ptr<OwnFileWriter> startFile(const std::string& name) const;
 
   private:
     std::string path_;

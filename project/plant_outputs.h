@@ -6,14 +6,18 @@
 // --output-dir write them — in one order, by one loop, so that they cannot drift apart.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "files/output_folder.h"
+#include "project/plant_sink.h"
 #include "project/project_run.h"
+#include "project/report_file_names.h"
 #include "report/report_writer.h"
 
 namespace tarvesko::project {
@@ -29,11 +33,60 @@ struct OutputEvents {
     // After each file of the summary: its path, whether it was written and, if not, why (in
     // Russian, naming the path).
     std::function<void(const std::string& path, bool written, const std::string& message)> summary;
-    // Asked before each source: true stops there, and no summary is written.
+    // Asked before each source and before the summary: true stops there, and no summary is
+    // written.
     std::function<bool()> stop;
     // The outcome the caller already has of a source, or nullptr: a source it has is written
     // from that outcome, not computed again.
     std::function<const SourceOutcome*(std::size_t source)> known;
+};
+
+// The files of the whole plant in its folder, in the order they are finished: kSummaryCsvName,
+// kSummaryWorkbookName, then the inventory's (inventorySinks). Each is fed every source as it
+// is computed (project/plant_sink.h).
+std::vector<std::unique_ptr<PlantSink>> plantSinks(const OutputFolder& folder, const Plant& plant,
+                                                   const ReportFooter& footer);
+
+// What writePlantOutputs does for every source, for a plant handed over a source at a time (the
+// command's, read from its file): add() computes a source, renders its report and hands it to
+// each of the plant's files; the report is put in place on a thread of its own meanwhile, so
+// that the next source is computed while the disk syncs this one's file. finish() puts the
+// plant's files in place after the last. Nothing of a source is kept once its report is
+// written but what the plant's files need, so the memory it takes is that of a few reports and
+// the files' rows, not of the plant. The events come in the sources' order, each report's a
+// few sources late, on the thread that calls add() and finish(); the sources' indexes count
+// from 0 in the order added; `known` is not asked. Dropped unfinished, it waits for the reports
+// under way and leaves none of the plant's files.
+class PlantOutputStream {
+  public:
+    PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
+                      ReportFooter footer, OutputEvents events);
+    ~PlantOutputStream();
+    PlantOutputStream(const PlantOutputStream&) = delete;
+    PlantOutputStream& operator=(const PlantOutputStream&) = delete;
+
+    // False, and nothing done, once events.stop has said to stop.
+    bool add(const Source& source);
+    void finish();
+
+  private:
+    struct Pending;
+    class ReportPutter;
+    // The oldest report under way waited for and told.
+    void tellOldest();
+
+    const OutputFolder& folder_;
+    Plant plant_;
+    char decimalSeparator_;
+    ReportFooter footer_;
+    OutputEvents events_;
+    std::vector<std::unique_ptr<PlantSink>> sinks_;
+    ReportFileNamer names_;
+    Totals gross_;
+    std::size_t added_ = 0;
+    bool stopped_ = false;
+    std::deque<Pending> pending_;
+    std::unique_ptr<ReportPutter> putter_;  // last: it ends before what it writes from goes
 };
 
 // Computes the sources of `project` (those the caller does not know already) and writes their

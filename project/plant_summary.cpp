@@ -3,13 +3,24 @@
 
 #include <xlsxwriter.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "calc/csv_field.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
 #include "files/file_replace.h"
+#include "files/removed_on_signal.h"
 #include "project/report_file_names.h"
 #include "report/summary_table.h"
 
@@ -118,23 +129,141 @@ struct Formats {
 // Every column as wide as its title or its longest value, within reason: a longer text runs on.
 constexpr double kNarrowest = 8, kWidest = 60;
 
-bool writeSourcesSheet(lxw_workbook* book, const Project& project, const PlantOutcome& outcome,
-                       const Formats& formats) {
-    lxw_format* bold = formats.bold;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSourcesSheetName).c_str());
-    if (!sheet) return false;
-    SheetWriter out(sheet);
-    out.text(0, 0, text::kPlant, bold);
-    out.note(0, 1, project.plant.name);
+// A folder of this process's own for libxlsxwriter's temporary files, which it names by a
+// guessable pattern: in the shared temporary folder another user could have made those names
+// first. Made by mkdtemp (a name nobody can guess, for its owner alone) and removed again; the
+// library removes each of its files as soon as it has opened it, so a run that is killed leaves
+// at most the empty folder, and not even that for SIGINT, SIGTERM and SIGHUP.
+class PrivateScratch {
+  public:
+    PrivateScratch() {
+#if !defined(_WIN32)
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        std::string pattern =
+            ((error ? std::filesystem::path("/tmp") : folder) / "tarvesko-xlsx-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        path_ = std::move(pattern);
+        removed_ = RemovedOnSignal(path_, RemovedOnSignal::Kind::Folder);
+#endif
+    }
+    ~PrivateScratch() {
+#if !defined(_WIN32)
+        if (!path_.empty()) ::rmdir(path_.c_str());
+#endif
+    }
+    PrivateScratch(const PrivateScratch&) = delete;
+    PrivateScratch& operator=(const PrivateScratch&) = delete;
 
-    constexpr lxw_row_t kTitles = 2;
-    for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column)
-        out.text(kTitles, lxw_col_t(column), text::kSourceColumns[column], bold);
-    lxw_row_t row = kTitles + 1;
-    const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
-    for (std::size_t s = 0; s < count; ++s) {
-        const Source& source = project.sources[s];
-        const SourceOutcome& computed = outcome.sources[s];
+    // Empty when none could be made: the library then takes its own default.
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    RemovedOnSignal removed_;
+};
+
+// The summary workbook written source by source, in libxlsxwriter's constant-memory mode: a row
+// goes to the library's temporary file as soon as a later one is begun, so that the workbook
+// holds its current rows and the widths of its columns, whatever the size of the plant. Every
+// row of a sheet comes after the one before it, as that mode needs. The file at `path` is the
+// library's to open and is complete once close() is true.
+class SummaryBook {
+  public:
+    SummaryBook(const std::string& path, const Plant& plant) {
+        // libxlsxwriter writes its numbers with printf, which follows the C library's locale.
+        const exports::CNumericLocale numbers;
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        // Kept for as long as the workbook: the library may keep the very text.
+        tmpdir_ = scratch_.path();
+        if (!tmpdir_.empty()) options.tmpdir = tmpdir_.data();
+        book_ = workbook_new_opt(path.c_str(), &options);
+        if (!book_) return;
+        title_ = "Сводка выбросов";
+        if (!plant.name.empty()) title_.append(" — ").append(plant.name);
+        lxw_doc_properties properties = {};
+        properties.title = title_.data();
+        ok_ = workbook_set_properties(book_, &properties) == LXW_NO_ERROR;
+        formats_.bold = workbook_add_format(book_);
+        format_set_bold(formats_.bold);
+        format_set_text_wrap(formats_.bold);
+        formats_.title = workbook_add_format(book_);
+        format_set_bold(formats_.title);
+
+        lxw_worksheet* sources =
+            workbook_add_worksheet(book_, std::string(kSourcesSheetName).c_str());
+        lxw_worksheet* uses = workbook_add_worksheet(book_, std::string(kUsesSheetName).c_str());
+        if (!sources || !uses) {
+            ok_ = false;
+            return;
+        }
+        sources_.emplace(sources);
+        sources_->text(0, 0, text::kPlant, formats_.bold);
+        sources_->note(0, 1, plant.name);
+        for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column)
+            sources_->text(kTitles, lxw_col_t(column), text::kSourceColumns[column], formats_.bold);
+        sourcesRow_ = kTitles + 1;
+        uses_.emplace(uses);
+        for (std::size_t column = 0; column < std::size(text::kUseColumns); ++column)
+            uses_->text(0, lxw_col_t(column), text::kUseColumns[column], formats_.bold);
+        usesRow_ = 1;
+    }
+    ~SummaryBook() {
+        // One left unfinished (the writing stopped) is closed all the same: that frees it, and
+        // its file is thrown away.
+        if (book_) {
+            const exports::CNumericLocale numbers;
+            workbook_close(book_);
+        }
+    }
+    SummaryBook(const SummaryBook&) = delete;
+    SummaryBook& operator=(const SummaryBook&) = delete;
+
+    void add(const Source& source, const SourceOutcome& computed) {
+        if (!sources_ || !uses_) return;
+        const exports::CNumericLocale numbers;
+        addSourceLines(source, computed);
+        addUseLines(source, computed);
+    }
+
+    // The plant's gross at the end of the first sheet, then the file written; false when any of
+    // the workbook could not be made.
+    bool close(const Totals& gross) {
+        if (!book_) return false;
+        const exports::CNumericLocale numbers;
+        if (sources_ && uses_) {
+            SheetWriter& out = *sources_;
+            lxw_row_t row = sourcesRow_ + 1;
+            out.note(row++, 0, text::kPlantTotalLine, formats_.title);
+            for (const SubstanceTotal& total : gross) {
+                if (total.gross == 0) continue;
+                const SubstanceFacts& facts =
+                    kSubstances[static_cast<std::size_t>(total.substance)];
+                out.text(row, 3, facts.code);
+                out.text(row, 4, facts.tableName);
+                out.number(row, 6, exports::asPrinted(total.gross));
+                ++row;
+            }
+            out.fitColumns(0, lxw_col_t(std::size(text::kSourceColumns) - 1), kNarrowest, kWidest);
+            out.pageSetup(kTitles);
+            out.landscape();
+            uses_->fitColumns(0, lxw_col_t(std::size(text::kUseColumns) - 1), kNarrowest, kWidest);
+            uses_->pageSetup(0);
+            uses_->landscape();
+        }
+        const bool ok = ok_ && sources_ && uses_ && sources_->ok() && uses_->ok();
+        // Closing writes the file, and frees the workbook whatever happens.
+        const bool closed = workbook_close(std::exchange(book_, nullptr)) == LXW_NO_ERROR;
+        return ok && closed;
+    }
+
+  private:
+    static constexpr lxw_row_t kTitles = 2;
+
+    void addSourceLines(const Source& source, const SourceOutcome& computed) {
+        SheetWriter& out = *sources_;
+        lxw_row_t& row = sourcesRow_;
         std::string note(source.simultaneous ? text::kSimultaneous : text::kSeparate);
         if (computed.erroneousUses > 0)
             note.append("; ").append(text::kLeftOut).append(std::to_string(computed.erroneousUses));
@@ -161,34 +290,10 @@ bool writeSourcesSheet(lxw_workbook* book, const Project& project, const PlantOu
             sourceCells(row++);
         }
     }
-    ++row;
-    out.note(row++, 0, text::kPlantTotalLine, formats.title);
-    for (const SubstanceTotal& total : outcome.gross) {
-        if (total.gross == 0) continue;
-        const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
-        out.text(row, 3, facts.code);
-        out.text(row, 4, facts.tableName);
-        out.number(row, 6, exports::asPrinted(total.gross));
-        ++row;
-    }
-    out.fitColumns(0, lxw_col_t(std::size(text::kSourceColumns) - 1), kNarrowest, kWidest);
-    out.pageSetup(kTitles);
-    out.landscape();
-    return out.ok();
-}
 
-bool writeUsesSheet(lxw_workbook* book, const Project& project, const PlantOutcome& outcome,
-                    const Formats& formats) {
-    lxw_format* bold = formats.bold;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kUsesSheetName).c_str());
-    if (!sheet) return false;
-    SheetWriter out(sheet);
-    for (std::size_t column = 0; column < std::size(text::kUseColumns); ++column)
-        out.text(0, lxw_col_t(column), text::kUseColumns[column], bold);
-    lxw_row_t row = 1;
-    const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
-    for (std::size_t s = 0; s < count; ++s) {
-        const Source& source = project.sources[s];
+    void addUseLines(const Source& source, const SourceOutcome& outcome) {
+        SheetWriter& out = *uses_;
+        lxw_row_t& row = usesRow_;
         for (std::size_t u = 0; u < source.uses.size(); ++u, ++row) {
             const MaterialUse& use = source.uses[u];
             const CalculationInput& input = use.input;
@@ -209,25 +314,138 @@ bool writeUsesSheet(lxw_workbook* book, const Project& project, const PlantOutco
             if (!use.material.userSource.empty())
                 origin.append(": ").append(use.material.userSource);
             out.text(row, 13, origin);
-            const bool computed = u < outcome.sources[s].uses.size();
-            const bool good = computed && outcome.sources[s].uses[u].good();
+            const bool computed = u < outcome.uses.size();
+            const bool good = computed && outcome.uses[u].good();
             out.text(row, 14, good ? text::kYes : text::kNo);
             // Last in its line: a text too long for a cell goes on to the right.
-            if (computed) out.text(row, 15, joined(outcome.sources[s].uses[u].messages));
+            if (computed) out.text(row, 15, joined(outcome.uses[u].messages));
         }
     }
-    out.fitColumns(0, lxw_col_t(std::size(text::kUseColumns) - 1), kNarrowest, kWidest);
-    out.pageSetup(0);
-    out.landscape();
-    return out.ok();
-}
+
+    PrivateScratch scratch_;  // first: it outlives the workbook
+    std::string tmpdir_;
+    lxw_workbook* book_ = nullptr;
+    std::string title_;
+    Formats formats_;
+    std::optional<SheetWriter> sources_, uses_;
+    lxw_row_t sourcesRow_ = 0, usesRow_ = 0;
+    bool ok_ = false;
+};
 
 std::string failure(std::string_view what, const std::string& path) {
     std::string message(what);
     return message.append(path).append(text::kMessageEnd);
 }
 
+void appendSourceRows(std::string& out, const Source& source, const SourceOutcome& outcome) {
+    for (const SubstanceTotal& total : outcome.totals) appendRow(out, source.number, total, true);
+}
+
+void appendPlantRows(std::string& out, const Totals& gross) {
+    for (const SubstanceTotal& total : gross) appendRow(out, text::kPlantTotal, total, false);
+}
+
+// summary.csv of a plant's folder, its rows written as the sources come, a few at a time.
+class SummaryCsvSink final : public PlantSink {
+  public:
+    explicit SummaryCsvSink(const OutputFolder& folder)
+        : file_(folder.startFile(std::string(kSummaryCsvName))) {
+        rows_.append(text::kCsvHeader);
+    }
+
+    std::string_view name() const override { return kSummaryCsvName; }
+
+    void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
+        appendSourceRows(rows_, source, outcome);
+        if (rows_.size() >= kChunk) flush();
+    }
+
+    bool finish(const OutputFolder& folder, const Plant&, const Totals& plantGross,
+                std::string& message) override {
+        appendPlantRows(rows_, plantGross);
+        flush();
+        if (file_ && file_->finish()) return true;
+        message = failure(text::kWriteFailed, folder.pathOf(name()));
+        return false;
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    void flush() {
+        if (file_) file_->write(rows_);
+        rows_.clear();
+    }
+
+    std::unique_ptr<OwnFileWriter> file_;
+    std::string rows_;
+};
+
+// summary.xlsx of a plant's folder: libxlsxwriter writes the workbook straight into the file
+// that will be put in place (through /proc, as it takes only a path), or, where it cannot, into
+// a scratch file copied there at the end.
+class SummaryWorkbookSink final : public PlantSink {
+  public:
+    SummaryWorkbookSink(const OutputFolder& folder, const Plant& plant)
+        : file_(folder.startFile(std::string(kSummaryWorkbookName))) {
+        if (!file_ || !file_->good()) return;
+#if defined(__linux__)
+        if (file_->descriptor() >= 0) {
+            const std::string path = "/proc/self/fd/" + std::to_string(file_->descriptor());
+            if (::access(path.c_str(), W_OK) == 0) {
+                book_.emplace(path, plant);
+                return;
+            }
+        }
+#endif
+        scratch_.emplace();
+        if (scratch_->valid()) book_.emplace(scratch_->path(), plant);
+    }
+
+    std::string_view name() const override { return kSummaryWorkbookName; }
+
+    void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
+        if (book_) book_->add(source, outcome);
+    }
+
+    bool finish(const OutputFolder& folder, const Plant&, const Totals& plantGross,
+                std::string& message) override {
+        const std::string path = folder.pathOf(name());
+        if (!file_ || !file_->good()) {
+            message = failure(text::kWriteFailed, path);
+            return false;
+        }
+        if (!book_ || !book_->close(plantGross)) {
+            message = failure(text::kMakeFailed, path);
+            return false;
+        }
+        if (scratch_) {
+            const std::optional<std::string> bytes = scratch_->contents();
+            if (!bytes || !file_->write(*bytes)) {
+                message = failure(text::kWriteFailed, path);
+                return false;
+            }
+        }
+        if (file_->finish()) return true;
+        message = failure(text::kWriteFailed, path);
+        return false;
+    }
+
+  private:
+    std::unique_ptr<OwnFileWriter> file_;
+    std::optional<exports::ScratchFile> scratch_;
+    std::optional<SummaryBook> book_;  // last: it is closed before its file goes
+};
+
 }  // namespace
+
+std::unique_ptr<PlantSink> summaryCsvSink(const OutputFolder& folder) {
+    return std::make_unique<SummaryCsvSink>(folder);
+}
+
+std::unique_ptr<PlantSink> summaryWorkbookSink(const OutputFolder& folder, const Plant& plant) {
+    return std::make_unique<SummaryWorkbookSink>(folder, plant);
+}
 
 std::string summaryCsv(const Project& project, const PlantOutcome& outcome) {
     std::string out;
@@ -235,39 +453,22 @@ std::string summaryCsv(const Project& project, const PlantOutcome& outcome) {
     out.append(text::kCsvHeader);
     const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
     for (std::size_t s = 0; s < count; ++s)
-        for (const SubstanceTotal& total : outcome.sources[s].totals)
-            appendRow(out, project.sources[s].number, total, true);
-    for (const SubstanceTotal& total : outcome.gross)
-        appendRow(out, text::kPlantTotal, total, false);
+        appendSourceRows(out, project.sources[s], outcome.sources[s]);
+    appendPlantRows(out, outcome.gross);
     return out;
 }
 
 std::optional<std::string> summaryWorkbook(const Project& project, const PlantOutcome& outcome) {
-    // libxlsxwriter writes its numbers with printf, which follows the C library's locale.
-    const exports::CNumericLocale numbers;
     exports::ScratchFile file;
     if (!file.valid()) return std::nullopt;
-    lxw_workbook* book = workbook_new(file.path().c_str());
-    if (!book) return std::nullopt;
-    std::string title = "Сводка выбросов";
-    if (!project.plant.name.empty()) title.append(" — ").append(project.plant.name);
-    lxw_doc_properties properties = {};
-    properties.title = title.data();
-    bool ok = workbook_set_properties(book, &properties) == LXW_NO_ERROR;
-    Formats formats;
-    formats.bold = workbook_add_format(book);
-    format_set_bold(formats.bold);
-    format_set_text_wrap(formats.bold);
-    formats.title = workbook_add_format(book);
-    format_set_bold(formats.title);
-    ok = writeSourcesSheet(book, project, outcome, formats) && ok;
-    ok = writeUsesSheet(book, project, outcome, formats) && ok;
-    // Closing writes the file, and frees the workbook whatever happens.
-    ok = workbook_close(book) == LXW_NO_ERROR && ok;
-    if (!ok) return std::nullopt;
+    {
+        SummaryBook book(file.path(), project.plant);
+        const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
+        for (std::size_t s = 0; s < count; ++s) book.add(project.sources[s], outcome.sources[s]);
+        if (!book.close(outcome.gross)) return std::nullopt;
+    }
     return file.contents();
 }
-
 namespace {
 
 // Where a summary goes: a path of the user's, or a file of a folder of the program's own.

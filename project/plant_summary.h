@@ -3,11 +3,13 @@
 
 // The plant's summary, for the authorities' forms and the engineer's own tables.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/output_folder.h"
+#include "project/plant_sink.h"
 #include "project/project_run.h"
 
 namespace tarvesko::project {
@@ -32,10 +34,20 @@ std::string summaryCsv(const Project& project, const PlantOutcome& outcome);
 // - kUsesSheetName: a line per use: source, its place at the source, brand, kind, method, the
 //   numeric inputs as typed (texts), the split, the origin of the composition (the user's source
 //   with it), whether it is in the totals, and the run's messages.
+// Made in libxlsxwriter's constant-memory mode, as the plant's folder gets it: each text is in
+// its cell (an inline string), none in a table shared by the cells.
 // Nothing when it could not be made.
 inline constexpr std::string_view kSourcesSheetName = "Выбросы по источникам";
 inline constexpr std::string_view kUsesSheetName = "Материалы источников";
 std::optional<std::string> summaryWorkbook(const Project& project, const PlantOutcome& outcome);
+
+// The same files of a plant's folder, kSummaryCsvName and kSummaryWorkbookName, written as the
+// sources come (project/plant_sink.h): the table's rows go to the file a few at a time, the
+// workbook is made in libxlsxwriter's constant-memory mode, each row of it written out as soon as
+// the next begins. Either keeps its rows' widths and the plant's name, nothing of a source. The
+// bytes are those of summaryCsv and summaryWorkbook.
+std::unique_ptr<PlantSink> summaryCsvSink(const OutputFolder& folder);
+std::unique_ptr<PlantSink> summaryWorkbookSink(const OutputFolder& folder, const Plant& plant);
 
 // Each puts its file at `path` as the report is put in place; false, and `message` naming the
 // path in Russian, when it could not.

@@ -406,6 +406,29 @@ std::string placeOf(const Source& source, std::size_t use) {
            " источника № " + source.number + ")";
 }
 
+// Why a read of the file's rows failed, in Russian naming the path; empty when it did not.
+std::string readProblem(const std::string& path, sqlite3* db, const RowsOutcome& read, bool ours) {
+    if (read.code == SQLITE_OK && !ours) return messages::foreignSchema(path);
+    if (read.code != SQLITE_OK)
+        return (read.code & 0xff) == SQLITE_CORRUPT
+                   ? messages::damaged(path, "файл обрезан или испорчен")
+                   : messages::cannotRead(path,
+                                          messages::reasonOf(read.code, sqlite3_system_errno(db)));
+    if (read.malformed) return messages::damaged(path, "в таблицах проекта недопустимые значения");
+    return {};
+}
+
+// Why a source's parameters or cleaning as read are not what this program lets anyone give, in
+// Russian naming the path and the source; nothing when they are.
+std::optional<std::string> sourceFieldsFault(const std::string& path, const Source& source) {
+    const std::vector<SourceFieldFault> faults =
+        checkSourceFields({source.parameters, source.cleaning});
+    if (faults.empty()) return std::nullopt;
+    return messages::badSourceFields(
+        path, source.number,
+        std::string(factsOf(faults.front().field).label) + ": " + faults.front().text);
+}
+
 }  // namespace
 
 std::optional<Project> ProjectFile::load(std::string& message) const {
@@ -421,31 +444,13 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
     Project project;
     RowsOutcome read = rc == SQLITE_OK && ours ? impl_->rows.load(project) : RowsOutcome{rc, false};
     if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
-    if (read.code == SQLITE_OK && !ours) {
-        message = messages::foreignSchema(impl_->path);
-        return std::nullopt;
-    }
-    if (read.code != SQLITE_OK) {
-        message = (read.code & 0xff) == SQLITE_CORRUPT
-                      ? messages::damaged(impl_->path, "файл обрезан или испорчен")
-                      : messages::cannotRead(
-                            impl_->path, messages::reasonOf(read.code, sqlite3_system_errno(db)));
-        return std::nullopt;
-    }
-    if (read.malformed) {
-        message = messages::damaged(impl_->path, "в таблицах проекта недопустимые значения");
-        return std::nullopt;
-    }
-    for (const Source& source : project.sources) {
-        const std::vector<SourceFieldFault> faults =
-            checkSourceFields({source.parameters, source.cleaning});
-        if (!faults.empty()) {
-            message = messages::badSourceFields(
-                impl_->path, source.number,
-                std::string(factsOf(faults.front().field).label) + ": " + faults.front().text);
+    message = readProblem(impl_->path, db, read, ours);
+    if (!message.empty()) return std::nullopt;
+    for (const Source& source : project.sources)
+        if (std::optional<std::string> wrong = sourceFieldsFault(impl_->path, source)) {
+            message = std::move(*wrong);
             return std::nullopt;
         }
-    }
     for (const Source& source : project.sources)
         for (std::size_t use = 0; use < source.uses.size(); ++use)
             if (const std::optional<std::string> fault = snapshotFault(source.uses[use].material)) {
@@ -454,6 +459,41 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
             }
     impl_->dataVersion = data;
     return project;
+}
+
+bool ProjectFile::readEach(const std::function<void(const Plant&)>& plant,
+                           const std::function<bool(Source&)>& each, std::string& message) const {
+    sqlite3* db = impl_->db.get();
+    impl_->guard.start();
+    int rc = sqlite::execute(db, "BEGIN");
+    bool ours = false;
+    if (rc == SQLITE_OK) rc = schemaIs(db, impl_->schema, ours);
+    std::string fault;
+    const auto checked = [&](Source& source) {
+        for (std::size_t use = 0; use < source.uses.size(); ++use)
+            if (const std::optional<std::string> wrong = snapshotFault(source.uses[use].material)) {
+                fault = messages::badMaterial(impl_->path, placeOf(source, use), *wrong);
+                return false;
+            }
+        if (std::optional<std::string> wrong = sourceFieldsFault(impl_->path, source)) {
+            fault = std::move(*wrong);
+            return false;
+        }
+        const bool more = each(source);
+        // The time the caller takes with a source is its own: the limit holds for reading each.
+        impl_->guard.start();
+        return more;
+    };
+    const RowsOutcome read =
+        rc == SQLITE_OK && ours ? impl_->rows.readEach(plant, checked) : RowsOutcome{rc, false};
+    if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
+    message = readProblem(impl_->path, db, read, ours);
+    if (!message.empty()) return false;
+    if (!fault.empty()) {
+        message = std::move(fault);
+        return false;
+    }
+    return true;
 }
 
 template <typename Rows>

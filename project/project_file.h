@@ -9,6 +9,7 @@
 // renamed into place), so it is what a failed copy or a crash left of a project, and showing it
 // as an empty project would hide the loss.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,15 @@ class ProjectFile {
     // by another program, a material's composition against the materials files' rules). What
     // was read is what the next save expects to find in the file.
     std::optional<Project> load(std::string& message) const;
+
+    // The project a source at a time, for a plant too large to hold at once: its plant to
+    // `plant`, then each source with its uses to `each`, in the project's order, all from one
+    // read transaction, with the checks of load (a source is handed on only once it has passed
+    // them). False from `each` stops the reading there. False, and `message` as load says it,
+    // when the file could not be read to its end; the sources handed on until then stand. The
+    // next save does not count on it.
+    bool readEach(const std::function<void(const Plant&)>& plant,
+                  const std::function<bool(Source&)>& each, std::string& message) const;
 
     // Replaces the contents with `project` in one transaction and gives the saved sources and
     // uses their ids in `project`. False, the file as it was, and `message` saying why in Russian

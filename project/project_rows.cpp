@@ -264,7 +264,10 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
         sqlite::prepare(db, "SELECT id, " + sources + " FROM sources ORDER BY position, id");
     readUses_ = sqlite::prepare(
         db, "SELECT id, source, " + uses + " FROM uses ORDER BY source, position, id");
-    bool good = readPlant_ && readSources_ && readUses_;
+    readUsesOf_ = sqlite::prepare(
+        db, "SELECT id, source, " + uses + " FROM uses WHERE source = ? ORDER BY position, id");
+    countUses_ = sqlite::prepare(db, "SELECT count(*) FROM uses");
+    bool good = readPlant_ && readSources_ && readUses_ && readUsesOf_ && countUses_;
     if (!forWriting) return good;
     // AUTOINCREMENT hands out one above the highest id the table has held, which is in
     // sqlite_sequence or, when that row is missing, the table's own highest.
@@ -345,6 +348,75 @@ RowsOutcome ProjectRows::load(Project& project) {
     }
     sqlite3_reset(readUses_.get());
     outcome.code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return outcome;
+}
+
+RowsOutcome ProjectRows::readEach(const std::function<void(const Plant&)>& plant,
+                                  const std::function<bool(Source&)>& each) {
+    RowsOutcome outcome;
+    Plant read;
+    int rc = sqlite3_step(readPlant_.get());
+    if (rc == SQLITE_ROW) {
+        RowReader row(readPlant_.get(), 0);
+        row.text(read.name);
+        row.text(read.notes);
+        outcome.malformed |= !row.good();
+        rc = SQLITE_OK;
+    } else {
+        outcome.malformed |= rc == SQLITE_DONE;
+    }
+    sqlite3_reset(readPlant_.get());
+    if (rc != SQLITE_OK || outcome.malformed) {
+        outcome.code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return outcome;
+    }
+    plant(read);
+
+    std::int64_t usesRead = 0;
+    bool stopped = false;
+    Source source;
+    while (rc == SQLITE_OK && !stopped) {
+        rc = sqlite3_step(readSources_.get());
+        if (rc != SQLITE_ROW) break;
+        rc = SQLITE_OK;
+        source = Source();
+        RowReader row(readSources_.get(), 0);
+        source.id = row.integer();
+        row.text(source.number);
+        row.text(source.name);
+        row.text(source.workshop);
+        source.simultaneous = row.flag();
+        row.text(source.notes);
+        outcome.malformed |= !row.good();
+        sqlite3_stmt* uses = readUsesOf_.get();
+        rc = sqlite::bindInteger(uses, 0, source.id);
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_step(uses);
+            if (rc != SQLITE_ROW) break;
+            rc = SQLITE_OK;
+            MaterialUse& use = source.uses.emplace_back();
+            RowReader ids(uses, 0);
+            use.id = ids.integer();
+            ids.integer();
+            outcome.malformed |= !ids.good() || !readUse(uses, 2, use);
+            ++usesRead;
+        }
+        sqlite3_reset(uses);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc != SQLITE_OK || outcome.malformed) break;
+        stopped = !each(source);
+    }
+    sqlite3_reset(readSources_.get());
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc == SQLITE_OK && !stopped && !outcome.malformed) {
+        rc = sqlite3_step(countUses_.get());
+        if (rc == SQLITE_ROW) {
+            outcome.malformed = sqlite3_column_int64(countUses_.get(), 0) != usesRead;
+            rc = SQLITE_OK;
+        }
+        sqlite3_reset(countUses_.get());
+    }
+    outcome.code = rc;
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 // compiled once when the file is opened.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "project/project.h"
@@ -35,6 +36,13 @@ class ProjectRows {
     // Inside a read transaction of the caller's.
     RowsOutcome load(Project& project);
 
+    // The same a source at a time, inside a read transaction of the caller's: the plant to
+    // `plant`, then each source with its uses to `each`, in the project's order, nothing of it
+    // kept after the call. False from `each` stops the reading there. A use of no source, which
+    // load finds malformed, is found so here after the last source.
+    RowsOutcome readEach(const std::function<void(const Plant&)>& plant,
+                         const std::function<bool(Source&)>& each);
+
     // Inside a write transaction of the caller's: the file's contents become `project`. A source
     // or use keeps its id when it has one that no earlier one in the project has; the others get
     // new ones, never any that the file gave before. SQLITE_OK or the failing code.
@@ -55,7 +63,7 @@ class ProjectRows {
 
   private:
     sqlite3* db_ = nullptr;
-    sqlite::Statement readPlant_, readSources_, readUses_;
+    sqlite::Statement readPlant_, readSources_, readUses_, readUsesOf_, countUses_;
     sqlite::Statement highestId_;
     sqlite::Statement clearUses_, clearSources_, writePlant_, insertSource_, insertUse_;
     sqlite::Statement updateSource_, moveSource_, deleteSource_, sourcePositions_;

@@ -100,9 +100,12 @@ PlantOutcome computePlant(const Project& project, char decimalSeparator) {
 
 Totals plantGross(const std::vector<SourceOutcome>& sources) {
     Totals gross = emptyTotals();
-    for (const SourceOutcome& source : sources)
-        for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += source.totals[i].gross;
+    for (const SourceOutcome& source : sources) addToPlantGross(gross, source);
     return gross;
+}
+
+void addToPlantGross(Totals& gross, const SourceOutcome& source) {
+    for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += source.totals[i].gross;
 }
 
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {

@@ -74,6 +74,9 @@ std::optional<double> gasVolume(const SourceParameters& parameters, bool& comput
 // The plant's gross from its sources' outcomes, as computePlant sums it: for a caller that
 // computes the sources one at a time (to show progress, or again after a change of one).
 Totals plantGross(const std::vector<SourceOutcome>& sources);
+// The same a source at a time: `gross` (plantGross of none to begin with) with `source` added,
+// for a plant whose outcomes are not kept.
+void addToPlantGross(Totals& gross, const SourceOutcome& source);
 
 // "source-N.htm": the number with every character that is not safe in a file name (anything
 // but letters, digits, '-', '_', '.') replaced by '_'; a number that is empty or only dots

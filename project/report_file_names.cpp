@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "project/report_file_names.h"
 
-#include <set>
-
 #include "calc/utf8.h"
 #include "project/project_run.h"
 
@@ -26,20 +24,22 @@ std::string withSuffix(std::string_view stem, const std::string& suffix) {
 
 }  // namespace
 
+std::string ReportFileNamer::next(std::string_view number) {
+    std::string name = sourceReportFileName(number);
+    if (taken_.count(name) != 0) {
+        const std::string stem = name.substr(0, name.size() - kExtension.size());
+        for (int n = 2; taken_.count(name) != 0; ++n)
+            name = withSuffix(stem, "-" + std::to_string(n));
+    }
+    taken_.insert(name);
+    return name;
+}
+
 std::vector<std::string> sourceReportFileNames(const Project& project) {
     std::vector<std::string> names;
     names.reserve(project.sources.size());
-    std::set<std::string, std::less<>> taken;
-    for (const Source& source : project.sources) {
-        std::string name = sourceReportFileName(source.number);
-        if (taken.count(name) != 0) {
-            const std::string stem = name.substr(0, name.size() - kExtension.size());
-            for (int n = 2; taken.count(name) != 0; ++n)
-                name = withSuffix(stem, "-" + std::to_string(n));
-        }
-        taken.insert(name);
-        names.push_back(std::move(name));
-    }
+    ReportFileNamer namer;
+    for (const Source& source : project.sources) names.push_back(namer.next(source.number));
     return names;
 }
 

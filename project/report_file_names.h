@@ -4,6 +4,8 @@
 // The names of a plant's files in the folder they are written to together: tarvesko-calc
 // --project and the window write the same files under the same names.
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +23,16 @@ inline constexpr std::string_view kSummaryWorkbookName = "summary.xlsx";
 // "-2", "-3", ... before ".htm" that no earlier source has, cut to fit a file name. So no report
 // overwrites another.
 std::vector<std::string> sourceReportFileNames(const Project& project);
+
+// The same names one source at a time, for a plant read a source at a time: it keeps the names
+// given so far.
+class ReportFileNamer {
+  public:
+    // The name of the next source's report, whose number is `number`.
+    std::string next(std::string_view number);
+
+  private:
+    std::set<std::string, std::less<>> taken_;
+};
 
 }  // namespace tarvesko::project

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/support/scratch_folder.h"
@@ -205,6 +206,55 @@ TEST_F(OwnFiles, WritesIntoTheFolderOpenedWhateverIsRenamed) {
     ASSERT_TRUE(folder.put("important.txt", "report"));
     EXPECT_EQ(readFile(scratch_.path() / "moved" / "important.txt"), "report");
     EXPECT_EQ(readFile(victim_ / "important.txt"), "precious");
+}
+
+// A file written a part at a time: nothing under its name until it is finished, then all of it,
+// with the mode of the file it replaces; one dropped unfinished leaves nothing behind.
+TEST_F(OwnFiles, AFileWrittenAPartAtATimeIsPutInPlaceWhole) {
+    const OutputFolder folder(out_.string());
+    ASSERT_TRUE(folder.isOpen()) << folder.problem();
+    writeFile(out_ / "summary.csv", "old");
+    ASSERT_EQ(::chmod((out_ / "summary.csv").c_str(), 0640), 0);
+    {
+        const std::unique_ptr<OwnFileWriter> file = folder.startFile("summary.csv");
+        ASSERT_TRUE(file && file->good());
+        EXPECT_TRUE(file->write("first,"));
+        EXPECT_TRUE(file->write("second\n"));
+        EXPECT_EQ(readFile(out_ / "summary.csv"), "old");
+        EXPECT_TRUE(file->finish());
+    }
+    EXPECT_EQ(readFile(out_ / "summary.csv"), "first,second\n");
+    struct stat status {};
+    ASSERT_EQ(::lstat((out_ / "summary.csv").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    {
+        const std::unique_ptr<OwnFileWriter> file = folder.startFile("dropped.csv");
+        ASSERT_TRUE(file && file->good());
+        EXPECT_TRUE(file->write("never put in place"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_), {}), 1);
+}
+
+// What is put under the name while the file is written is refused at the end as put() refuses
+// it, left as it lies, and so is what it leads to.
+TEST_F(OwnFiles, AFileWrittenAPartAtATimeRefusesWhatAppearedUnderItsName) {
+    for (const PlacedCase& c : kRefused) {
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        const OutputFolder folder(out_.string());
+        ASSERT_TRUE(folder.isOpen()) << c.name << ": " << folder.problem();
+        const std::unique_ptr<OwnFileWriter> file = folder.startFile(kTarget.string());
+        ASSERT_TRUE(file && file->good()) << c.name;
+        c.place(out_);
+        // As it lies, without the writer's own temporary file.
+        FolderSnapshot placed = entriesOf(scratch_.path());
+        std::erase_if(placed, [](const auto& entry) {
+            return entry.first.find("/.tarvesko-") != std::string::npos;
+        });
+        EXPECT_TRUE(file->write("report")) << c.name;
+        EXPECT_FALSE(file->finish()) << c.name;
+        EXPECT_EQ(entriesOf(scratch_.path()), placed) << c.name;
+    }
 }
 
 }  // namespace

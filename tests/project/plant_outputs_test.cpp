@@ -13,6 +13,7 @@
 #include "project/report_file_names.h"
 #include "project/source_report.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -68,8 +69,20 @@ TEST(PlantOutputs, ReportsThenTheTableThenTheWorkbook) {
     }
     EXPECT_EQ(readFile(scratch.path() / "reports" / project::kSummaryCsvName),
               project::summaryCsv(plant, expected));
-    EXPECT_EQ(readFile(scratch.path() / "reports" / project::kSummaryWorkbookName),
-              *project::summaryWorkbook(plant, expected));
+    // Every part but the properties, whose time of creation is the second each was made in.
+    const auto partsOf = [](const std::string& bytes) {
+        std::vector<testsupport::ZipEntry> parts = testsupport::unzip(bytes);
+        std::erase_if(parts, [](const testsupport::ZipEntry& part) {
+            return part.name == "docProps/core.xml";
+        });
+        std::vector<std::pair<std::string, std::string>> named;
+        for (const testsupport::ZipEntry& part : parts) named.emplace_back(part.name, part.bytes);
+        return named;
+    };
+    const auto written =
+        partsOf(readFile(scratch.path() / "reports" / project::kSummaryWorkbookName));
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(written, partsOf(*project::summaryWorkbook(plant, expected)));
 }
 
 TEST(PlantOutputs, SomeSourcesInTheirOrderWithoutTheSummary) {
@@ -142,6 +155,71 @@ TEST(PlantOutputs, AFileThatCannotBeWrittenIsToldAndTheRestWritten) {
                                         "summary " + folder.pathOf(project::kSourcesCsvName),
                                         "summary " + folder.pathOf(project::kEmissionsCsvName)}));
     EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere"));
+}
+
+// A plant handed over a source at a time gives the very files and events of the whole plant in
+// memory: the same reports, the same summary table, the same workbook's sheets.
+TEST(PlantOutputs, APlantHandedOverASourceAtATimeGivesTheSameFiles) {
+    testsupport::ScratchFolder scratch;
+    const project::Project plant = smallPlant();
+    std::vector<std::string> whole, streamed;
+    const OutputFolder wholeFolder((scratch.path() / "whole").string());
+    project::writePlantOutputs(wholeFolder, plant, '.', kFooter, recording(whole));
+    const OutputFolder folder((scratch.path() / "streamed").string());
+    {
+        project::PlantOutputStream stream(folder, plant.plant, '.', kFooter, recording(streamed));
+        for (const project::Source& source : plant.sources) EXPECT_TRUE(stream.add(source));
+        stream.finish();
+    }
+    ASSERT_EQ(streamed.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        std::string expected = whole[i];
+        expected.replace(expected.find("whole"), 5, "streamed");
+        EXPECT_EQ(streamed[i], expected);
+    }
+    std::vector<std::string> names = project::sourceReportFileNames(plant);
+    names.emplace_back(project::kSummaryCsvName);
+    names.emplace_back(project::kSourcesCsvName);
+    names.emplace_back(project::kEmissionsCsvName);
+    for (const std::string& name : names)
+        EXPECT_EQ(readFile(scratch.path() / "streamed" / name),
+                  readFile(scratch.path() / "whole" / name))
+            << name;
+    const auto sheets = [&](const char* which) {
+        const testsupport::Workbook book = testsupport::readWorkbook(
+            readFile(scratch.path() / which / project::kSummaryWorkbookName));
+        std::vector<std::string> cells;
+        for (const testsupport::Sheet& sheet : book.sheets)
+            for (const auto& row : sheet.rows)
+                for (const testsupport::SheetCell& cell : row)
+                    cells.push_back(cell.text + "|" + std::to_string(cell.number));
+        return cells;
+    };
+    EXPECT_EQ(sheets("streamed"), sheets("whole"));
+    // And the three workbooks and documents, whose creation times differ.
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path() / "streamed"), {}),
+              std::ptrdiff_t(names.size() + 3));
+}
+
+// Stopped halfway, it leaves the reports written so far, each told, and no summary, nor a
+// temporary file.
+TEST(PlantOutputs, APlantStreamStoppedLeavesNoSummary) {
+    testsupport::ScratchFolder scratch;
+    const project::Project plant = smallPlant();
+    const OutputFolder folder(scratch.path().string());
+    std::vector<std::string> lines;
+    project::OutputEvents events = recording(lines);
+    bool stop = false;
+    events.stop = [&stop] { return stop; };
+    {
+        project::PlantOutputStream stream(folder, plant.plant, '.', kFooter, events);
+        EXPECT_TRUE(stream.add(plant.sources[0]));
+        stop = true;
+        EXPECT_FALSE(stream.add(plant.sources[1]));
+        stream.finish();
+    }
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), {}), 1);
 }
 
 }  // namespace

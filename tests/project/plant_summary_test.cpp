@@ -7,9 +7,13 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 
 #include "calc/csv_table.h"
 #include "calc/numbers.h"
+#include "project/report_file_names.h"
 #include "run_fixture.h"
 #include "tests/exports/decimal_comma.h"
 #include "tests/support/package_reader.h"
@@ -367,6 +371,82 @@ TEST(SummaryFiles, PutInPlaceOrAMessageNamingThePath) {
     EXPECT_FALSE(project::writeSummaryWorkbook(missing + ".xlsx", plant, outcome, message));
     EXPECT_EQ(message, "Не удалось записать сводку в файл " + missing + ".xlsx !!!");
     EXPECT_EQ(testsupport::snapshotOf(folder.path()), before);
+}
+
+// What a reader of the workbook finds in it: the cells, widths, page setup and print titles of
+// every sheet, and its title.
+void expectSameContents(const testsupport::Workbook& got, const testsupport::Workbook& expected) {
+    EXPECT_EQ(got.title, expected.title);
+    ASSERT_EQ(got.sheets.size(), expected.sheets.size());
+    for (std::size_t s = 0; s < got.sheets.size(); ++s) {
+        const testsupport::Sheet& a = got.sheets[s];
+        const testsupport::Sheet& b = expected.sheets[s];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.columnWidths, b.columnWidths) << a.name;
+        EXPECT_EQ(a.fitToPage, b.fitToPage) << a.name;
+        EXPECT_EQ(a.pageSetup, b.pageSetup) << a.name;
+        EXPECT_EQ(a.printTitles, b.printTitles) << a.name;
+        ASSERT_EQ(a.rows.size(), b.rows.size()) << a.name;
+        for (std::size_t r = 0; r < a.rows.size(); ++r) {
+            ASSERT_EQ(a.rows[r].size(), b.rows[r].size()) << a.name << " row " << r;
+            for (std::size_t c = 0; c < a.rows[r].size(); ++c) {
+                const testsupport::SheetCell& x = a.rows[r][c];
+                const testsupport::SheetCell& y = b.rows[r][c];
+                EXPECT_TRUE(x.kind == y.kind && x.text == y.text && x.number == y.number &&
+                            x.numberFormat == y.numberFormat)
+                    << a.name << " row " << r << " column " << c << ": " << x.text << x.number
+                    << " against " << y.text << y.number;
+            }
+        }
+    }
+}
+
+// The files fed a source at a time, as the plant's folder gets them, against the files the
+// whole plant gave before they were streamed (golden/summary.csv and golden/summary.xlsx, of
+// this very plant): the table byte for byte; the workbook, whose texts are now each in its cell
+// rather than in a shared table, cell for cell and with the same widths and page setup.
+TEST(SummaryWorkbookStreamed, TheFilesFedSourceBySourceAreThoseOfTheWholePlant) {
+    const Project plant = samplePlant();
+    const PlantOutcome outcome = project::computePlant(plant, '.');
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder(scratch.path().string());
+    std::vector<std::unique_ptr<project::PlantSink>> sinks;
+    sinks.push_back(project::summaryCsvSink(folder));
+    sinks.push_back(project::summaryWorkbookSink(folder, plant.plant));
+    for (std::size_t s = 0; s < plant.sources.size(); ++s)
+        for (const auto& sink : sinks) sink->add(s, plant.sources[s], outcome.sources[s]);
+    for (const auto& sink : sinks) {
+        std::string message;
+        EXPECT_TRUE(sink->finish(folder, plant.plant, outcome.gross, message)) << message;
+    }
+    const std::string golden = TARVESKO_GOLDEN_DIR;
+    const std::string csv = testsupport::readFile(scratch.path() / project::kSummaryCsvName);
+    EXPECT_EQ(csv, testsupport::readFile(golden + "/summary.csv"));
+    EXPECT_EQ(csv, project::summaryCsv(plant, outcome));
+    const std::string book = testsupport::readFile(scratch.path() / project::kSummaryWorkbookName);
+    expectSameContents(testsupport::readWorkbook(book),
+                       testsupport::readWorkbook(testsupport::readFile(golden + "/summary.xlsx")));
+    expectSameContents(testsupport::readWorkbook(book),
+                       testsupport::readWorkbook(*project::summaryWorkbook(plant, outcome)));
+    // Nothing but the two files: no temporary file of theirs is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// A writing stopped before the end leaves neither file, nor anything of theirs, in the folder.
+TEST(SummaryWorkbookStreamed, FilesLeftUnfinishedLeaveNothing) {
+    const Project plant = samplePlant();
+    const PlantOutcome outcome = project::computePlant(plant, '.');
+    testsupport::ScratchFolder scratch;
+    {
+        const OutputFolder folder(scratch.path().string());
+        auto csv = project::summaryCsvSink(folder);
+        auto book = project::summaryWorkbookSink(folder, plant.plant);
+        csv->add(0, plant.sources[0], outcome.sources[0]);
+        book->add(0, plant.sources[0], outcome.sources[0]);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 }  // namespace

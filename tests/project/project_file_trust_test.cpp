@@ -295,5 +295,58 @@ TEST_F(TrustedFile, ASourcesParametersAndCleaningAreHeldToTheirRules) {
     }
 }
 
+// The project read a source at a time: as load gives it, or refused as load refuses it, with
+// load's very message; a stop from the reader ends the reading there.
+TEST_F(TrustedFile, ReadASourceAtATimeItIsWhatLoadGivesOrRefuses) {
+    const auto readEach = [](const ProjectFile& file, Project& read, std::string& message,
+                             std::size_t stopAfter = std::size_t(-1)) {
+        return file.readEach([&read](const Plant& plant) { read.plant = plant; },
+                             [&read, stopAfter](Source& source) {
+                                 read.sources.push_back(source);
+                                 return read.sources.size() < stopAfter;
+                             },
+                             message);
+    };
+    const std::string good = readFile(path_);
+    {
+        const auto file = open();
+        ASSERT_TRUE(file);
+        std::string message;
+        Project read;
+        ASSERT_TRUE(readEach(*file, read, message)) << message;
+        EXPECT_EQ(differenceOf(file->load(message).value(), read, true), "");
+        Project first;
+        ASSERT_TRUE(readEach(*file, first, message, 1)) << message;
+        EXPECT_EQ(first.sources.size(), 1u);
+    }
+    struct Spoilt {
+        const char* what;
+        const char* sql;
+    };
+    const Spoilt cases[] = {
+        {"a material against the rules",
+         "UPDATE uses SET toluene = 250 WHERE id = (SELECT max(id) FROM uses)"},
+        {"a use of no source",
+         "PRAGMA foreign_keys = OFF; UPDATE uses SET source = 999 WHERE id = (SELECT min(id) FROM "
+         "uses)"},
+        {"a text for a number",
+         "UPDATE uses SET volatile_share = 'много' WHERE id = (SELECT "
+         "max(id) FROM uses)"},
+    };
+    for (const Spoilt& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path_, good);
+        runSql(path_, c.sql);
+        const auto file = open();
+        ASSERT_TRUE(file);
+        std::string loadSays, readSays;
+        EXPECT_FALSE(file->load(loadSays));
+        Project read;
+        EXPECT_FALSE(readEach(*file, read, readSays));
+        EXPECT_NE(readSays, "");
+        EXPECT_EQ(readSays, loadSays);
+    }
+}
+
 }  // namespace
 }  // namespace tarvesko::project
