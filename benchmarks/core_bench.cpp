@@ -67,14 +67,6 @@ using Clock = std::chrono::steady_clock;
 // Keeps the compiler from dropping a result that nothing reads.
 std::size_t sink = 0;
 
-class NullWindow final : public tarvesko::RunWindow {
-  public:
-    void showMessage(const std::string&) override {}
-    void setText5(const std::string&) override {}
-    void setText6(const std::string&) override {}
-    void showReportFile(const std::string&, const tarvesko::RunOutcome&) override {}
-};
-
 const tarvesko::ReportFooter kFooter{"version", "http://example.org/", "a@example.org"};
 
 tarvesko::CalculationInput exampleInput() {
@@ -115,7 +107,7 @@ void fullRuns() {
         bytes = tarvesko::renderReport(run.values(), kFooter).size();
         return true;
     };
-    NullWindow window;
+    tarvesko::SilentWindow window;
     const double seconds = secondsPerCall(
         7, 5000, [&] { sink += tarvesko::runCalculation(input, window, setup).flags.sum(); });
     std::printf(
@@ -158,7 +150,7 @@ void longSourceText(const char* what, std::string_view pattern, Blocks blocks) {
     tarvesko::RunSetup setup;
     setup.reportPath = "memory";
     setup.writeReport = [&](const std::string&, const tarvesko::RunOutcome&) { return true; };
-    NullWindow window;
+    tarvesko::SilentWindow window;
     const tarvesko::RunOutcome outcome = tarvesko::runCalculation(input, window, setup);
     const tarvesko::ReportValues values = outcome.values();
     setup.writeReport = [&](const std::string&, const tarvesko::RunOutcome& run) {

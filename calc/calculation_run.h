@@ -27,6 +27,16 @@ class RunWindow {
     virtual void showReportFile(const std::string& path, const RunOutcome& run) = 0;
 };
 
+// The window of a run that has none (a plant's computation, a benchmark): the messages are in
+// the run's outcome, and the fields' texts are the report's numbers again.
+class SilentWindow final : public RunWindow {
+  public:
+    void showMessage(const std::string&) override {}
+    void setText5(const std::string&) override {}
+    void setText6(const std::string&) override {}
+    void showReportFile(const std::string&, const RunOutcome&) override {}
+};
+
 // Writes the report of the run to `path`; false when the file could not be written. It is given
 // the outcome as it stands when the report is due: everything but what comes after the report
 // (its own failure and the run's end).

@@ -9,16 +9,6 @@
 namespace tarvesko::project {
 namespace {
 
-// A use's run has no window: its messages are in its outcome, and the texts of the window's
-// fields are the report's numbers again.
-class NoWindow final : public RunWindow {
-  public:
-    void showMessage(const std::string&) override {}
-    void setText5(const std::string&) override {}
-    void setText6(const std::string&) override {}
-    void showReportFile(const std::string&, const RunOutcome&) override {}
-};
-
 Totals emptyTotals() { return totalsOf(CalculationResult{}); }
 
 bool isLetterOrDigit(unsigned char c) {
@@ -59,7 +49,7 @@ UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimal
     setup.material = &use.material;
     // The report is the source's, written from the outcomes of all its uses.
     setup.writeReport = [](const std::string&, const RunOutcome&) { return true; };
-    NoWindow window;
+    SilentWindow window;
     return runCalculation(runInputOf(source, use), window, setup);
 }
 

@@ -20,14 +20,6 @@ namespace {
 
 using namespace tarvesko;
 
-class NoWindow final : public RunWindow {
-  public:
-    void showMessage(const std::string&) override {}
-    void setText5(const std::string&) override {}
-    void setText6(const std::string&) override {}
-    void showReportFile(const std::string&, const RunOutcome&) override {}
-};
-
 // Loads the page in the view; the nanoseconds until it has loaded, or -1.
 qint64 timeLoad(QWebEngineView& view, const QUrl& url) {
     QElapsedTimer clock;
@@ -58,7 +50,7 @@ int main(int argc, char** argv) {
     CalculationInput input;
     input.brand = "НЦ-0135";
     input.method = "Пневматический";
-    NoWindow window;
+    SilentWindow window;
     runCalculation(input, window, reportingRunSetup('.', path, footerFromSettings()));
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
     // As long as the report viewer is given to start before the first click.
