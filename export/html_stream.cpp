@@ -59,7 +59,8 @@ void appendRun(std::string& out, const Run& run) {
             appendEscaped(out, look.font);
             out += '"';
         }
-        if (look.size != plain.size) out.append(" size=\"").append(std::to_string(look.size)) += '"';
+        if (look.size != plain.size)
+            out.append(" size=\"").append(std::to_string(look.size)) += '"';
         if (!look.colour.empty()) out.append(" color=\"").append(look.colour) += '"';
         out += '>';
     }
@@ -235,8 +236,9 @@ void HtmlStream::addRow(std::size_t part, const TableRow& row) {
 std::optional<std::string> HtmlStream::finish(const std::vector<std::size_t>& order,
                                               const DocumentInfo& info) {
     State& state = *state_;
-    std::string head = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
-                       "<meta charset=\"windows-1251\">\r\n<title>";
+    std::string head =
+        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
+        "<meta charset=\"windows-1251\">\r\n<title>";
     appendEscaped(head, info.title);
     head.append("</title>\r\n<style>\r\n@page { size: A4")
         .append(info.landscape ? " landscape" : "")
