@@ -17,6 +17,7 @@ namespace tarvesko::project {
 
 inline constexpr std::string_view kInventoryWorkbookName = "inventory.xlsx";
 inline constexpr std::string_view kPlantReportName = "Отчет по предприятию.odt";
+inline constexpr std::string_view kPlantReportPageName = "Отчет по предприятию.htm";
 inline constexpr std::string_view kSourcesCsvName = "sources.csv";
 inline constexpr std::string_view kEmissionsCsvName = "emissions.csv";
 
@@ -47,8 +48,11 @@ std::unique_ptr<PlantSink> inventoryWorkbookSink();
 // `today`, "ДД.ММ.ГГГГ"), the four tables of the inventory, then each source's report as
 // its own file shows it, a line for signatures at the end; page numbers in the foot of each page.
 std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::string today);
+// «Отчет по предприятию.htm»: the same blocks as a page for a browser (exports::HtmlStream), which
+// the report window shows and prints to PDF.
+std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today);
 
-// The four, in the order written: inventory.xlsx, the plant's report, sources.csv,
+// The files in the order written: inventory.xlsx, the plant's report and its page, sources.csv,
 // emissions.csv.
 std::vector<std::unique_ptr<PlantSink>> inventorySinks(const ReportFooter& footer);
 

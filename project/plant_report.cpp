@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The plant's report: a title page, the inventory's tables, each source's report, the
-// signatures; an OpenDocument text made by the exports' writer.
+// signatures; one list of blocks, laid out as an OpenDocument text and as a page for the report
+// window by the exports' writers.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include "calc/numbers.h"
 #include "export/document_builder.h"
 #include "export/export_facts.h"
+#include "export/html_stream.h"
 #include "export/odt_package.h"
 #include "project/inventory_files.h"
 #include "project/inventory_tables.h"
@@ -89,14 +91,17 @@ struct TablePart {
     bool started = false;
 };
 
+// `Stream` lays the blocks out: exports::OdtStream or exports::HtmlStream, the same blocks for
+// both, so that the page the report window prints shows what the document does.
+template <class Stream>
 class PlantReport final : public PlantSink {
   public:
-    PlantReport(const ReportFooter& footer, std::string today)
-        : footer_(footer), today_(std::move(today)), document_(kPartCount) {
+    PlantReport(std::string_view name, const ReportFooter& footer, std::string today)
+        : name_(name), footer_(footer), today_(std::move(today)), document_(kPartCount) {
         document_.add(kReportsPart, paragraphOf(text::kReports, true, 4, Alignment::Centre, true));
     }
 
-    std::string_view name() const override { return kPlantReportName; }
+    std::string_view name() const override { return name_; }
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
         appendEmissionOriginRows(origins_.waiting, source, outcome);
@@ -134,7 +139,7 @@ class PlantReport final : public PlantSink {
 
     bool finish(const OutputFolder& folder, const Plant& plant, const Totals&,
                 std::string& message) override {
-        const std::string path = folder.pathOf(kPlantReportName);
+        const std::string path = folder.pathOf(name_);
         const auto title = [this](Paragraph p) { document_.add(kTitlePart, std::move(p)); };
         title(paragraphOf(text::kTitle, true, 6, Alignment::Centre));
         title(paragraphOf(text::kSubtitle, true, 4, Alignment::Centre));
@@ -174,7 +179,7 @@ class PlantReport final : public PlantSink {
             message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
             return false;
         }
-        if (folder.put(std::string(kPlantReportName), *bytes)) return true;
+        if (folder.put(std::string(name_), *bytes)) return true;
         message = std::string(text::kWriteFailed).append(path).append(text::kMessageEnd);
         return false;
     }
@@ -203,6 +208,7 @@ class PlantReport final : public PlantSink {
         table.waiting.clear();
     }
 
+    std::string_view name_;
     ReportFooter footer_;
     std::string today_;
     char separator_ = '.';
@@ -212,7 +218,7 @@ class PlantReport final : public PlantSink {
     TablePart cleaning_{kCleaningPart, &kCleaningTable, {}, false};
     TablePart balanceTable_{kBalancePart, &kPlantEmissionsTable, {}, false};
     PlantBalance balance_;
-    exports::OdtStream document_;
+    Stream document_;
 };
 
 std::string todayText() {
@@ -225,13 +231,21 @@ std::string todayText() {
 }  // namespace
 
 std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::string today) {
-    return std::make_unique<PlantReport>(footer, std::move(today));
+    return std::make_unique<PlantReport<exports::OdtStream>>(kPlantReportName, footer,
+                                                             std::move(today));
+}
+
+std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today) {
+    return std::make_unique<PlantReport<exports::HtmlStream>>(kPlantReportPageName, footer,
+                                                              std::move(today));
 }
 
 std::vector<std::unique_ptr<PlantSink>> inventorySinks(const ReportFooter& footer) {
     std::vector<std::unique_ptr<PlantSink>> sinks;
+    const std::string today = todayText();
     sinks.push_back(inventoryWorkbookSink());
-    sinks.push_back(plantReportSink(footer, todayText()));
+    sinks.push_back(plantReportSink(footer, today));
+    sinks.push_back(plantReportPageSink(footer, today));
     sinks.push_back(sourcesCsvSink());
     sinks.push_back(emissionsCsvSink());
     return sinks;

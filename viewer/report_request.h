@@ -17,4 +17,14 @@ struct ReportRequest {
     ReportSubject subject;
 };
 
+// The plant's report the report window is asked to show: its page, which the window shows and
+// prints, and the document and the workbook written with it, which take the place of the
+// window's exports of a run. Paths as bytes, as the plant's files were written to.
+struct PlantReportRequest {
+    std::string path;
+    std::string document;   // «Отчет по предприятию.odt»
+    std::string workbook;   // inventory.xlsx
+    std::string plantName;  // as the project holds it, for the title of the PDF
+};
+
 }  // namespace tarvesko

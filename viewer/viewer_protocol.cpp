@@ -10,7 +10,7 @@
 namespace tarvesko::viewer {
 namespace {
 
-enum Kind : std::uint8_t { kHello = 1, kShow = 2, kShown = 3 };
+enum Kind : std::uint8_t { kHello = 1, kShow = 2, kShown = 3, kShowPlant = 4 };
 
 using wire::putBytes;
 using wire::putNumber;
@@ -46,6 +46,13 @@ std::string frameOf(const Message& message) {
     } else if (const auto* shown = std::get_if<Shown>(&message)) {
         out += char(kShown);
         putNumber(out, shown->id);
+    } else if (const auto* plant = std::get_if<ShowPlant>(&message)) {
+        out += char(kShowPlant);
+        putNumber(out, plant->id);
+        putBytes(out, plant->request.path);
+        putBytes(out, plant->request.document);
+        putBytes(out, plant->request.workbook);
+        putBytes(out, plant->request.plantName);
     }
     return finished(std::move(out));
 }
@@ -86,6 +93,14 @@ std::optional<Message> decode(std::string_view contents) {
         case kShown: {
             Shown shown;
             if (in.number(shown.id)) message = shown;
+            break;
+        }
+        case kShowPlant: {
+            ShowPlant plant;
+            PlantReportRequest& r = plant.request;
+            if (in.number(plant.id) && in.bytes(r.path) && in.bytes(r.document) &&
+                in.bytes(r.workbook) && in.bytes(r.plantName))
+                message = std::move(plant);
             break;
         }
         default:

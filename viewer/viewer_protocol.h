@@ -21,7 +21,7 @@
 namespace tarvesko::viewer {
 
 // Changes with every change of a message; both ends refuse any other.
-inline constexpr std::uint32_t kProtocolVersion = 3;
+inline constexpr std::uint32_t kProtocolVersion = 4;
 
 // The viewer's first message: its protocol, and the token it was given on its command line,
 // which tells the main program that this is the viewer it started.
@@ -38,12 +38,18 @@ struct Show {
     ReportContents contents;
 };
 
-// The report window shows the file of request `id` and is loading it.
+// The report window shows the file of request `id` (a Show or a ShowPlant) and is loading it.
 struct Shown {
     std::uint32_t id = 0;
 };
 
-using Message = std::variant<Hello, Show, Shown>;
+// Show the plant's report.
+struct ShowPlant {
+    std::uint32_t id = 0;
+    PlantReportRequest request;
+};
+
+using Message = std::variant<Hello, Show, Shown, ShowPlant>;
 
 // The whole frame, length included.
 std::string encode(const Message& message);

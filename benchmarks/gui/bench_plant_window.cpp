@@ -43,6 +43,7 @@ using namespace tarvesko;
 class NoReportWindows final : public ReportWindows {
   public:
     void showReportFile(const ReportRequest&, QWidget*) override {}
+    void showPlantReport(const PlantReportRequest&, QWidget*) override {}
 };
 
 // The longest gap between the ticks of a timer that asks to tick every millisecond.

@@ -180,7 +180,8 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
         (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
                "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
                "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
-               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/Отчет по предприятию.odt",
+               "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
                "summary: " + dir + "/emissions.csv", "outcome: report"}));
 
     const Project project = load();
@@ -227,7 +228,8 @@ TEST_F(ProjectCommand, TellsTheMessagesOfEachUse) {
                "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
                "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
                "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
-               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/Отчет по предприятию.odt",
+               "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
                "summary: " + dir + "/emissions.csv", "outcome: error"}));
 }
 
@@ -421,7 +423,8 @@ TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
                "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
                "source: 2", "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
                "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
-               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
+               "summary: " + dir + "/Отчет по предприятию.odt",
+               "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
                "summary: " + dir + "/emissions.csv", "outcome: error"}));
     // A folder that cannot be made: a file in its place.
     const fs::path file = folder_ / "a-file";
@@ -455,14 +458,14 @@ TEST_F(ProjectCommand, LinksInTheOutputFolderAreNeverFollowed) {
     const std::string dir = outputDir_.string();
     EXPECT_EQ(
         outLines(),
-        (Lines{"source: 1",
-               "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
-               "source: 2", "report: " + dir + "/source-2.htm",
-               "message: Не удалось записать сводку в файл " + dir + "/summary.csv !!!",
-               "message: Не удалось записать сводку в файл " + dir + "/summary.xlsx !!!",
-               "summary: " + dir + "/inventory.xlsx",
-               "summary: " + dir + "/Отчет по предприятию.odt", "summary: " + dir + "/sources.csv",
-               "summary: " + dir + "/emissions.csv", "outcome: error"}));
+        (Lines{
+            "source: 1", "message: Не удалось записать отчет в файл " + dir + "/source-1.htm !!!",
+            "source: 2", "report: " + dir + "/source-2.htm",
+            "message: Не удалось записать сводку в файл " + dir + "/summary.csv !!!",
+            "message: Не удалось записать сводку в файл " + dir + "/summary.xlsx !!!",
+            "summary: " + dir + "/inventory.xlsx", "summary: " + dir + "/Отчет по предприятию.odt",
+            "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
+            "summary: " + dir + "/emissions.csv", "outcome: error"}));
     EXPECT_EQ(testsupport::entriesOf(victim), victimBefore);
     EXPECT_TRUE(fs::is_symlink(outputDir_ / "source-1.htm"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outputDir_ / "source-2.htm")));

@@ -365,5 +365,27 @@ TEST(SourceReport, GasCleaningMatchesGoldenFile) {
               std::string::npos);
 }
 
+// The page the report window prints of the plant's report: the blocks of the document as
+// markup, for two sources (one with a unit that works 80 % of the time, one without cleaning).
+TEST(InventoryReportPage, MatchesGoldenFile) {
+    Project plant = inventoryPlant();
+    plant.sources.erase(plant.sources.begin());
+    const std::unique_ptr<project::PlantSink> page =
+        project::plantReportPageSink(kFooter, "01.02.2025");
+    EXPECT_EQ(page->name(), project::kPlantReportPageName);
+    Totals gross = totalsOf(CalculationResult{});
+    for (std::size_t s = 0; s < plant.sources.size(); ++s) {
+        const SourceOutcome outcome = project::computeSource(plant.sources[s], '.');
+        for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += outcome.totals[i].gross;
+        page->add(s, plant.sources[s], outcome);
+    }
+    testsupport::ScratchFolder scratch;
+    std::string message;
+    ASSERT_TRUE(page->finish(OutputFolder(scratch.path().string()), plant.plant, gross, message))
+        << message;
+    EXPECT_EQ(readFile(scratch.path() / project::kPlantReportPageName),
+              testsupport::goldenBytes("plant-report.htm"));
+}
+
 }  // namespace
 }  // namespace tarvesko

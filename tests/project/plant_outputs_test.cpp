@@ -57,6 +57,7 @@ TEST(PlantOutputs, ReportsThenTheTableThenTheWorkbook) {
                                         "summary " + folder.pathOf(project::kSummaryWorkbookName),
                                         "summary " + folder.pathOf(project::kInventoryWorkbookName),
                                         "summary " + folder.pathOf(project::kPlantReportName),
+                                        "summary " + folder.pathOf(project::kPlantReportPageName),
                                         "summary " + folder.pathOf(project::kSourcesCsvName),
                                         "summary " + folder.pathOf(project::kEmissionsCsvName)}));
     const project::PlantOutcome expected = project::computePlant(plant, '.');
@@ -152,6 +153,7 @@ TEST(PlantOutputs, AFileThatCannotBeWrittenIsToldAndTheRestWritten) {
                                         "unwritten " + folder.pathOf(project::kSummaryWorkbookName),
                                         "summary " + folder.pathOf(project::kInventoryWorkbookName),
                                         "summary " + folder.pathOf(project::kPlantReportName),
+                                        "summary " + folder.pathOf(project::kPlantReportPageName),
                                         "summary " + folder.pathOf(project::kSourcesCsvName),
                                         "summary " + folder.pathOf(project::kEmissionsCsvName)}));
     EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere"));

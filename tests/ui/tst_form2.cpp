@@ -29,6 +29,8 @@
 #include "calc/numbers.h"
 #include "desktop/footer_settings.h"
 #include "export/workbook.h"
+#include "project/inventory_files.h"
+#include "project/plant_outputs.h"
 #include "project/project_run.h"
 #include "project/source_report.h"
 #include "report/summary_table.h"
@@ -84,13 +86,16 @@ QString pdfText(const QString& file) {
         {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
 }
 
-QString pdfTitle(const QString& file) {
+// The value of the line `key` ("Title:", "Pages:") of what pdfinfo tells of `file`.
+QString pdfInfo(const QString& file, const QString& key) {
     const QString info = popplerOutput(QStringLiteral("pdfinfo"),
                                        {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file});
     for (const QString& line : info.split(u'\n'))
-        if (line.startsWith(QStringLiteral("Title:"))) return line.mid(6).trimmed();
-    return QStringLiteral("<no title in: %1>").arg(info);
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed();
+    return QStringLiteral("<no %1 in: %2>").arg(key, info);
 }
+
+QString pdfTitle(const QString& file) { return pdfInfo(file, QStringLiteral("Title:")); }
 
 // The title of the example run's PDF.
 const QString kExampleTitle =
@@ -953,6 +958,65 @@ class Form2Test : public QObject {
             QVERIFY2(lines.contains(piece.simplified()), qPrintable(piece));
         }
         QVERIFY(lines.contains(QStringLiteral("Материал 2 из 2")));
+    }
+
+    // The plant's report: shown, and saved as PDF by the same browser on pages across; its own
+    // document and workbook stand for the exports, which the menu names and does not offer.
+    void plantsReportIsShownAndSavedAsPdfAcrossThePage() {
+        project::Project plant;
+        plant.plant.name = "Завод «Прибор»";
+        plant.sources.push_back(plantSource(true));
+        const OutputFolder folder(QFile::encodeName(folder_->filePath("plant")).toStdString());
+        project::writePlantOutputs(folder, plant, '.', footerFromSettings(), {});
+        const PlantReportRequest request{
+            folder.pathOf(project::kPlantReportPageName), folder.pathOf(project::kPlantReportName),
+            folder.pathOf(project::kInventoryWorkbookName), plant.plant.name};
+        host_->showPlantReport(request, nullptr);
+        ReportView* view = webBrowser1(reportWindow());
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(kLoadTimeout) && loaded.first().first().toBool());
+        const QString shown = plainTextOf(view);
+        QVERIFY2(shown.contains("Предприятие: Завод «Прибор»") &&
+                     shown.contains("Источник выброса - 0001") &&
+                     shown.contains("Метилбензол (фенилметан; толуол)"),
+                 qPrintable(shown.left(500)));
+
+        std::unique_ptr<QMenu> menu(view->createReportMenu());
+        const QString plantFolder = folder_->filePath("plant");
+        for (const auto& [entry, file] :
+             {std::pair{"Экспорт в Word (.odt)...", "«Отчет по предприятию.odt»"},
+              std::pair{"Экспорт в Excel (.xlsx)...", "«inventory.xlsx»"}}) {
+            QAction* action = menuEntry(*menu, QString::fromUtf8(entry));
+            QVERIFY(!action->isEnabled());
+            QVERIFY2(action->toolTip().contains(QString::fromUtf8(file)) &&
+                         action->toolTip().contains(plantFolder),
+                     qPrintable(action->toolTip()));
+        }
+        QVERIFY(menu->toolTipsVisible());
+        QVERIFY(menuEntry(*menu, QStringLiteral("Сохранить как PDF..."))->isEnabled());
+
+        const QString pdf = folder_->filePath(QStringLiteral("plant.pdf"));
+        QCOMPARE(saveFile(view, "pdf", pdf), std::optional<bool>(true));
+        const QString text = pdfText(pdf);
+        for (const char* line :
+             {"Отчет по предприятию", "Предприятие: Завод «Прибор»", "Суммарные выбросы",
+              "Материал 2 из 2", "Руководитель предприятия"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        QCOMPARE(pdfTitle(pdf), QStringLiteral("Отчет по предприятию — Завод «Прибор»"));
+        // A4 across: "841.92 x 594.96 pts (A4)".
+        const QString size = pdfInfo(pdf, "Page size:");
+        const QStringList sides = size.section(u' ', 0, 2).split(QStringLiteral(" x "));
+        QVERIFY2(
+            size.endsWith("(A4)") && sides.size() == 2 && sides[0].toDouble() > sides[1].toDouble(),
+            qPrintable(size));
+        // The title page, the tables, the source's report and the signatures each begin a page.
+        QVERIFY2(pdfInfo(pdf, "Pages:").toInt() >= 4, qPrintable(pdfInfo(pdf, "Pages:")));
+
+        // A run's report after it has its exports back.
+        QVERIFY(runAndWaitForLoad());
+        menu.reset(webBrowser1(reportWindow())->createReportMenu());
+        QVERIFY(menuEntry(*menu, QStringLiteral("Экспорт в Word (.odt)..."))->isEnabled());
+        QVERIFY(menuEntry(*menu, QStringLiteral("Экспорт в Excel (.xlsx)..."))->isEnabled());
     }
 
     void excelWorkbookFollowsTheShownReport() {

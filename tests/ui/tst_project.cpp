@@ -940,6 +940,58 @@ class ProjectTest : public QObject {
         QCOMPARE(answers_->texts, QStringList());
     }
 
+    // «Отчет по предприятию» writes the plant's files as «Рассчитать все» does, then shows the
+    // page of the plant's report with its document and workbook beside it; a page it could not
+    // write is named and not shown.
+    void thePlantsReportIsWrittenThenShown() {
+        const QString file = path("комбинат.tarvesko");
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        QVERIFY(!button("PlantReportButton")->isEnabled());
+        auto* name = control<QLineEdit>("PlantNameText");
+        name->setFocus();
+        name->setText(QStringLiteral("Комбинат «Север»"));
+        QTest::keyClick(name, Qt::Key_Return);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
+        click(button("PlantReportButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(answers_->texts, QStringList());
+        const QString reports = path("комбинат-отчеты");
+        QCOMPARE(reportWindows_->plantRequests.size(), std::size_t(1));
+        const PlantReportRequest& shown = reportWindows_->plantRequests[0];
+        QCOMPARE(QFile::decodeName(shown.path.c_str()), reports + "/Отчет по предприятию.htm");
+        QCOMPARE(QFile::decodeName(shown.document.c_str()), reports + "/Отчет по предприятию.odt");
+        QCOMPARE(QFile::decodeName(shown.workbook.c_str()), reports + "/inventory.xlsx");
+        QCOMPARE(shown.plantName, std::string("Комбинат «Север»"));
+        QCOMPARE(reportWindows_->askers, QList<QWidget*>{window()});
+        const std::string page =
+            windows1251ToUtf8(fileBytes(reports + "/Отчет по предприятию.htm").toStdString());
+        QVERIFY(page.find("Предприятие: Комбинат «Север»") != std::string::npos);
+        QVERIFY(page.find("Источник выброса - 0001") != std::string::npos);
+        for (const char* other :
+             {"/Отчет по предприятию.odt", "/inventory.xlsx", "/summary.csv", "/source-0001.htm"})
+            QVERIFY2(QFileInfo(reports + other).isFile(), other);
+        QVERIFY(control<QLabel>("StatusLabel")->text().contains("Рассчитано источников: 1"));
+
+        // A folder in the page's place.
+        QVERIFY(QFile::remove(reports + "/Отчет по предприятию.htm"));
+        QVERIFY(QDir().mkpath(reports + "/Отчет по предприятию.htm"));
+        click(button("PlantReportButton"));
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(answers_->texts.size(), 1);
+        QVERIFY2(answers_->texts[0].contains(reports + "/Отчет по предприятию.htm"),
+                 qPrintable(answers_->texts[0]));
+        QCOMPARE(reportWindows_->plantRequests.size(), std::size_t(1));
+        // «Рассчитать все» itself shows nothing.
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 3);
+        QCOMPARE(reportWindows_->plantRequests.size(), std::size_t(1));
+    }
+
     // «Импорт источников…»: the lines are shown before anything is taken; the parameters of the
     // source there is are replaced, a new number is a new source.
     void aTableOfSourcesIsShownBeforeItIsTaken() {

@@ -146,7 +146,12 @@ class RecordingReportWindows final : public ReportWindows {
         requests.push_back({request.path, contentsOf(request.subject)});
         askers.append(asking);
     }
+    void showPlantReport(const PlantReportRequest& request, QWidget* asking) override {
+        plantRequests.push_back(request);
+        askers.append(asking);
+    }
     std::vector<Shown> requests;
+    std::vector<PlantReportRequest> plantRequests;
     QList<QWidget*> askers;
 };
 

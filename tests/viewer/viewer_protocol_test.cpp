@@ -170,6 +170,22 @@ TEST(ViewerProtocol, EveryMessageComesBackAsItWasSent) {
     const std::optional<Message> shown = decode(contentsOf(encode(Shown{7})));
     ASSERT_TRUE(shown && std::holds_alternative<Shown>(*shown));
     EXPECT_EQ(std::get<Shown>(*shown).id, 7u);
+
+    // The plant's report: paths that are not UTF-8, a name with any bytes, an empty one.
+    const std::string folder = "/home/user/\xCE\xF2\xF7\xE5\xF2/";
+    static constexpr char kOddName[] = "Завод \"Прибор\"\0\xFF";
+    for (const std::string& name : {std::string(kOddName, sizeof kOddName - 1), std::string()}) {
+        const ShowPlant plant{
+            9, {folder + "plant.htm", folder + "plant.odt", folder + "inv.xlsx", name}};
+        const std::optional<Message> back = decode(contentsOf(encode(plant)));
+        ASSERT_TRUE(back && std::holds_alternative<ShowPlant>(*back));
+        const ShowPlant& came = std::get<ShowPlant>(*back);
+        EXPECT_EQ(came.id, 9u);
+        EXPECT_EQ(came.request.path, plant.request.path);
+        EXPECT_EQ(came.request.document, plant.request.document);
+        EXPECT_EQ(came.request.workbook, plant.request.workbook);
+        EXPECT_EQ(came.request.plantName, name);
+    }
 }
 
 TEST(ViewerProtocol, FramesComeOutWholeHoweverTheBytesArrive) {
@@ -211,6 +227,8 @@ TEST_P(BrokenMessages, AreNotMessages) { EXPECT_FALSE(decode(GetParam().contents
 
 const std::string kShow = contentsOf(frameOf(sourceShow()));
 const std::string kShown = contentsOf(encode(Shown{1}));
+const std::string kShowPlant = contentsOf(
+    encode(ShowPlant{2, {"/p/plant.htm", "/p/plant.odt", "/p/inventory.xlsx", "Завод"}}));
 
 // A source's report with one value that no run or source could have.
 std::string showWith(void (*spoil)(SourceShow&)) {
@@ -221,38 +239,40 @@ std::string showWith(void (*spoil)(SourceShow&)) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenMessages,
-    ::testing::Values(BrokenCase{"Empty", ""}, BrokenCase{"UnknownKind", "\x09"},
-                      BrokenCase{"ShownCutShort", kShown.substr(0, 3)},
-                      BrokenCase{"ShownWithMore", kShown + "x"},
-                      BrokenCase{"ShowCutShort", kShow.substr(0, kShow.size() - 1)},
-                      BrokenCase{"ShowWithMore", kShow + '\0'},
-                      BrokenCase{"TextLongerThanTheFrame",
-                                 std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x10", 9) + "abc"},
-                      BrokenCase{"HelloWithoutToken", std::string("\x01\x00\x00\x00\x01", 5)},
-                      BrokenCase{"SeparatorNeitherPointNorComma",
-                                 showWith([](SourceShow& s) { s.runs[1].decimalSeparator = ';'; })},
-                      BrokenCase{"MethodNotInTheTable",
-                                 showWith([](SourceShow& s) { s.runs[0].method.name = "Кистью"; })},
-                      BrokenCase{"KindOutOfRange", showWith([](SourceShow& s) {
-                                     s.runs[0].material.kind = static_cast<MaterialKind>(9);
-                                 })},
-                      BrokenCase{"OriginOutOfRange", showWith([](SourceShow& s) {
-                                     s.runs[0].material.origin = static_cast<MaterialOrigin>(3);
-                                 })},
-                      BrokenCase{"ResultNotFinite", showWith([](SourceShow& s) {
-                                     s.runs[0].result.substances[4].maxCombined =
-                                         std::numeric_limits<double>::quiet_NaN();
-                                 })},
-                      BrokenCase{"TotalNotFinite", showWith([](SourceShow& s) {
-                                     s.summary.totals[0].gross =
-                                         std::numeric_limits<double>::infinity();
-                                 })},
-                      BrokenCase{"CleaningNotFinite", showWith([](SourceShow& s) {
-                                     s.summary.cleaning->emitted[2].maxOneTime =
-                                         std::numeric_limits<double>::quiet_NaN();
-                                 })},
-                      BrokenCase{"MoreUsesLeftOutThanThereAre",
-                                 showWith([](SourceShow& s) { s.summary.erroneousUses = 3; })}),
+    ::testing::Values(
+        BrokenCase{"Empty", ""}, BrokenCase{"UnknownKind", "\x09"},
+        BrokenCase{"ShownCutShort", kShown.substr(0, 3)}, BrokenCase{"ShownWithMore", kShown + "x"},
+        BrokenCase{"ShowCutShort", kShow.substr(0, kShow.size() - 1)},
+        BrokenCase{"ShowWithMore", kShow + '\0'},
+        BrokenCase{"ShowPlantCutShort", kShowPlant.substr(0, kShowPlant.size() - 1)},
+        BrokenCase{"ShowPlantWithoutItsName", kShowPlant.substr(0, kShowPlant.size() - 4 - 10)},
+        BrokenCase{"ShowPlantWithMore", kShowPlant + '\0'},
+        BrokenCase{"TextLongerThanTheFrame",
+                   std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x10", 9) + "abc"},
+        BrokenCase{"HelloWithoutToken", std::string("\x01\x00\x00\x00\x01", 5)},
+        BrokenCase{"SeparatorNeitherPointNorComma",
+                   showWith([](SourceShow& s) { s.runs[1].decimalSeparator = ';'; })},
+        BrokenCase{"MethodNotInTheTable",
+                   showWith([](SourceShow& s) { s.runs[0].method.name = "Кистью"; })},
+        BrokenCase{"KindOutOfRange", showWith([](SourceShow& s) {
+                       s.runs[0].material.kind = static_cast<MaterialKind>(9);
+                   })},
+        BrokenCase{"OriginOutOfRange", showWith([](SourceShow& s) {
+                       s.runs[0].material.origin = static_cast<MaterialOrigin>(3);
+                   })},
+        BrokenCase{"ResultNotFinite", showWith([](SourceShow& s) {
+                       s.runs[0].result.substances[4].maxCombined =
+                           std::numeric_limits<double>::quiet_NaN();
+                   })},
+        BrokenCase{"TotalNotFinite", showWith([](SourceShow& s) {
+                       s.summary.totals[0].gross = std::numeric_limits<double>::infinity();
+                   })},
+        BrokenCase{"CleaningNotFinite", showWith([](SourceShow& s) {
+                       s.summary.cleaning->emitted[2].maxOneTime =
+                           std::numeric_limits<double>::quiet_NaN();
+                   })},
+        BrokenCase{"MoreUsesLeftOutThanThereAre",
+                   showWith([](SourceShow& s) { s.summary.erroneousUses = 3; })}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // The main window's report is that of exactly one run.

@@ -16,6 +16,8 @@ class ReportWindows {
     // Returns at once, while the window may still be opening. When it cannot be opened, the
     // user is told so in a message over `asking`, the window that ran; the report is on disk.
     virtual void showReportFile(const ReportRequest& request, QWidget* asking) = 0;
+    // The same for the plant's report.
+    virtual void showPlantReport(const PlantReportRequest& request, QWidget* asking) = 0;
 };
 
 }  // namespace tarvesko

@@ -313,6 +313,8 @@ QWidget* PlantWindow::createBottomRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     ComputeAllButton = button(this, layout, "ComputeAllButton", QStringLiteral("Рассчитать все"));
     OpenReportButton = button(this, layout, "OpenReportButton", QStringLiteral("Открыть отчет"));
+    PlantReportButton =
+        button(this, layout, "PlantReportButton", QStringLiteral("Отчет по предприятию"));
     ExportButton = button(this, layout, "ExportButton", QStringLiteral("Экспорт сводки…"));
     ImportUsesButton = button(this, layout, "ImportUsesButton", QStringLiteral("Импорт из CSV…"));
     ImportSourcesButton =
@@ -331,6 +333,7 @@ QWidget* PlantWindow::createBottomRow() {
     CloseButton = button(this, layout, "CloseButton", QStringLiteral("Закрыть"));
     connect(ComputeAllButton, &QPushButton::clicked, this, &PlantWindow::computeAll);
     connect(OpenReportButton, &QPushButton::clicked, this, &PlantWindow::openReport);
+    connect(PlantReportButton, &QPushButton::clicked, this, &PlantWindow::openPlantReport);
     connect(ExportButton, &QPushButton::clicked, this, &PlantWindow::exportSummary);
     connect(ImportUsesButton, &QPushButton::clicked, this, &PlantWindow::importUses);
     connect(ImportSourcesButton, &QPushButton::clicked, this, &PlantWindow::importSources);
@@ -553,6 +556,7 @@ void PlantWindow::updateActions() {
     const bool anySource = open && !session_->project().sources.empty();
     ComputeAllButton->setEnabled(idle && anySource);
     OpenReportButton->setEnabled(idle && source);
+    PlantReportButton->setEnabled(idle && anySource);
     ExportButton->setEnabled(idle && anySource);
     ImportUsesButton->setEnabled(changeable);
     ImportSourcesButton->setEnabled(changeable);

@@ -164,6 +164,10 @@ class PlantWindow : public QWidget {
     void finishComputation();
     void finishExport();
     void openReport();
+    // Computes and writes the plant's files as «Рассчитать все» does, then shows the plant's
+    // report in the report window.
+    void openPlantReport();
+    void showPlantReport(const std::vector<std::string>& unwritten);
     void exportSummary();
     void importUses();
     void takeUsesFrom(const QString& path);
@@ -247,6 +251,9 @@ class PlantWindow : public QWidget {
     QPushButton* ComputeAllButton = nullptr;
     // OpenReportButton — writes the selected source's report and shows it in the report window
     QPushButton* OpenReportButton = nullptr;
+    // PlantReportButton — «Отчет по предприятию»: computes and writes the plant's files, then
+    // shows the plant's report in the report window
+    QPushButton* PlantReportButton = nullptr;
     // ExportButton — writes the plant's summary as an Excel workbook or a CSV table
     QPushButton* ExportButton = nullptr;
     // ImportUsesButton — "Импорт из CSV…": the uses of a table, shown line by line before adding
@@ -287,6 +294,8 @@ class PlantWindow : public QWidget {
     QString closedProject_;
     // The main window's inputs waiting for a project to go to.
     std::optional<project::MaterialUse> pendingUse_;
+    // The computation under way was started by PlantReportButton: its end shows the report.
+    bool plantReportAfter_ = false;
     // Set while the window itself changes the plant's fields.
     bool showing_ = false;
     // A write of the file under way beside the window.

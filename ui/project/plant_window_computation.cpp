@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 #include <utility>
 
 #include "files/output_folder.h"
+#include "project/inventory_files.h"
 #include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_computation.h"
@@ -116,6 +118,8 @@ void PlantWindow::finishComputation() {
                                          "не обычный файл):\n") +
                               paths.join(QLatin1Char('\n')));
     }
+    if (std::exchange(plantReportAfter_, false) && wroteReports && outcome.folderProblem.empty())
+        showPlantReport(outcome.unwritten);
     emit computationFinished();
 }
 
@@ -161,6 +165,23 @@ void PlantWindow::openReport() {
     const project::SourceOutcome& outcome = *session_->outcome(*index);
     const SourceSummary summary = project::sourceSummaryOf(source, outcome);
     reportWindows_.showReportFile({path, ReportSubject(outcome.uses, summary)}, this);
+}
+
+void PlantWindow::openPlantReport() {
+    if (!session_ || busy()) return;
+    computeAll();
+    plantReportAfter_ = computation_ != nullptr;
+}
+
+void PlantWindow::showPlantReport(const std::vector<std::string>& unwritten) {
+    const OutputFolder folder(reportFolderOf(session_->path()));
+    PlantReportRequest request{
+        folder.pathOf(project::kPlantReportPageName), folder.pathOf(project::kPlantReportName),
+        folder.pathOf(project::kInventoryWorkbookName), session_->project().plant.name};
+    // A page that could not be written has been told of with the rest; an older one is not
+    // shown in its place.
+    if (std::find(unwritten.begin(), unwritten.end(), request.path) != unwritten.end()) return;
+    reportWindows_.showPlantReport(request, this);
 }
 
 void PlantWindow::exportSummary() {

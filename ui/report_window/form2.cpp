@@ -30,4 +30,9 @@ void Form2::navigate(const std::string& path, ReportContents contents) {
     WebBrowser1->showReport(path);
 }
 
+void Form2::navigate(const PlantReportRequest& request) {
+    WebBrowser1->setPlantReport(request);
+    WebBrowser1->showReport(request.path);
+}
+
 }  // namespace tarvesko

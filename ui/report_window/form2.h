@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/source_report.h"
+#include "viewer/report_request.h"
 
 namespace tarvesko {
 
@@ -21,6 +22,8 @@ class Form2 : public QWidget {
     // Has the browser load the file afresh from disk; returns as soon as loading has begun.
     // `contents` is what that report was written from, for the exports.
     void navigate(const std::string& path, ReportContents contents);
+    // The same for the plant's report.
+    void navigate(const PlantReportRequest& request);
 
   private:
     // WebBrowser1 — the browser showing the report file, with the report's context menu

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -35,6 +36,23 @@
 
 namespace tarvesko {
 namespace {
+
+QString decodedPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// What the menu says of a file of the plant's that stands for an export.
+QString alreadyWritten(const std::string& path) {
+    const QFileInfo file(decodedPath(path));
+    return QStringLiteral("Уже записан вместе с отчетом: файл «%1» в папке %2")
+        .arg(file.fileName(), QDir::toNativeSeparators(file.path()));
+}
+
+// The plant's tables run wide: its pages lie across, with margins of their own, as its document's.
+QPageLayout plantPdfLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
 
 QString saveFailureMessage(const QString& path) {
     return QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(" !!!");
@@ -121,25 +139,37 @@ QMenu* ReportView::createReportMenu() {
     QAction* print = menu->addAction(QStringLiteral("Печать..."), this, &ReportView::printReport);
     print->setEnabled(!printing_);
     menu->addAction(QStringLiteral("Сохранить как PDF..."), this, [this] {
+        const QString name = plant_ ? QFileInfo(decodedPath(plant_->path)).completeBaseName() +
+                                          QStringLiteral(".pdf")
+                                    : QStringLiteral("tarvesko.pdf");
         const QString path =
-            askSavePath(QStringLiteral("Сохранить отчет как PDF"), QStringLiteral("tarvesko.pdf"),
-                        QStringLiteral("pdf"), QStringLiteral("Документ PDF (*.pdf)"));
+            askSavePath(QStringLiteral("Сохранить отчет как PDF"), name, QStringLiteral("pdf"),
+                        QStringLiteral("Документ PDF (*.pdf)"));
         if (!path.isEmpty()) saveAsPdf(path);
     });
     menu->addAction(saveReportAction_);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Экспорт в Word (.odt)..."), this, [this] {
+    QAction* word = menu->addAction(QStringLiteral("Экспорт в Word (.odt)..."), this, [this] {
         const QString path =
             askSavePath(QStringLiteral("Экспорт отчета для Word"), QStringLiteral("tarvesko.odt"),
                         QStringLiteral("odt"), QStringLiteral("Документ OpenDocument (*.odt)"));
         if (!path.isEmpty()) exportForWord(path);
     });
-    menu->addAction(QStringLiteral("Экспорт в Excel (.xlsx)..."), this, [this] {
+    QAction* excel = menu->addAction(QStringLiteral("Экспорт в Excel (.xlsx)..."), this, [this] {
         const QString path = askSavePath(QStringLiteral("Экспорт итоговой таблицы для Excel"),
                                          QStringLiteral("tarvesko.xlsx"), QStringLiteral("xlsx"),
                                          QStringLiteral("Книга Excel (*.xlsx)"));
         if (!path.isEmpty()) exportForExcel(path);
     });
+    if (plant_) {
+        // The plant's document and workbook were written with the report: they are what these
+        // would write, and the menu says where they are.
+        word->setEnabled(false);
+        word->setToolTip(alreadyWritten(plant_->document));
+        excel->setEnabled(false);
+        excel->setToolTip(alreadyWritten(plant_->workbook));
+        menu->setToolTipsVisible(true);
+    }
     menu->addSeparator();
     menu->addAction(helpAction_);
     menu->addAction(QStringLiteral("О программе"), this, [this] { showAbout(this); });
@@ -209,7 +239,7 @@ void ReportView::printTo(const PrintTarget& target) {
         return;
     }
     printing_ = true;
-    const QString title = reportPdfTitle(contents_);
+    const QString title = pdfTitle();
     QPointer<ReportView> self(this);
     makePdf(target.layout, target.pages, [self, target, title](const QByteArray& pdf) {
         const auto finish = [self](bool success, const QString& failure) {
@@ -236,7 +266,7 @@ void ReportView::printTo(const PrintTarget& target) {
 void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
                          std::function<void(const QByteArray&)> done) {
     QPointer<ReportView> self(this);
-    const QString title = reportPdfTitle(contents_);
+    const QString title = pdfTitle();
     // The browser never answers a layout without paper.
     const QPageLayout paper = layout.isValid() ? layout : savedPdfLayout();
     page_->printToPdf(
@@ -249,9 +279,13 @@ void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
 
 void ReportView::showReport(const std::string& path) { page_->showReport(path); }
 
+QString ReportView::pdfTitle() const {
+    return plant_ ? plantReportPdfTitle(qtText(plant_->plantName)) : reportPdfTitle(contents_);
+}
+
 void ReportView::saveAsPdf(const QString& path) {
     QPointer<ReportView> self(this);
-    makePdf(savedPdfLayout(), {}, [self, path](const QByteArray& pdf) {
+    makePdf(plant_ ? plantPdfLayout() : savedPdfLayout(), {}, [self, path](const QByteArray& pdf) {
         const bool success = !pdf.isEmpty() && replaceFile(path, pdf);
         if (!success) self->reportFailure(path);
         emit self->exportFinished(path, success);
@@ -267,9 +301,11 @@ void ReportView::saveReportCopy(const QString& path) {
 
 void ReportView::askAndSaveReportCopy() {
     if (page_->shownReport().empty()) return;
+    const QString name =
+        plant_ ? QFileInfo(decodedPath(plant_->path)).fileName() : reportFileName(contents_);
     const QString path =
-        askSavePath(QStringLiteral("Сохранить отчет как"), reportFileName(contents_),
-                    QStringLiteral("htm"), QStringLiteral("Отчет HTML (*.htm *.html)"));
+        askSavePath(QStringLiteral("Сохранить отчет как"), name, QStringLiteral("htm"),
+                    QStringLiteral("Отчет HTML (*.htm *.html)"));
     if (!path.isEmpty()) saveReportCopy(path);
 }
 

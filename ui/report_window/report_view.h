@@ -4,11 +4,13 @@
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "report/source_report.h"
+#include "viewer/report_request.h"
 
 class QAction;
 class QMenu;
@@ -33,7 +35,16 @@ class ReportView : public QWebEngineView {
     ReportPage* reportPage() const { return page_; }
     // What the report being shown was written from: what the exports write. Set with each
     // report the view is navigated to.
-    void setReportContents(ReportContents contents) { contents_ = std::move(contents); }
+    void setReportContents(ReportContents contents) {
+        contents_ = std::move(contents);
+        plant_.reset();
+    }
+    // The plant's report: it is shown and printed as a run's, and its own document and workbook,
+    // written with it, stand for the exports, which are not offered.
+    void setPlantReport(PlantReportRequest request) {
+        contents_ = {};
+        plant_ = std::move(request);
+    }
     // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk.
     void showReport(const std::string& path);
     // The menu the right button opens, built afresh for the current selection.
@@ -75,6 +86,7 @@ class ReportView : public QWebEngineView {
     void askAndSaveReportCopy();
     QString askSavePath(const QString& title, const QString& name, const QString& suffix,
                         const QString& filter);
+    QString pdfTitle() const;
     void reportFailure(const QString& path);
 
     QWebEngineProfile* profile_;
@@ -85,6 +97,7 @@ class ReportView : public QWebEngineView {
     QAction* helpAction_;
     bool printing_ = false;
     ReportContents contents_;
+    std::optional<PlantReportRequest> plant_;
 };
 
 }  // namespace tarvesko

@@ -9,14 +9,22 @@ namespace tarvesko {
 
 ReportWindowHost::~ReportWindowHost() { delete window_.data(); }
 
-void ReportWindowHost::showReportFile(const std::string& path, ReportContents contents) {
+Form2& ReportWindowHost::shownWindow() {
     // A closed window waits for its deferred deletion while hidden; it must not be shown again.
     if (window_ && !window_->isVisible()) delete window_.data();
     if (!window_) window_ = new Form2;
     window_->show();
     window_->raise();
     window_->activateWindow();
-    window_->navigate(path, std::move(contents));
+    return *window_;
+}
+
+void ReportWindowHost::showReportFile(const std::string& path, ReportContents contents) {
+    shownWindow().navigate(path, std::move(contents));
+}
+
+void ReportWindowHost::showPlantReport(const PlantReportRequest& request, QWidget*) {
+    shownWindow().navigate(request);
 }
 
 void ReportWindowHost::showReportFile(const ReportRequest& request, QWidget*) {

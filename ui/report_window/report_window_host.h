@@ -30,10 +30,15 @@ class ReportWindowHost final : public ReportWindows {
     // The same with a copy of the request's values. Nothing can fail here that the caller would
     // have to be told.
     void showReportFile(const ReportRequest& request, QWidget* asking) override;
+    // The plant's report, whose own document and workbook take the place of the exports.
+    void showPlantReport(const PlantReportRequest& request, QWidget* asking) override;
     // The open report window, or nullptr once the user has closed it.
     Form2* window() const { return window_; }
 
   private:
+    // The window, made when there is none, in front.
+    Form2& shownWindow();
+
     QPointer<Form2> window_;
 };
 

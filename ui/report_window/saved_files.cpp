@@ -225,6 +225,12 @@ QString reportPdfTitle(const ReportContents& contents) {
         .arg(contents.runs.size());
 }
 
+QString plantReportPdfTitle(const QString& plantName) {
+    const QString title = QStringLiteral("Отчет по предприятию");
+    const QString name = plantName.simplified();
+    return name.isEmpty() ? title : title + QStringLiteral(" — ") + name;
+}
+
 QByteArray withPdfTitle(const QByteArray& pdf, const QString& title) {
     const std::optional<LastTrailer> trailer = lastTrailer(pdf);
     if (!trailer) return pdf;

@@ -29,6 +29,8 @@ QString reportFileName(const ReportContents& contents);
 // "Расчет выбросов — источник N, марка, способ", with the texts as the run normalised them.
 // A source's report of several materials: "Расчет выбросов — источник N, материалов: 3".
 QString reportPdfTitle(const ReportContents& contents);
+// The plant's report: "Отчет по предприятию — name", without the dash when the name is empty.
+QString plantReportPdfTitle(const QString& plantName);
 
 // `pdf` with `title` in its document information, added as an incremental update: the original
 // bytes stay as they are and the other entries of the information (creator, dates) are kept. A

@@ -39,14 +39,19 @@ void ReportViewerSession::readFromMain() {
         const std::optional<std::string> frame = reader_.next();
         if (!frame) break;
         std::optional<viewer::Message> message = viewer::decode(*frame);
-        auto* show = message ? std::get_if<viewer::Show>(&*message) : nullptr;
-        if (!show) {
+        std::uint32_t id = 0;
+        if (auto* show = message ? std::get_if<viewer::Show>(&*message) : nullptr) {
+            id = show->id;
+            host_.showReportFile(show->path, std::move(show->contents));
+        } else if (auto* plant = message ? std::get_if<viewer::ShowPlant>(&*message) : nullptr) {
+            id = plant->id;
+            host_.showPlantReport(plant->request, nullptr);
+        } else {
             broken = true;
             break;
         }
-        host_.showReportFile(show->path, std::move(show->contents));
         watchWindow();
-        const std::string answer = viewer::encode(viewer::Shown{show->id});
+        const std::string answer = viewer::encode(viewer::Shown{id});
         socket_.write(answer.data(), qint64(answer.size()));
         socket_.flush();
     }

@@ -297,12 +297,23 @@ void ReportViewerClient::sendPending() {
 }
 
 void ReportViewerClient::showReportFile(const ReportRequest& request, QWidget* asking) {
-    std::string frame = viewer::encodeShow(++lastId_, request);
+    ++lastId_;
+    this->request(lastId_, request.path, viewer::encodeShow(lastId_, request), asking);
+}
+
+void ReportViewerClient::showPlantReport(const PlantReportRequest& request, QWidget* asking) {
+    ++lastId_;
+    this->request(lastId_, request.path, viewer::encode(viewer::ShowPlant{lastId_, request}),
+                  asking);
+}
+
+void ReportViewerClient::request(quint32 id, const std::string& path, std::string frame,
+                                 QWidget* asking) {
     if (frame.size() - 4 > viewer::kMainFrameLimit) {
-        tellUserOf(request.path, asking);
+        tellUserOf(path, asking);
         return;
     }
-    pending_ = Pending{lastId_, request.path, asking, std::move(frame), false};
+    pending_ = Pending{id, path, asking, std::move(frame), false};
     if (state_ == State::None && !start()) {
         giveUp();
         return;

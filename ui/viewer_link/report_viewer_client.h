@@ -43,6 +43,7 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     bool start();
 
     void showReportFile(const ReportRequest& request, QWidget* asking) override;
+    void showPlantReport(const PlantReportRequest& request, QWidget* asking) override;
 
     // The viewer's process, 0 while there is none.
     qint64 viewerPid() const;
@@ -77,6 +78,8 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     void acceptConnections();
     void readFromViewer(std::string_view bytes);
     void handle(const viewer::Message& message);
+    // Sends `frame`, the request of `id` for the report at `path`, once a viewer takes it.
+    void request(quint32 id, const std::string& path, std::string frame, QWidget* asking);
     void sendPending();
     void giveUp();
     void tellUserOf(const std::string& path, QWidget* asking);

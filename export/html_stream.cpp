@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+#include "export/html_stream.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "files/private_folder.h"
+#include "report/windows1251.h"
+
+namespace tarvesko::exports {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Records go to the file in pieces of about this size.
+constexpr std::size_t kPendingBytes = 1 << 16;
+
+void appendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+// A run as the reports mark characters up: a font element for the face, size and colour other
+// than the document's (a face of Symbol stays one, which the report window draws as the Greek
+// letters it stands for), inside it bold, italics, underlining and the script.
+void appendRun(std::string& out, const Run& run) {
+    if (run.lineBreak) {
+        out += "<br>";
+        return;
+    }
+    const CharacterLook& look = run.look;
+    const CharacterLook plain;
+    if (!run.link.empty()) {
+        out += "<a href=\"";
+        appendEscaped(out, run.link);
+        out += "\">";
+    }
+    const bool font = !look.font.empty() || look.size != plain.size || !look.colour.empty();
+    if (font) {
+        out += "<font";
+        if (!look.font.empty()) {
+            out += " face=\"";
+            appendEscaped(out, look.font);
+            out += '"';
+        }
+        if (look.size != plain.size)
+            out.append(" size=\"").append(std::to_string(look.size)) += '"';
+        if (!look.colour.empty()) out.append(" color=\"").append(look.colour) += '"';
+        out += '>';
+    }
+    if (look.bold) out += "<b>";
+    if (look.italic) out += "<i>";
+    if (look.underline) out += "<u>";
+    if (look.script == Script::Sub) out += "<sub>";
+    if (look.script == Script::Super) out += "<sup>";
+    appendEscaped(out, run.text);
+    if (look.script == Script::Super) out += "</sup>";
+    if (look.script == Script::Sub) out += "</sub>";
+    if (look.underline) out += "</u>";
+    if (look.italic) out += "</i>";
+    if (look.bold) out += "</b>";
+    if (font) out += "</font>";
+    if (!run.link.empty()) out += "</a>";
+}
+
+void appendParagraph(std::string& out, const Paragraph& p, std::string_view element) {
+    out.append("<").append(element);
+    if (p.look.pageBreakBefore) out += " class=\"page\"";
+    if (p.look.alignment == Alignment::Centre || !p.look.background.empty()) {
+        out += " style=\"";
+        if (p.look.alignment == Alignment::Centre) out += "text-align: center;";
+        if (!p.look.background.empty()) {
+            if (p.look.alignment == Alignment::Centre) out += ' ';
+            out.append("background-color: ").append(p.look.background) += ';';
+        }
+        out += '"';
+    }
+    out += '>';
+    for (const Run& run : p.runs) appendRun(out, run);
+    out.append("</").append(element) += '>';
+}
+
+void appendRow(std::string& out, const TableRow& row) {
+    out += "<tr>";
+    for (const std::vector<Paragraph>& cell : row.cells) {
+        out += "<td>";
+        for (const Paragraph& p : cell) appendParagraph(out, p, "p");
+        out += "</td>";
+    }
+    out += "</tr>";
+    out += kLineEnd;
+}
+
+// A part's markup: what is still open at its end is closed there.
+struct HtmlPart {
+    std::FILE* file = nullptr;
+    std::string pending;  // markup not yet in the file, Windows-1251
+    int list = 0;         // the list being written, 0 for none
+    bool inTable = false;
+    bool inHead = false;
+    bool inBody = false;
+
+    ~HtmlPart() {
+        if (file) std::fclose(file);
+    }
+    void write(std::string_view utf8) { pending += utf8ToWindows1251(utf8); }
+    void closeList() {
+        if (list == 0) return;
+        write("</ul>\r\n");
+        list = 0;
+    }
+    void closeTable() {
+        if (!inTable) return;
+        if (inHead) write("</thead>\r\n");
+        if (inBody) write("</tbody>\r\n");
+        write("</table>\r\n");
+        inTable = inHead = inBody = false;
+    }
+};
+
+std::string partName(std::size_t index) { return "part-" + std::to_string(index); }
+
+constexpr std::string_view kStyle =
+    "body { font-family: \"Times New Roman\", serif; font-size: 12pt; }\r\n"
+    "p { margin: 0.4em 0; }\r\n"
+    "table { border-collapse: collapse; margin: 0.4em 0; }\r\n"
+    "td { border: 1px solid #000000; padding: 1pt 3pt; vertical-align: top; }\r\n"
+    "td p, li p { margin: 0; }\r\n"
+    "thead { display: table-header-group; }\r\n"
+    "tr { break-inside: avoid; }\r\n"
+    ".page { break-before: page; }\r\n";
+
+}  // namespace
+
+struct HtmlStream::State {
+    PrivateFolder folder{"tarvesko-document"};
+    std::vector<HtmlPart> parts;
+    bool failed = false;
+
+    std::string pathOf(std::string_view name) const {
+        std::string path = folder.path();
+        return path.append("/").append(name);
+    }
+    void flush(HtmlPart& part) {
+        if (part.pending.empty()) return;
+        if (!part.file || std::fwrite(part.pending.data(), 1, part.pending.size(), part.file) !=
+                              part.pending.size())
+            failed = true;
+        part.pending.clear();
+    }
+    void written(HtmlPart& part) {
+        if (part.pending.size() >= kPendingBytes) flush(part);
+    }
+};
+
+HtmlStream::HtmlStream(std::size_t parts) : state_(std::make_unique<State>()) {
+    state_->parts = std::vector<HtmlPart>(parts);
+    if (state_->folder.path().empty()) state_->failed = true;
+    for (std::size_t i = 0; i < parts && !state_->failed; ++i) {
+        // "x": made here, never a file that was there.
+        HtmlPart& part = state_->parts[i];
+        part.file = std::fopen(state_->pathOf(partName(i)).c_str(), "wb+x");
+        if (!part.file) state_->failed = true;
+    }
+}
+
+HtmlStream::~HtmlStream() = default;
+
+void HtmlStream::add(std::size_t part, const Block& block) {
+    if (part >= state_->parts.size()) return;
+    if (const auto* table = std::get_if<Table>(&block)) {
+        startTable(part);
+        for (const TableRow& row : table->rows) addRow(part, row);
+        return;
+    }
+    HtmlPart& to = state_->parts[part];
+    const Paragraph& p = std::get<Paragraph>(block);
+    to.closeTable();
+    if (p.list != to.list) to.closeList();
+    std::string markup;
+    if (p.list > 0 && to.list == 0) {
+        markup.append("<ul>").append(kLineEnd);
+        to.list = p.list;
+    }
+    appendParagraph(markup, p, p.list > 0 ? "li" : "p");
+    markup += kLineEnd;
+    to.write(markup);
+    state_->written(to);
+}
+
+void HtmlStream::startTable(std::size_t part) {
+    if (part >= state_->parts.size()) return;
+    HtmlPart& to = state_->parts[part];
+    to.closeList();
+    to.closeTable();
+    to.write("<table>\r\n");
+    to.inTable = true;
+}
+
+void HtmlStream::addRow(std::size_t part, const TableRow& row) {
+    if (part >= state_->parts.size()) return;
+    HtmlPart& to = state_->parts[part];
+    if (!to.inTable) startTable(part);
+    std::string markup;
+    // The header rows before the first of the others are the table's head.
+    if (row.header && !to.inBody && !to.inHead) {
+        markup.append("<thead>").append(kLineEnd);
+        to.inHead = true;
+    } else if (!row.header && !to.inBody) {
+        if (to.inHead) markup.append("</thead>").append(kLineEnd);
+        markup.append("<tbody>").append(kLineEnd);
+        to.inHead = false;
+        to.inBody = true;
+    }
+    appendRow(markup, row);
+    to.write(markup);
+    state_->written(to);
+}
+
+std::optional<std::string> HtmlStream::finish(const std::vector<std::size_t>& order,
+                                              const DocumentInfo& info) {
+    State& state = *state_;
+    std::string head =
+        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
+        "<meta charset=\"windows-1251\">\r\n<title>";
+    appendEscaped(head, info.title);
+    head.append("</title>\r\n<style>\r\n@page { size: A4")
+        .append(info.landscape ? " landscape" : "")
+        .append("; margin: 15mm; }\r\n")
+        .append(kStyle)
+        .append("</style>\r\n</head>\r\n<body>\r\n");
+    std::string page = utf8ToWindows1251(head);
+    for (std::size_t index : order) {
+        if (index >= state.parts.size()) return std::nullopt;
+        HtmlPart& part = state.parts[index];
+        part.closeList();
+        part.closeTable();
+        state.flush(part);
+        if (state.failed || std::fflush(part.file) != 0) return std::nullopt;
+        std::rewind(part.file);
+        char buffer[1 << 14];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, part.file)) > 0;)
+            page.append(buffer, got);
+        if (std::ferror(part.file)) return std::nullopt;
+    }
+    page.append("</body>\r\n</html>\r\n");
+    return page;
+}
+
+}  // namespace tarvesko::exports

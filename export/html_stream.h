@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/document_model.h"
+#include "export/odt_package.h"
+
+namespace tarvesko::exports {
+
+// The same blocks as OdtStream takes, as a page for a browser: what the report window shows and
+// prints to PDF of a document that is written as an OpenDocument text too. Windows-1251 with
+// CR LF as the reports are, so that the report window reads it as it reads them (a character the
+// code page lacks is a character reference); each block on lines of its own, a paragraph that
+// begins a page as `break-before: page`, a table's header rows as its head, which a browser
+// repeats on every page the table runs over. The browser has no numbers of pages to print, so
+// DocumentInfo::pageNumbers is not shown. Each part's markup goes to a scratch file of its own as
+// its blocks come (files/private_folder.h), gone with the object.
+class HtmlStream {
+  public:
+    explicit HtmlStream(std::size_t parts);
+    ~HtmlStream();
+    HtmlStream(const HtmlStream&) = delete;
+    HtmlStream& operator=(const HtmlStream&) = delete;
+
+    void add(std::size_t part, const Block& block);
+    // A table in `part` whose rows come one at a time by addRow, until the part's next block.
+    void startTable(std::size_t part);
+    void addRow(std::size_t part, const TableRow& row);
+
+    // The page of the parts in `order`, each once at most, titled info.title, on A4 across when
+    // info.landscape; nothing when a scratch file could not be written or read.
+    std::optional<std::string> finish(const std::vector<std::size_t>& order,
+                                      const DocumentInfo& info);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tarvesko::exports
