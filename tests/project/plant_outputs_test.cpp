@@ -183,6 +183,7 @@ TEST(PlantOutputs, APlantHandedOverASourceAtATimeGivesTheSameFiles) {
     names.emplace_back(project::kSummaryCsvName);
     names.emplace_back(project::kSourcesCsvName);
     names.emplace_back(project::kEmissionsCsvName);
+    names.emplace_back(project::kPlantReportPageName);
     for (const std::string& name : names)
         EXPECT_EQ(readFile(scratch.path() / "streamed" / name),
                   readFile(scratch.path() / "whole" / name))
