@@ -677,25 +677,36 @@ void OdtStream::addRow(std::size_t part, const TableRow& row) {
 
 std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& order,
                                              const DocumentInfo& info) {
+    std::string bytes;
+    const auto read = [&bytes](const std::string& package) {
+        return readWholeFile(package, std::numeric_limits<std::size_t>::max(), bytes) ==
+               WholeFileRead::Read;
+    };
+    if (!finishInto(order, info, read)) return std::nullopt;
+    return bytes;
+}
+
+bool OdtStream::finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
+                           const std::function<bool(const std::string& package)>& take) {
     State& state = *state_;
     Styles styles;
     std::vector<TableShape> tables;
     for (std::size_t index : order) {
-        if (index >= state.parts.size()) return std::nullopt;
+        if (index >= state.parts.size()) return false;
         StreamPart& part = state.parts[index];
         state.flush(part);
         if (!part.file || std::fflush(part.file) != 0) state.failed = true;
         styles.noteAfter(part.looks);
         tables.insert(tables.end(), part.tables.begin(), part.tables.end());
     }
-    if (state.failed) return std::nullopt;
+    if (state.failed) return false;
 
     const std::string contentPath = state.pathOf("content.xml");
     Descriptor content(
         ::open(contentPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     // The entry takes the file's mode, which is then the one an entry of bytes has, so that the
     // package does not show where content.xml came from; the folder keeps it private.
-    if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return std::nullopt;
+    if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return false;
     {
         XmlWriter xml(content.get());
         startContent(xml, styles, tables, info);
@@ -716,14 +727,14 @@ std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& ord
                 else
                     body.row(row);
             }
-            if (records.failed()) return std::nullopt;
+            if (records.failed()) return false;
             body.endTable();
         }
         body.finish();
         endContent(xml);
-        if (!xml.finish()) return std::nullopt;
+        if (!xml.finish()) return false;
     }
-    if (!content.close()) return std::nullopt;
+    if (!content.close()) return false;
     // The archive reads content.xml as it packs it; the parts are no longer needed.
     for (std::size_t index = 0; index < state.parts.size(); ++index) {
         StreamPart& part = state.parts[index];
@@ -735,12 +746,10 @@ std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& ord
     ZipPackage package(info.modified);
     const std::string packagePath = state.pathOf("package");
     if (!addEntries(package, info, {}, contentPath) || !package.finishInto(packagePath))
-        return std::nullopt;
-    std::string bytes;
-    if (readWholeFile(packagePath, std::numeric_limits<std::size_t>::max(), bytes) !=
-        WholeFileRead::Read)
-        return std::nullopt;
-    return bytes;
+        return false;
+    const bool taken = take(packagePath);
+    std::remove(packagePath.c_str());
+    return taken;
 }
 
 }  // namespace tarvesko::exports

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "calc/numbers.h"
 #include "export/document_builder.h"
@@ -167,14 +168,23 @@ class PlantReport final : public PlantSink {
         info.modified = std::chrono::system_clock::to_time_t(now);
         info.landscape = true;
         info.pageNumbers = true;
-        const std::optional<std::string> bytes = document_.finish(
+        // The archive, tens of megabytes for a large plant, goes from its scratch file into the
+        // folder's a piece at a time.
+        std::unique_ptr<OwnFileWriter> file;
+        bool copied = true;
+        const auto copy = [&](const std::string& package) {
+            file = folder.startFile(std::string(kPlantReportName));
+            copied = file && file->copyFrom(package);
+            return copied;
+        };
+        const bool made = document_.finishInto(
             {kTitlePart, kOriginsPart, kSourcesPart, kCleaningPart, kBalancePart, kReportsPart},
-            info);
-        if (!bytes) {
+            info, copy);
+        if (!made && copied) {
             message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
             return false;
         }
-        if (folder.put(std::string(kPlantReportName), *bytes)) return true;
+        if (made && file->finish()) return true;
         message = std::string(text::kWriteFailed).append(path).append(text::kMessageEnd);
         return false;
     }
@@ -228,12 +238,13 @@ std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::stri
     return std::make_unique<PlantReport>(footer, std::move(today));
 }
 
-std::vector<std::unique_ptr<PlantSink>> inventorySinks(const ReportFooter& footer) {
+std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,
+                                                       const ReportFooter& footer) {
     std::vector<std::unique_ptr<PlantSink>> sinks;
-    sinks.push_back(inventoryWorkbookSink());
+    sinks.push_back(inventoryWorkbookSink(folder));
     sinks.push_back(plantReportSink(footer, todayText()));
-    sinks.push_back(sourcesCsvSink());
-    sinks.push_back(emissionsCsvSink());
+    sinks.push_back(sourcesCsvSink(folder));
+    sinks.push_back(emissionsCsvSink(folder));
     return sinks;
 }
 
