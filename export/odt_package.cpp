@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <set>
@@ -226,8 +228,7 @@ class TableShape {
             for (const Paragraph& p : row.cells[c]) {
                 std::size_t length = 0;
                 for (const Run& run : p.runs) length += utf8::characterCount(run.text);
-                weights_[c] =
-                    std::max(weights_[c], static_cast<double>(std::min<std::size_t>(length, 24)));
+                weights_[c] = std::max(weights_[c], static_cast<char>(std::min(length, kMost)));
             }
         if (row.header && !pastHeaders_)
             ++headers_;
@@ -238,7 +239,7 @@ class TableShape {
     std::size_t columns() const { return std::max<std::size_t>(1, weights_.size()); }
     std::size_t headers() const { return headers_; }
     std::vector<double> widths(double textWidth) const {
-        std::vector<double> widths = weights_;
+        std::vector<double> widths(weights_.begin(), weights_.end());
         widths.resize(columns(), kLeast);
         double total = 0;
         for (double w : widths) total += w;
@@ -247,9 +248,13 @@ class TableShape {
     }
 
   private:
-    static constexpr double kLeast = 4;
-    std::vector<double> weights_;
-    std::size_t headers_ = 0;
+    // A weight is a whole number of characters from kLeast to kMost, so a character holds it,
+    // and a table of up to fifteen columns needs nothing beside itself: a plant's report has
+    // tens of thousands of tables, whose shapes are kept until its content is laid out.
+    static constexpr char kLeast = 4;
+    static constexpr std::size_t kMost = 24;
+    std::string weights_;
+    std::uint32_t headers_ = 0;
     bool pastHeaders_ = false;
 };
 
@@ -266,9 +271,10 @@ std::string columnName(std::size_t column) {
     return name;
 }
 
-void writeTableStyles(XmlWriter& xml, const std::vector<TableShape>& tables, double textWidth) {
+void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tables,
+                      double textWidth) {
     std::size_t number = 0;
-    for (const TableShape& table : tables) {
+    for (const TableShape* table : tables) {
         const std::string name = numbered("Table", ++number);
         xml.start("style:style");
         xml.attribute("style:name", name);
@@ -277,7 +283,7 @@ void writeTableStyles(XmlWriter& xml, const std::vector<TableShape>& tables, dou
                   Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
                   Attribute{"fo:margin-bottom", "0.21cm"});
         xml.end();
-        const std::vector<double> widths = table.widths(textWidth);
+        const std::vector<double> widths = table->widths(textWidth);
         for (std::size_t c = 0; c < widths.size(); ++c) {
             xml.start("style:style");
             xml.attribute("style:name", name + "." + columnName(c));
@@ -427,8 +433,8 @@ class BodyWriter {
 };
 
 // content.xml up to its first block.
-void startContent(XmlWriter& xml, const Styles& styles, const std::vector<TableShape>& tables,
-                  const DocumentInfo& info) {
+void startContent(XmlWriter& xml, const Styles& styles,
+                  const std::vector<const TableShape*>& tables, const DocumentInfo& info) {
     xml.start("office:document-content");
     declare(xml, {kOffice, kStyle, kText, kTable, kFo, kSvg, kXlink});
     xml.attribute("office:version", kVersion);
@@ -453,8 +459,10 @@ std::optional<std::string> contentXml(const Document& document, const DocumentIn
     std::vector<TableShape> tables;
     for (const Block& block : document.body)
         if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
+    std::vector<const TableShape*> shapes;
+    for (const TableShape& table : tables) shapes.push_back(&table);
     XmlWriter xml;
-    startContent(xml, styles, tables, info);
+    startContent(xml, styles, shapes, info);
     BodyWriter body(xml, styles);
     std::size_t next = 0;
     for (const Block& block : document.body) {
@@ -586,7 +594,7 @@ struct StreamPart {
     std::FILE* file = nullptr;
     std::string pending;  // records not yet in the file
     Styles looks;
-    std::vector<TableShape> tables;
+    std::deque<TableShape> tables;  // never moved as it grows, to the last table
     bool inTable = false;
 
     ~StreamPart() {
@@ -690,14 +698,15 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
                            const std::function<bool(const std::string& package)>& take) {
     State& state = *state_;
     Styles styles;
-    std::vector<TableShape> tables;
+    // The parts' tables in their order, where their parts keep them.
+    std::vector<const TableShape*> tables;
     for (std::size_t index : order) {
         if (index >= state.parts.size()) return false;
         StreamPart& part = state.parts[index];
         state.flush(part);
         if (!part.file || std::fflush(part.file) != 0) state.failed = true;
         styles.noteAfter(part.looks);
-        tables.insert(tables.end(), part.tables.begin(), part.tables.end());
+        for (const TableShape& table : part.tables) tables.push_back(&table);
     }
     if (state.failed) return false;
 
@@ -723,7 +732,7 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
                 if (kind == RecordKind::Paragraph)
                     body.paragraph(paragraph);
                 else if (kind == RecordKind::TableStart)
-                    body.startTable(tables[next++]);
+                    body.startTable(*tables[next++]);
                 else
                     body.row(row);
             }
