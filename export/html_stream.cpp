@@ -2,9 +2,11 @@
 #include "export/html_stream.h"
 
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "files/private_folder.h"
+#include "files/whole_file.h"
 #include "report/windows1251.h"
 
 namespace tarvesko::exports {
@@ -233,9 +235,10 @@ void HtmlStream::addRow(std::size_t part, const TableRow& row) {
     state_->written(to);
 }
 
-std::optional<std::string> HtmlStream::finish(const std::vector<std::size_t>& order,
-                                              const DocumentInfo& info) {
+bool HtmlStream::finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
+                            const std::function<bool(const std::string& page)>& take) {
     State& state = *state_;
+    if (state.failed) return false;
     std::string head =
         "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
         "<meta charset=\"windows-1251\">\r\n<title>";
@@ -245,22 +248,47 @@ std::optional<std::string> HtmlStream::finish(const std::vector<std::size_t>& or
         .append("; margin: 15mm; }\r\n")
         .append(kStyle)
         .append("</style>\r\n</head>\r\n<body>\r\n");
-    std::string page = utf8ToWindows1251(head);
+    const std::string path = state.pathOf("page.htm");
+    // "x": made here, never a file that was there.
+    std::FILE* page = std::fopen(path.c_str(), "wb+x");
+    if (!page) return false;
+    const auto put = [page](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), page) == bytes.size();
+    };
+    bool good = put(utf8ToWindows1251(head));
     for (std::size_t index : order) {
-        if (index >= state.parts.size()) return std::nullopt;
+        if (!good || index >= state.parts.size()) {
+            good = false;
+            break;
+        }
         HtmlPart& part = state.parts[index];
         part.closeList();
         part.closeTable();
         state.flush(part);
-        if (state.failed || std::fflush(part.file) != 0) return std::nullopt;
+        if (state.failed || std::fflush(part.file) != 0) {
+            good = false;
+            break;
+        }
         std::rewind(part.file);
         char buffer[1 << 14];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, part.file)) > 0;)
-            page.append(buffer, got);
-        if (std::ferror(part.file)) return std::nullopt;
+        for (std::size_t got; good && (got = std::fread(buffer, 1, sizeof buffer, part.file)) > 0;)
+            good = put(std::string_view(buffer, got));
+        good = good && !std::ferror(part.file);
     }
-    page.append("</body>\r\n</html>\r\n");
-    return page;
+    good = good && put("</body>\r\n</html>\r\n");
+    good = std::fclose(page) == 0 && good;
+    return good && take(path);
+}
+
+std::optional<std::string> HtmlStream::finish(const std::vector<std::size_t>& order,
+                                              const DocumentInfo& info) {
+    std::string bytes;
+    const auto read = [&bytes](const std::string& page) {
+        return readWholeFile(page, std::numeric_limits<std::size_t>::max(), bytes) ==
+               WholeFileRead::Read;
+    };
+    if (!finishInto(order, info, read)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace tarvesko::exports

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ class HtmlStream {
     // info.landscape; nothing when a scratch file could not be written or read.
     std::optional<std::string> finish(const std::vector<std::size_t>& order,
                                       const DocumentInfo& info);
+    // The same page, never in memory: written in the scratch folder, whose path `take` is given
+    // to copy it where it goes a piece at a time; false when it could not be written or `take`
+    // says it could not be taken.
+    bool finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
+                    const std::function<bool(const std::string& page)>& take);
 
   private:
     struct State;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <map>
 #include <set>
@@ -226,8 +228,7 @@ class TableShape {
             for (const Paragraph& p : row.cells[c]) {
                 std::size_t length = 0;
                 for (const Run& run : p.runs) length += utf8::characterCount(run.text);
-                weights_[c] =
-                    std::max(weights_[c], static_cast<double>(std::min<std::size_t>(length, 24)));
+                weights_[c] = std::max(weights_[c], static_cast<char>(std::min(length, kMost)));
             }
         if (row.header && !pastHeaders_)
             ++headers_;
@@ -238,7 +239,7 @@ class TableShape {
     std::size_t columns() const { return std::max<std::size_t>(1, weights_.size()); }
     std::size_t headers() const { return headers_; }
     std::vector<double> widths(double textWidth) const {
-        std::vector<double> widths = weights_;
+        std::vector<double> widths(weights_.begin(), weights_.end());
         widths.resize(columns(), kLeast);
         double total = 0;
         for (double w : widths) total += w;
@@ -247,9 +248,13 @@ class TableShape {
     }
 
   private:
-    static constexpr double kLeast = 4;
-    std::vector<double> weights_;
-    std::size_t headers_ = 0;
+    // A weight is a whole number of characters from kLeast to kMost, so a character holds it,
+    // and a table of up to fifteen columns needs nothing beside itself: a plant's report has
+    // tens of thousands of tables, whose shapes are kept until its content is laid out.
+    static constexpr char kLeast = 4;
+    static constexpr std::size_t kMost = 24;
+    std::string weights_;
+    std::uint32_t headers_ = 0;
     bool pastHeaders_ = false;
 };
 
@@ -266,9 +271,10 @@ std::string columnName(std::size_t column) {
     return name;
 }
 
-void writeTableStyles(XmlWriter& xml, const std::vector<TableShape>& tables, double textWidth) {
+void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tables,
+                      double textWidth) {
     std::size_t number = 0;
-    for (const TableShape& table : tables) {
+    for (const TableShape* table : tables) {
         const std::string name = numbered("Table", ++number);
         xml.start("style:style");
         xml.attribute("style:name", name);
@@ -277,7 +283,7 @@ void writeTableStyles(XmlWriter& xml, const std::vector<TableShape>& tables, dou
                   Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
                   Attribute{"fo:margin-bottom", "0.21cm"});
         xml.end();
-        const std::vector<double> widths = table.widths(textWidth);
+        const std::vector<double> widths = table->widths(textWidth);
         for (std::size_t c = 0; c < widths.size(); ++c) {
             xml.start("style:style");
             xml.attribute("style:name", name + "." + columnName(c));
@@ -427,8 +433,8 @@ class BodyWriter {
 };
 
 // content.xml up to its first block.
-void startContent(XmlWriter& xml, const Styles& styles, const std::vector<TableShape>& tables,
-                  const DocumentInfo& info) {
+void startContent(XmlWriter& xml, const Styles& styles,
+                  const std::vector<const TableShape*>& tables, const DocumentInfo& info) {
     xml.start("office:document-content");
     declare(xml, {kOffice, kStyle, kText, kTable, kFo, kSvg, kXlink});
     xml.attribute("office:version", kVersion);
@@ -453,8 +459,10 @@ std::optional<std::string> contentXml(const Document& document, const DocumentIn
     std::vector<TableShape> tables;
     for (const Block& block : document.body)
         if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
+    std::vector<const TableShape*> shapes;
+    for (const TableShape& table : tables) shapes.push_back(&table);
     XmlWriter xml;
-    startContent(xml, styles, tables, info);
+    startContent(xml, styles, shapes, info);
     BodyWriter body(xml, styles);
     std::size_t next = 0;
     for (const Block& block : document.body) {
@@ -586,7 +594,7 @@ struct StreamPart {
     std::FILE* file = nullptr;
     std::string pending;  // records not yet in the file
     Styles looks;
-    std::vector<TableShape> tables;
+    std::deque<TableShape> tables;  // never moved as it grows, to the last table
     bool inTable = false;
 
     ~StreamPart() {
@@ -677,25 +685,37 @@ void OdtStream::addRow(std::size_t part, const TableRow& row) {
 
 std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& order,
                                              const DocumentInfo& info) {
+    std::string bytes;
+    const auto read = [&bytes](const std::string& package) {
+        return readWholeFile(package, std::numeric_limits<std::size_t>::max(), bytes) ==
+               WholeFileRead::Read;
+    };
+    if (!finishInto(order, info, read)) return std::nullopt;
+    return bytes;
+}
+
+bool OdtStream::finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
+                           const std::function<bool(const std::string& package)>& take) {
     State& state = *state_;
     Styles styles;
-    std::vector<TableShape> tables;
+    // The parts' tables in their order, where their parts keep them.
+    std::vector<const TableShape*> tables;
     for (std::size_t index : order) {
-        if (index >= state.parts.size()) return std::nullopt;
+        if (index >= state.parts.size()) return false;
         StreamPart& part = state.parts[index];
         state.flush(part);
         if (!part.file || std::fflush(part.file) != 0) state.failed = true;
         styles.noteAfter(part.looks);
-        tables.insert(tables.end(), part.tables.begin(), part.tables.end());
+        for (const TableShape& table : part.tables) tables.push_back(&table);
     }
-    if (state.failed) return std::nullopt;
+    if (state.failed) return false;
 
     const std::string contentPath = state.pathOf("content.xml");
     Descriptor content(
         ::open(contentPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     // The entry takes the file's mode, which is then the one an entry of bytes has, so that the
     // package does not show where content.xml came from; the folder keeps it private.
-    if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return std::nullopt;
+    if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return false;
     {
         XmlWriter xml(content.get());
         startContent(xml, styles, tables, info);
@@ -712,18 +732,18 @@ std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& ord
                 if (kind == RecordKind::Paragraph)
                     body.paragraph(paragraph);
                 else if (kind == RecordKind::TableStart)
-                    body.startTable(tables[next++]);
+                    body.startTable(*tables[next++]);
                 else
                     body.row(row);
             }
-            if (records.failed()) return std::nullopt;
+            if (records.failed()) return false;
             body.endTable();
         }
         body.finish();
         endContent(xml);
-        if (!xml.finish()) return std::nullopt;
+        if (!xml.finish()) return false;
     }
-    if (!content.close()) return std::nullopt;
+    if (!content.close()) return false;
     // The archive reads content.xml as it packs it; the parts are no longer needed.
     for (std::size_t index = 0; index < state.parts.size(); ++index) {
         StreamPart& part = state.parts[index];
@@ -735,12 +755,10 @@ std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& ord
     ZipPackage package(info.modified);
     const std::string packagePath = state.pathOf("package");
     if (!addEntries(package, info, {}, contentPath) || !package.finishInto(packagePath))
-        return std::nullopt;
-    std::string bytes;
-    if (readWholeFile(packagePath, std::numeric_limits<std::size_t>::max(), bytes) !=
-        WholeFileRead::Read)
-        return std::nullopt;
-    return bytes;
+        return false;
+    const bool taken = take(packagePath);
+    std::remove(packagePath.c_str());
+    return taken;
 }
 
 }  // namespace tarvesko::exports

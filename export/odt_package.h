@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,11 @@ class OdtStream {
     // package could not be made.
     std::optional<std::string> finish(const std::vector<std::size_t>& order,
                                       const DocumentInfo& info);
+    // The same package, never in memory: made in the scratch folder, whose path `take` is given
+    // to copy it where it goes a piece at a time; false when it could not be made or `take` says
+    // it could not be taken.
+    bool finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
+                    const std::function<bool(const std::string& package)>& take);
 
   private:
     struct State;

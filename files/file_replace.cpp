@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "files/file_replace.h"
 
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -476,5 +478,23 @@ void installTemporaryFileCleanup() {
 }
 
 #endif
+
+bool OwnFileWriter::copyFrom(const std::string& path) {
+    if (!good_) return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> from(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+    good_ = from != nullptr;
+    constexpr std::size_t kPiece = 1 << 16;
+    const std::unique_ptr<char[]> piece = std::make_unique<char[]>(kPiece);
+    while (good_) {
+        const std::size_t got = std::fread(piece.get(), 1, kPiece, from.get());
+        if (got > 0) write(std::string_view(piece.get(), got));
+        if (got < kPiece) {
+            good_ = good_ && std::ferror(from.get()) == 0;
+            break;
+        }
+    }
+    return good_;
+}
 
 }  // namespace tarvesko

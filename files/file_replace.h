@@ -54,6 +54,10 @@ class OwnFileWriter {
     // Whether the temporary file was made and every write so far went through.
     bool good() const { return good_; }
     bool write(std::string_view bytes);
+    // Writes on the whole file at `path` (one a library made, an archive, a workbook), read a
+    // piece at a time so that a file of any size passes through the memory of one piece; false,
+    // as write() is, when it could not be read whole or a piece could not be written.
+    bool copyFrom(const std::string& path);
     // The temporary file, for a library that writes only to a path it opens itself; -1 when
     // none was made, and on Windows, where the parts are kept until finish().
     int descriptor() const { return file_; }

@@ -12,6 +12,7 @@
 #include "export/workbook_sheet.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
+#include "project/workbook_target.h"
 
 namespace tarvesko::project {
 namespace {
@@ -45,28 +46,46 @@ void appendField(std::string& out, std::string_view field) {
     appendCsvField(out, field, kRfc4180Quoting);
 }
 
-// A CSV file of the plant: its lines as the sources come, put in place at the end.
+// A CSV file of the plant: its lines written as the sources come, a few at a time, into the
+// folder's temporary file of it, put in place at the end.
 class CsvSink : public PlantSink {
   public:
-    CsvSink(std::string_view name, std::string_view header) : name_(name), text_(header) {}
+    CsvSink(const OutputFolder& folder, std::string_view name, std::string_view header)
+        : name_(name), file_(folder.startFile(std::string(name))), text_(header) {}
 
     std::string_view name() const override { return name_; }
 
     bool finish(const OutputFolder& folder, const Plant&, const Totals&,
                 std::string& message) override {
-        if (folder.put(std::string(name_), text_)) return true;
+        flush();
+        if (file_ && file_->finish()) return true;
         message = failure(text::kWriteFailed, folder.pathOf(name_));
         return false;
     }
 
   protected:
+    // After each source's lines.
+    void written() {
+        if (text_.size() >= kChunk) flush();
+    }
+
     std::string_view name_;
-    std::string text_;
+    std::unique_ptr<OwnFileWriter> file_;
+    std::string text_;  // the lines not yet written
+
+  private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    void flush() {
+        if (file_) file_->write(text_);
+        text_.clear();
+    }
 };
 
 class SourcesCsv final : public CsvSink {
   public:
-    SourcesCsv() : CsvSink(kSourcesCsvName, text::kSourcesHeader) {}
+    explicit SourcesCsv(const OutputFolder& folder)
+        : CsvSink(folder, kSourcesCsvName, text::kSourcesHeader) {}
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
         const SourceParameters& p = source.parameters;
@@ -82,12 +101,14 @@ class SourcesCsv final : public CsvSink {
             if (*value) appendNumber(text_, **value);
         }
         text_.push_back('\n');
+        written();
     }
 };
 
 class EmissionsCsv final : public CsvSink {
   public:
-    EmissionsCsv() : CsvSink(kEmissionsCsvName, text::kEmissionsHeader) {}
+    explicit EmissionsCsv(const OutputFolder& folder)
+        : CsvSink(folder, kEmissionsCsvName, text::kEmissionsHeader) {}
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
         for (std::size_t i = 0; i < kTotalsCount; ++i) {
@@ -104,6 +125,7 @@ class EmissionsCsv final : public CsvSink {
             appendNumber(text_, emitted.gross);
             text_.push_back('\n');
         }
+        written();
     }
 };
 
@@ -158,14 +180,15 @@ struct InventorySheet {
 
 class InventoryWorkbook final : public PlantSink {
   public:
-    InventoryWorkbook() {
+    explicit InventoryWorkbook(const OutputFolder& folder)
+        : target_(folder, std::string(kInventoryWorkbookName)) {
         // libxlsxwriter prints its numbers with printf, which follows the C library's locale.
         const exports::CNumericLocale numbers;
-        if (!file_.valid() || folder_.path().empty()) return;
+        if (target_.path().empty() || folder_.path().empty()) return;
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = const_cast<char*>(folder_.path().c_str());
-        book_ = workbook_new_opt(file_.path().c_str(), &options);
+        book_ = workbook_new_opt(target_.path().c_str(), &options);
         if (!book_) return;
         bold_ = workbook_add_format(book_);
         format_set_bold(bold_);
@@ -217,12 +240,11 @@ class InventoryWorkbook final : public PlantSink {
             ok = workbook_set_properties(book_, &properties) == LXW_NO_ERROR && ok;
             ok = close() && ok;
         }
-        const std::optional<std::string> bytes = ok ? file_.contents() : std::nullopt;
-        if (!bytes) {
+        if (!ok) {
             message = failure(text::kMakeFailed, path);
             return false;
         }
-        if (folder.put(std::string(kInventoryWorkbookName), *bytes)) return true;
+        if (target_.finish()) return true;
         message = failure(text::kWriteFailed, path);
         return false;
     }
@@ -236,9 +258,9 @@ class InventoryWorkbook final : public PlantSink {
         return ok;
     }
 
-    // The folder goes after the workbook, whose files are in it.
+    // Both go after the workbook, which writes to them until it is closed.
+    WorkbookTarget target_;
     PrivateFolder folder_{"tarvesko-inventory"};
-    exports::ScratchFile file_;
     lxw_workbook* book_ = nullptr;
     lxw_format* bold_ = nullptr;
     InventorySheet origins_, sources_, cleaning_, plant_;
@@ -247,8 +269,14 @@ class InventoryWorkbook final : public PlantSink {
 
 }  // namespace
 
-std::unique_ptr<PlantSink> sourcesCsvSink() { return std::make_unique<SourcesCsv>(); }
-std::unique_ptr<PlantSink> emissionsCsvSink() { return std::make_unique<EmissionsCsv>(); }
-std::unique_ptr<PlantSink> inventoryWorkbookSink() { return std::make_unique<InventoryWorkbook>(); }
+std::unique_ptr<PlantSink> sourcesCsvSink(const OutputFolder& folder) {
+    return std::make_unique<SourcesCsv>(folder);
+}
+std::unique_ptr<PlantSink> emissionsCsvSink(const OutputFolder& folder) {
+    return std::make_unique<EmissionsCsv>(folder);
+}
+std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder) {
+    return std::make_unique<InventoryWorkbook>(folder);
+}
 
 }  // namespace tarvesko::project

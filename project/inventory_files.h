@@ -33,16 +33,16 @@ inline constexpr std::string_view kPlantEmissionsSheet = "Суммарные в�
 // sources.csv: number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,
 // temperature — one line per source; type "организованный", "неорганизованный" or empty;
 // volume as the source's outcome has it (given, or computed from velocity and mouth).
-std::unique_ptr<PlantSink> sourcesCsvSink();
+std::unique_ptr<PlantSink> sourcesCsvSink(const OutputFolder& folder);
 // emissions.csv: source_number,code,official_name,g_per_s,t_per_year — one line per source and
 // substance it emits (gross before cleaning not 0), after its gas cleaning.
-std::unique_ptr<PlantSink> emissionsCsvSink();
+std::unique_ptr<PlantSink> emissionsCsvSink(const OutputFolder& folder);
 
 // inventory.xlsx, its four sheets (kEmissionOriginsSheet ...): numbers as numbers, A4 landscape,
 // one page wide, the column titles on every page, each column as wide as its texts within
 // reason. Written by libxlsxwriter row by row (its constant-memory mode), its scratch files in
-// a folder of its own.
-std::unique_ptr<PlantSink> inventoryWorkbookSink();
+// a folder of its own, into the plant's folder's temporary file of it (WorkbookTarget).
+std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder);
 
 // «Отчет по предприятию.odt»: a title page (the plant's name, address, performer and the date of
 // `today`, "ДД.ММ.ГГГГ"), the four tables of the inventory, then each source's report as
@@ -53,7 +53,9 @@ std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::stri
 std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today);
 
 // The files in the order written: inventory.xlsx, the plant's report and its page, sources.csv,
-// emissions.csv.
-std::vector<std::unique_ptr<PlantSink>> inventorySinks(const ReportFooter& footer);
+// emissions.csv. The workbook and the CSV files are written into `folder` as their rows come,
+// the report's archive and its page once they are made; none of them is ever whole in memory.
+std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,
+                                                       const ReportFooter& footer);
 
 }  // namespace tarvesko::project

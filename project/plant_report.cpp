@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "calc/numbers.h"
 #include "export/document_builder.h"
@@ -172,14 +173,23 @@ class PlantReport final : public PlantSink {
         info.modified = std::chrono::system_clock::to_time_t(now);
         info.landscape = true;
         info.pageNumbers = true;
-        const std::optional<std::string> bytes = document_.finish(
+        // The archive, tens of megabytes for a large plant, goes from its scratch file into the
+        // folder's a piece at a time.
+        std::unique_ptr<OwnFileWriter> file;
+        bool copied = true;
+        const auto copy = [&](const std::string& package) {
+            file = folder.startFile(std::string(name_));
+            copied = file && file->copyFrom(package);
+            return copied;
+        };
+        const bool made = document_.finishInto(
             {kTitlePart, kOriginsPart, kSourcesPart, kCleaningPart, kBalancePart, kReportsPart},
-            info);
-        if (!bytes) {
+            info, copy);
+        if (!made && copied) {
             message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
             return false;
         }
-        if (folder.put(std::string(name_), *bytes)) return true;
+        if (made && file->finish()) return true;
         message = std::string(text::kWriteFailed).append(path).append(text::kMessageEnd);
         return false;
     }
@@ -240,14 +250,15 @@ std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::
                                                               std::move(today));
 }
 
-std::vector<std::unique_ptr<PlantSink>> inventorySinks(const ReportFooter& footer) {
+std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,
+                                                       const ReportFooter& footer) {
     std::vector<std::unique_ptr<PlantSink>> sinks;
     const std::string today = todayText();
-    sinks.push_back(inventoryWorkbookSink());
+    sinks.push_back(inventoryWorkbookSink(folder));
     sinks.push_back(plantReportSink(footer, today));
     sinks.push_back(plantReportPageSink(footer, today));
-    sinks.push_back(sourcesCsvSink());
-    sinks.push_back(emissionsCsvSink());
+    sinks.push_back(sourcesCsvSink(folder));
+    sinks.push_back(emissionsCsvSink(folder));
     return sinks;
 }
 

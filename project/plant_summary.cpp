@@ -22,6 +22,7 @@
 #include "files/file_replace.h"
 #include "files/removed_on_signal.h"
 #include "project/report_file_names.h"
+#include "project/workbook_target.h"
 #include "report/summary_table.h"
 
 namespace tarvesko::project {
@@ -381,25 +382,12 @@ class SummaryCsvSink final : public PlantSink {
     std::string rows_;
 };
 
-// summary.xlsx of a plant's folder: libxlsxwriter writes the workbook straight into the file
-// that will be put in place (through /proc, as it takes only a path), or, where it cannot, into
-// a scratch file copied there at the end.
+// summary.xlsx of a plant's folder, written where WorkbookTarget says.
 class SummaryWorkbookSink final : public PlantSink {
   public:
     SummaryWorkbookSink(const OutputFolder& folder, const Plant& plant)
-        : file_(folder.startFile(std::string(kSummaryWorkbookName))) {
-        if (!file_ || !file_->good()) return;
-#if defined(__linux__)
-        if (file_->descriptor() >= 0) {
-            const std::string path = "/proc/self/fd/" + std::to_string(file_->descriptor());
-            if (::access(path.c_str(), W_OK) == 0) {
-                book_.emplace(path, plant);
-                return;
-            }
-        }
-#endif
-        scratch_.emplace();
-        if (scratch_->valid()) book_.emplace(scratch_->path(), plant);
+        : target_(folder, std::string(kSummaryWorkbookName)) {
+        if (!target_.path().empty()) book_.emplace(target_.path(), plant);
     }
 
     std::string_view name() const override { return kSummaryWorkbookName; }
@@ -411,7 +399,7 @@ class SummaryWorkbookSink final : public PlantSink {
     bool finish(const OutputFolder& folder, const Plant&, const Totals& plantGross,
                 std::string& message) override {
         const std::string path = folder.pathOf(name());
-        if (!file_ || !file_->good()) {
+        if (target_.path().empty()) {
             message = failure(text::kWriteFailed, path);
             return false;
         }
@@ -419,21 +407,13 @@ class SummaryWorkbookSink final : public PlantSink {
             message = failure(text::kMakeFailed, path);
             return false;
         }
-        if (scratch_) {
-            const std::optional<std::string> bytes = scratch_->contents();
-            if (!bytes || !file_->write(*bytes)) {
-                message = failure(text::kWriteFailed, path);
-                return false;
-            }
-        }
-        if (file_->finish()) return true;
+        if (target_.finish()) return true;
         message = failure(text::kWriteFailed, path);
         return false;
     }
 
   private:
-    std::unique_ptr<OwnFileWriter> file_;
-    std::optional<exports::ScratchFile> scratch_;
+    WorkbookTarget target_;
     std::optional<SummaryBook> book_;  // last: it is closed before its file goes
 };
 

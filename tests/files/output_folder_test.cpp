@@ -235,6 +235,32 @@ TEST_F(OwnFiles, AFileWrittenAPartAtATimeIsPutInPlaceWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out_), {}), 1);
 }
 
+// A file another writer made (an archive, a workbook) copied in whole, across many pieces and a
+// last one cut short; one that cannot be read fails the writer, which then leaves nothing.
+TEST_F(OwnFiles, AFileCopiedInIsPutInPlaceByteForByte) {
+    const OutputFolder folder(out_.string());
+    ASSERT_TRUE(folder.isOpen()) << folder.problem();
+    std::string made;
+    for (std::size_t i = 0; made.size() < 3 * 65536 + 123; ++i) made.push_back(char(i * 131 % 251));
+    writeFile(scratch_.path() / "made.zip", made);
+    {
+        const std::unique_ptr<OwnFileWriter> file = folder.startFile("report.odt");
+        ASSERT_TRUE(file && file->good());
+        EXPECT_TRUE(file->write("head"));
+        EXPECT_TRUE(file->copyFrom((scratch_.path() / "made.zip").string()));
+        EXPECT_TRUE(file->finish());
+    }
+    EXPECT_EQ(readFile(out_ / "report.odt"), "head" + made);
+    {
+        const std::unique_ptr<OwnFileWriter> file = folder.startFile("missing.odt");
+        ASSERT_TRUE(file && file->good());
+        EXPECT_FALSE(file->copyFrom((scratch_.path() / "missing.zip").string()));
+        EXPECT_FALSE(file->good());
+        EXPECT_FALSE(file->finish());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_), {}), 1);
+}
+
 // What is put under the name while the file is written is refused at the end as put() refuses
 // it, left as it lies, and so is what it leads to.
 TEST_F(OwnFiles, AFileWrittenAPartAtATimeRefusesWhatAppearedUnderItsName) {
