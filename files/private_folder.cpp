@@ -16,11 +16,13 @@ PrivateFolder::PrivateFolder(std::string_view prefix) {
     std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
     // mkdtemp makes it readable and writable by its owner alone.
     if (::mkdtemp(pattern.data())) path_ = pattern;
+    if (!path_.empty()) removed_ = RemovedOnSignal(path_, RemovedOnSignal::Kind::OwnFolder);
 }
 
 PrivateFolder::~PrivateFolder() {
     std::error_code error;
     if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    removed_.release();
 }
 
 }  // namespace tarvesko

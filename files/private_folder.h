@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "files/removed_on_signal.h"
+
 namespace tarvesko {
 
 // A folder in the temporary folder that only this process writes in, for the scratch files of
 // a file too large to make in memory: made with a name nobody can guess beforehand and readable
 // and writable by its owner alone, so that nothing in it can be a link somebody else placed;
-// removed with everything in it when the object goes. Its path is empty when it could not be
-// made.
+// removed with everything in it when the object goes, and by SIGINT, SIGTERM and SIGHUP
+// (files/removed_on_signal.h; its files are flat, as the handler empties one level). Its path is
+// empty when it could not be made.
 class PrivateFolder {
   public:
     // `prefix` begins the folder's name ("tarvesko-inventory").
@@ -23,6 +26,7 @@ class PrivateFolder {
 
   private:
     std::string path_;
+    RemovedOnSignal removed_;
 };
 
 }  // namespace tarvesko

@@ -10,11 +10,15 @@ namespace tarvesko {
 // folder it made for one. The handler is the one installTemporaryFileCleanup installs
 // (files/file_replace.h); without it, or for a signal the process ignores or handles itself,
 // nothing is removed. The handler may neither allocate nor lock, so the path is copied into
-// fixed storage here, of which there is room for a few paths of up to PATH_MAX bytes. Plain
+// fixed storage here, of which there is room for sixteen paths of up to PATH_MAX bytes. Plain
 // POSIX; nothing on Windows.
 class RemovedOnSignal {
   public:
-    enum class Kind { File, Folder };
+    enum class Kind {
+        File,
+        Folder,    // removed when empty by then
+        OwnFolder  // a flat folder of scratch files nobody else writes in: emptied, then removed
+    };
 
     RemovedOnSignal() = default;
     // Nothing is kept when the path is empty, too long or there is no room left (see armed()).
@@ -36,7 +40,7 @@ class RemovedOnSignal {
 };
 
 // For the signal handler: unlinks the files kept, then removes the folders kept, which are gone
-// only when empty by then. Async-signal-safe.
+// only when empty by then, an OwnFolder after the files in it. Async-signal-safe.
 void removePathsKeptForSignals() noexcept;
 
 }  // namespace tarvesko

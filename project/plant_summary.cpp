@@ -145,7 +145,7 @@ class PrivateScratch {
             ((error ? std::filesystem::path("/tmp") : folder) / "tarvesko-xlsx-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         path_ = std::move(pattern);
-        removed_ = RemovedOnSignal(path_, RemovedOnSignal::Kind::Folder);
+        removed_ = RemovedOnSignal(path_, RemovedOnSignal::Kind::OwnFolder);
 #endif
     }
     ~PrivateScratch() {

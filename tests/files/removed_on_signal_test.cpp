@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/file_replace.h"
+#include "files/private_folder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
@@ -67,6 +68,39 @@ INSTANTIATE_TEST_SUITE_P(Signals, RemovedOnSignalTest, ::testing::Values(SIGINT,
                                                                         : "SIGHUP");
                          });
 
+// A folder of the program's own scratch files goes with every file in it, however many (more
+// than one reading of the folder holds); a link in it goes as a link, what it names stays.
+TEST(RemovedOnSignal, AnOwnFolderGoesWithItsFiles) {
+    testsupport::ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "scratch", outside = scratch.path() / "outside";
+    fs::create_directory(folder);
+    writeFile(outside, "kept");
+    for (int i = 0; i < 300; ++i)
+        writeFile(folder / ("part-" + std::to_string(i) + std::string(40, 'x')), "");
+    fs::create_symlink(outside, folder / "link");
+    const int status = statusOfChildEndedBy(SIGTERM, [&] {
+        std::vector<RemovedOnSignal> kept;
+        kept.emplace_back(folder.string(), RemovedOnSignal::Kind::OwnFolder);
+        return kept;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(outside));
+}
+
+// A plant's scratch files (its document's parts, the workbook's) go when the run is stopped.
+TEST(RemovedOnSignal, APrivateFolderGoesWithItsFiles) {
+    testsupport::ScratchFolder scratch;
+    const int status = statusOfChildEndedBy(SIGINT, [&] {
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
+        auto* folder = new PrivateFolder("tarvesko-test");  // left for the signal
+        writeFile(fs::path(folder->path()) / "content.xml", "<a/>");
+        return std::vector<RemovedOnSignal>();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
 TEST(RemovedOnSignal, WhatWasGivenBackOrIsNotEmptyStays) {
     testsupport::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "own", other = folder / "other",
@@ -91,11 +125,11 @@ TEST(RemovedOnSignal, WhatWasGivenBackOrIsNotEmptyStays) {
 
 TEST(RemovedOnSignal, RoomForAFewPathsOfUpToPathMax) {
     std::vector<RemovedOnSignal> kept;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         kept.emplace_back("/nonexistent/" + std::to_string(i), RemovedOnSignal::Kind::File);
         EXPECT_TRUE(kept.back().armed()) << i;
     }
-    EXPECT_FALSE(RemovedOnSignal("/nonexistent/9", RemovedOnSignal::Kind::File).armed());
+    EXPECT_FALSE(RemovedOnSignal("/nonexistent/17", RemovedOnSignal::Kind::File).armed());
     kept.pop_back();
     EXPECT_TRUE(RemovedOnSignal("/nonexistent/9", RemovedOnSignal::Kind::File).armed());
     kept.clear();
