@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_plant.h"
 #include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
@@ -43,39 +44,6 @@ constexpr int kUsesPerSource = 10;
 bool fail(const std::string& text) {
     std::fprintf(stderr, "tarvesko-plant-output-bench: %s\n", text.c_str());
     return false;
-}
-
-// A plant whose uses go through the catalogue's brands with data and all methods, with numbers
-// of their own, some split, half the sources simultaneous (as tarvesko-project-bench makes it).
-project::Project plant(const MaterialSet& materials, int sources) {
-    std::vector<std::string_view> brands;
-    for (std::string_view brand : materials.brandList())
-        if (materials.originOf(brand) == MaterialOrigin::Methodology) brands.push_back(brand);
-    const auto methods = MethodTable::rows();
-    project::Project p;
-    p.plant.name = "Завод для замера";
-    std::size_t k = 0;
-    for (int s = 1; s <= sources; ++s) {
-        project::Source source;
-        source.number = std::to_string(s);
-        source.name = "Окрасочная камера " + std::to_string(s);
-        source.workshop = "Цех " + std::to_string(s % 12 + 1);
-        source.simultaneous = s % 2 == 0;
-        for (int u = 0; u < kUsesPerSource; ++u, ++k) {
-            project::MaterialUse use;
-            use.input.brand = brands[k % brands.size()];
-            use.input.method = methods[k % methods.size()].name;
-            use.input.annualMass = std::to_string(100 + k % 900) + ".5";
-            use.input.paintingHours = std::to_string(1 + k % 8);
-            use.input.dryingHours = std::to_string(2 + k % 22);
-            use.input.workingDays = std::to_string(200 + k % 60);
-            use.input.splitPaintingAndDrying = k % 7 == 0;
-            use.material = project::snapshotOf(materials, use.input.brand);
-            source.uses.push_back(std::move(use));
-        }
-        p.sources.push_back(std::move(source));
-    }
-    return p;
 }
 
 // What a process took: its wall time and its peak resident memory.
@@ -134,7 +102,7 @@ int writeFloor(const char* list, const char* folderPath) {
 
 bool saveProject(const std::string& path, int sources) {
     const MaterialSet materials;
-    project::Project built = plant(materials, sources);
+    project::Project built = bench::madeUpPlant(materials, sources, kUsesPerSource);
     project::OpenOutcome opened =
         project::openProjectFile(path, project::OpenIntent::CreateIfMissing);
     if (!opened.file) return fail(opened.message);

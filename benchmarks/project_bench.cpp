@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "benchmarks/bench_plant.h"
 #include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
@@ -48,39 +49,6 @@ int pinToOneCore() {
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
     return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
-}
-
-// A plant whose uses go through the catalogue's brands with data and all methods, with numbers
-// of their own, some split, half the sources simultaneous.
-project::Project plant(const MaterialSet& materials) {
-    std::vector<std::string_view> brands;
-    for (std::string_view brand : materials.brandList())
-        if (materials.originOf(brand) == MaterialOrigin::Methodology) brands.push_back(brand);
-    const auto methods = MethodTable::rows();
-    project::Project p;
-    p.plant.name = "Завод для замера";
-    std::size_t k = 0;
-    for (int s = 1; s <= kSources; ++s) {
-        project::Source source;
-        source.number = std::to_string(s);
-        source.name = "Окрасочная камера " + std::to_string(s);
-        source.workshop = "Цех " + std::to_string(s % 12 + 1);
-        source.simultaneous = s % 2 == 0;
-        for (int u = 0; u < kUsesPerSource; ++u, ++k) {
-            project::MaterialUse use;
-            use.input.brand = brands[k % brands.size()];
-            use.input.method = methods[k % methods.size()].name;
-            use.input.annualMass = std::to_string(100 + k % 900) + ".5";
-            use.input.paintingHours = std::to_string(1 + k % 8);
-            use.input.dryingHours = std::to_string(2 + k % 22);
-            use.input.workingDays = std::to_string(200 + k % 60);
-            use.input.splitPaintingAndDrying = k % 7 == 0;
-            use.material = project::snapshotOf(materials, use.input.brand);
-            source.uses.push_back(std::move(use));
-        }
-        p.sources.push_back(std::move(source));
-    }
-    return p;
 }
 
 struct Figures {
@@ -146,7 +114,7 @@ bool runProcess(const std::string& command, const std::vector<std::string>& argu
 bool run(const fs::path& scratch, const char* calc) {
     const std::string path = (scratch / "plant.tarvesko").string();
     const MaterialSet materials;
-    project::Project built = plant(materials);
+    project::Project built = bench::madeUpPlant(materials, kSources, kUsesPerSource);
     {
         project::OpenOutcome opened =
             project::openProjectFile(path, project::OpenIntent::CreateIfMissing);

@@ -12,6 +12,7 @@
 #include "export/workbook_sheet.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
+#include "project/source_fields.h"
 #include "project/workbook_target.h"
 
 namespace tarvesko::project {
@@ -93,7 +94,7 @@ class SourcesCsv final : public CsvSink {
         text_.push_back(',');
         appendField(text_, source.name);
         text_.push_back(',');
-        appendField(text_, sourceKindText(p.kind));
+        appendField(text_, kindWord(p.kind));
         for (const std::optional<double>* value :
              {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2, &p.velocity,
               &outcome.volume, &p.temperature}) {

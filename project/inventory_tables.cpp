@@ -3,6 +3,7 @@
 
 #include "calc/numbers.h"
 #include "calc/pollutant_names.h"
+#include "project/source_fields.h"
 
 namespace tarvesko::project {
 namespace {
@@ -58,8 +59,6 @@ constexpr std::string_view kPlantColumns[] = {"Код вещества",
                                               "Уловлено, т/год",
                                               "Всего выброшено, т/год"};
 
-constexpr std::string_view kOrganised = "организованный";
-constexpr std::string_view kUnorganised = "неорганизованный";
 constexpr std::string_view kVolumeComputed = "объем ГВС рассчитан по скорости и площади устья";
 constexpr std::string_view kNothing = "выбросов нет";
 constexpr std::string_view kLeftOut = "расчет не выполнен: ошибка в исходных данных";
@@ -87,18 +86,6 @@ const InventoryTable kEmissionOriginsTable{"Источники выделени�
 const InventoryTable kEmissionSourcesTable{"Источники выбросов", text::kSourceColumns};
 const InventoryTable kCleaningTable{"Газоочистка", text::kCleaningColumns};
 const InventoryTable kPlantEmissionsTable{"Суммарные выбросы", text::kPlantColumns};
-
-std::string_view sourceKindText(SourceKind kind) {
-    switch (kind) {
-        case SourceKind::Organised:
-            return text::kOrganised;
-        case SourceKind::Unorganised:
-            return text::kUnorganised;
-        case SourceKind::Unstated:
-            break;
-    }
-    return {};
-}
 
 void appendEmissionOriginRows(std::vector<InventoryRow>& rows, const Source& source,
                               const SourceOutcome& outcome) {
@@ -149,7 +136,7 @@ void appendEmissionSourceRows(std::vector<InventoryRow>& rows, const Source& sou
             row.resize(14);
             return row;
         }
-        row.push_back(textCell(sourceKindText(p.kind)));
+        row.push_back(textCell(kindWord(p.kind)));
         for (const std::optional<double>* value :
              {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2, &p.velocity})
             row.push_back(optionalCell(*value));

@@ -65,7 +65,4 @@ class PlantBalance {
     std::array<Sums, kTotalsCount> sums_{};
 };
 
-// "организованный", "неорганизованный", or empty.
-std::string_view sourceKindText(SourceKind kind);
-
 }  // namespace tarvesko::project

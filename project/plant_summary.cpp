@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,7 +19,7 @@
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
 #include "files/file_replace.h"
-#include "files/removed_on_signal.h"
+#include "files/private_folder.h"
 #include "project/report_file_names.h"
 #include "project/workbook_target.h"
 #include "report/summary_table.h"
@@ -129,40 +128,6 @@ struct Formats {
 
 // Every column as wide as its title or its longest value, within reason: a longer text runs on.
 constexpr double kNarrowest = 8, kWidest = 60;
-
-// A folder of this process's own for libxlsxwriter's temporary files, which it names by a
-// guessable pattern: in the shared temporary folder another user could have made those names
-// first. Made by mkdtemp (a name nobody can guess, for its owner alone) and removed again; the
-// library removes each of its files as soon as it has opened it, so a run that is killed leaves
-// at most the empty folder, and not even that for SIGINT, SIGTERM and SIGHUP.
-class PrivateScratch {
-  public:
-    PrivateScratch() {
-#if !defined(_WIN32)
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-        std::string pattern =
-            ((error ? std::filesystem::path("/tmp") : folder) / "tarvesko-xlsx-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        path_ = std::move(pattern);
-        removed_ = RemovedOnSignal(path_, RemovedOnSignal::Kind::OwnFolder);
-#endif
-    }
-    ~PrivateScratch() {
-#if !defined(_WIN32)
-        if (!path_.empty()) ::rmdir(path_.c_str());
-#endif
-    }
-    PrivateScratch(const PrivateScratch&) = delete;
-    PrivateScratch& operator=(const PrivateScratch&) = delete;
-
-    // Empty when none could be made: the library then takes its own default.
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-    RemovedOnSignal removed_;
-};
 
 // The summary workbook written source by source, in libxlsxwriter's constant-memory mode: a row
 // goes to the library's temporary file as soon as a later one is begun, so that the workbook
@@ -323,7 +288,9 @@ class SummaryBook {
         }
     }
 
-    PrivateScratch scratch_;  // first: it outlives the workbook
+    // libxlsxwriter names its temporary files by a guessable pattern: in the shared temporary
+    // folder another user could have made those names first. First: it outlives the workbook.
+    PrivateFolder scratch_{"tarvesko-xlsx"};
     std::string tmpdir_;
     lxw_workbook* book_ = nullptr;
     std::string title_;
