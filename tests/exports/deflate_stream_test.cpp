@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: MIT
+// One deflate stream joined from text deflated in place and pieces deflated on other threads,
+// inflated back with zlib alone.
+#include "export/deflate_stream.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/descriptor.h"
+#include "tests/support/private_mounts.h"
+#include "tests/support/scratch_folder.h"
+
+namespace tarvesko {
+namespace {
+
+namespace fs = std::filesystem;
+using exports::DeflatedPiece;
+using exports::DeflateFile;
+
+// Text like the report's content.xml, about `size` bytes of it: lines that repeat with other
+// numbers, so that a piece's text has much in common with the text before it (where a stream
+// that went on referring back across a piece would inflate to the wrong bytes), and a run of
+// random bytes now and then, which hardly deflates at all.
+std::string reportLikeText(unsigned seed, std::size_t size) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size) {
+        if (random() % 16 == 0) {
+            for (int i = 0; i < 300; ++i) text += static_cast<char>(random());
+            continue;
+        }
+        text +=
+            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>"
+            "Источник " +
+            std::to_string(random() % 1000) + ": ксилол " + std::to_string(random() % 100000) +
+            " т/год</text:p></table:table-cell></table:table-row>\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+// What raw `stream` inflates to; `whole` tells whether it ended with its final block exactly at
+// its last byte.
+std::string inflated(const std::string& stream, bool& whole) {
+    whole = false;
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::string text;
+    char buffer[1 << 15];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        text.append(buffer, sizeof buffer - z.avail_out);
+    }
+    whole = result == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return text;
+}
+
+std::uint32_t crcOf(const std::string& text) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+}
+
+// Each text made into a piece on a thread of its own, as the layout's workers make theirs.
+std::vector<std::optional<DeflatedPiece>> deflatedOnThreads(const std::vector<std::string>& texts) {
+    std::vector<std::optional<DeflatedPiece>> pieces(texts.size());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        workers.emplace_back([&, i] { pieces[i] = exports::deflatePiece(texts[i]); });
+    for (std::thread& worker : workers) worker.join();
+    return pieces;
+}
+
+// A file holding `piece`'s bytes between others, as a scratch file of several parts does; the
+// piece starts at `kBefore.size()`.
+const std::string kBefore = "the part before";
+Descriptor holderOf(const fs::path& file, const DeflatedPiece& piece) {
+    testsupport::writeFile(file, kBefore + piece.bytes + "the part after");
+    return Descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+enum class Step { Text, Piece, PieceFrom };
+struct Part {
+    Step step;
+    std::size_t size;
+};
+struct StreamCase {
+    const char* name;
+    std::vector<Part> parts;
+};
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class DeflateStream : public testing::TestWithParam<StreamCase> {};
+
+// The stream inflates to the texts in their order and nothing after; its CRC and length are
+// zlib's over the whole.
+TEST_P(DeflateStream, InflatesToTheTextsInTheirOrder) {
+    const std::vector<Part>& parts = GetParam().parts;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        texts.push_back(reportLikeText(static_cast<unsigned>(i), parts[i].size));
+    const std::vector<std::optional<DeflatedPiece>> pieces = deflatedOnThreads(texts);
+    for (const auto& piece : pieces) ASSERT_TRUE(piece.has_value());
+
+    testsupport::ScratchFolder scratch;
+    const fs::path target = scratch.path() / "content.deflate";
+    // Written from where the descriptor stands, after what the caller wrote first.
+    const std::string header = "a header of the caller's";
+    testsupport::writeFile(target, header);
+    const Descriptor out(::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_GE(out.get(), 0);
+    DeflateFile stream(out.get());
+    std::string whole;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        whole += texts[i];
+        const DeflatedPiece& piece = *pieces[i];
+        switch (parts[i].step) {
+            case Step::Text:
+                ASSERT_TRUE(stream.text(texts[i])) << i;
+                break;
+            case Step::Piece:
+                ASSERT_TRUE(stream.piece(piece)) << i;
+                break;
+            case Step::PieceFrom: {
+                const Descriptor holder =
+                    holderOf(scratch.path() / ("part" + std::to_string(i)), piece);
+                ASSERT_TRUE(stream.pieceFrom(holder.get(), kBefore.size(), piece.bytes.size(),
+                                             piece.crc, piece.length))
+                    << i;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(stream.finish());
+    EXPECT_FALSE(stream.text("after the end"));
+
+    const std::string file = testsupport::readFile(target);
+    ASSERT_EQ(file.substr(0, header.size()), header);
+    const std::string deflated = file.substr(header.size());
+    EXPECT_EQ(stream.deflatedSize(), deflated.size());
+    bool endedThere = false;
+    EXPECT_TRUE(inflated(deflated, endedThere) == whole);
+    EXPECT_TRUE(endedThere);
+    EXPECT_EQ(stream.crc(), crcOf(whole));
+    EXPECT_EQ(stream.length(), whole.size());
+}
+
+// Sizes past the 64 KiB buffer, so that both text and copied pieces go out in several writes.
+const StreamCase kStreamCases[] = {
+    {"TextPiecesFileAndTextAgain",
+     {{Step::Text, 200000},
+      {Step::Piece, 300000},
+      {Step::Piece, 5000},
+      {Step::PieceFrom, 250000},
+      {Step::Text, 70000}}},
+    {"EmptyTextsAndPiecesBetween",
+     {{Step::Text, 0},
+      {Step::Piece, 0},
+      {Step::Text, 1000},
+      {Step::Piece, 0},
+      {Step::PieceFrom, 0},
+      {Step::Text, 0},
+      {Step::Piece, 2000},
+      {Step::Text, 0}}},
+    // Text begun after each piece, which must not refer back across it.
+    {"TextAfterEachPiece",
+     {{Step::Text, 3000},
+      {Step::Piece, 3000},
+      {Step::Text, 3000},
+      {Step::PieceFrom, 3000},
+      {Step::Text, 3000}}},
+    {"PiecesOnly", {{Step::Piece, 100000}, {Step::PieceFrom, 100000}, {Step::Piece, 100}}},
+    {"NothingAtAll", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, DeflateStream, testing::ValuesIn(kStreamCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeflatePiece, OfAnEmptyTextIsEmpty) {
+    const std::optional<DeflatedPiece> piece = exports::deflatePiece("");
+    ASSERT_TRUE(piece.has_value());
+    EXPECT_EQ(piece->bytes, "");
+    EXPECT_EQ(piece->crc, 0u);
+    EXPECT_EQ(piece->length, 0u);
+}
+
+// Where the stream goes, and the file a piece is copied from with the size it is said to have.
+struct Ends {
+    Descriptor target;
+    Descriptor source;
+    std::uint64_t sourceSize = 0;
+    std::string skipped;  // why this machine cannot make the case
+};
+struct FailureCase {
+    const char* name;
+    std::function<Ends(const fs::path& scratch, const DeflatedPiece& piece)> ends;
+    std::size_t firstFailing;  // the call of the sequence below that fails first
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class DeflateFailure : public testing::TestWithParam<FailureCase> {
+  protected:
+    void SetUp() override { was_ = std::signal(SIGPIPE, SIG_IGN); }
+    void TearDown() override { std::signal(SIGPIPE, was_); }
+
+  private:
+    void (*was_)(int) = SIG_DFL;
+};
+
+// A failure fails its call and every later one, whatever comes after, and finish() above all.
+TEST_P(DeflateFailure, FailsThatCallAndEveryLaterOne) {
+    const std::string text = reportLikeText(7, 1 << 20);  // deflates to more than the buffer
+    const std::optional<DeflatedPiece> piece = exports::deflatePiece(text);
+    ASSERT_TRUE(piece.has_value());
+    testsupport::ScratchFolder scratch;
+    Ends ends = GetParam().ends(scratch.path(), *piece);
+    if (!ends.skipped.empty()) GTEST_SKIP() << ends.skipped;
+    ASSERT_GE(ends.target.get(), 0);
+    ASSERT_GE(ends.source.get(), 0);
+
+    DeflateFile stream(ends.target.get());
+    const std::vector<bool> results = {
+        stream.text(text),
+        stream.piece(*piece),
+        stream.pieceFrom(ends.source.get(), kBefore.size(), ends.sourceSize, piece->crc,
+                         piece->length),
+        stream.text("a little more"),
+        stream.piece({}),
+        stream.finish(),
+    };
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(results[i], i < GetParam().firstFailing) << "call " << i;
+}
+
+Ends writableFileAnd(const fs::path& scratch, const DeflatedPiece& piece,
+                     std::uint64_t sourceSize) {
+    Ends ends;
+    ends.target =
+        Descriptor(::open((scratch / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ends.source = holderOf(scratch / "holder", piece);
+    ends.sourceSize = sourceSize;
+    return ends;
+}
+
+const FailureCase kFailureCases[] = {
+    {"DescriptorOpenReadOnly",
+     [](const fs::path& scratch, const DeflatedPiece& piece) {
+         Ends ends = writableFileAnd(scratch, piece, piece.bytes.size());
+         ends.target = Descriptor(::open((scratch / "out").c_str(), O_RDONLY | O_CLOEXEC));
+         return ends;
+     },
+     0},
+    {"PipeWhoseReaderHasGone",
+     [](const fs::path& scratch, const DeflatedPiece& piece) {
+         Ends ends = writableFileAnd(scratch, piece, piece.bytes.size());
+         int ends_[2];
+         if (::pipe(ends_) != 0) return ends;
+         ::close(ends_[0]);
+         ends.target = Descriptor(ends_[1]);
+         return ends;
+     },
+     0},
+    // Some of the first writes go through, the one that meets the end of the space is cut short.
+    {"FileSystemFull",
+     [](const fs::path& scratch, const DeflatedPiece& piece) {
+         Ends ends = writableFileAnd(scratch, piece, piece.bytes.size());
+         if (std::string why = testsupport::enterPrivateMounts(); !why.empty()) {
+             ends.skipped = "no private mount namespace here, so no tmpfs of our own: " + why;
+             return ends;
+         }
+         const fs::path small = scratch / "small";
+         fs::create_directory(small);
+         if (const std::string why = testsupport::mountTmpfs(small, "size=96k"); !why.empty()) {
+             ADD_FAILURE() << why;
+             return ends;
+         }
+         ends.target = Descriptor(
+             ::open((small / "content.deflate").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+         return ends;
+     },
+     0},
+    {"PieceFromAFileShorterThanSaid",
+     [](const fs::path& scratch, const DeflatedPiece& piece) {
+         return writableFileAnd(scratch, piece, piece.bytes.size() + 100);
+     },
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, DeflateFailure, testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvesko
