@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -23,6 +24,12 @@ class ZipPackage {
     // too large to hold; the file must stay until the archive is finished. The entry takes the
     // file's mode.
     void addFile(std::string name, std::string path, bool compressed = true);
+    // An entry whose compressed bytes are the whole file at `path`, raw deflate already (see
+    // export/deflate_stream.h), written into the archive as they are; `crc` and `length` are
+    // those of the text they inflate to, and more than 4 GiB of text takes Zip64 sizes. The
+    // file must stay until the archive is finished. The entry takes the file's mode, as
+    // addFile's does.
+    void addDeflated(std::string name, std::string path, std::uint32_t crc, std::uint64_t length);
     // The archive's bytes, made in memory; nothing when libzip failed.
     std::optional<std::string> finish() const;
     // The archive made in a new file at `path` (nothing may be there); false when libzip failed.
@@ -34,6 +41,9 @@ class ZipPackage {
         std::string bytes;
         std::string path;  // of the file holding the bytes, or empty
         bool compressed;
+        bool deflated = false;  // the file's bytes are the entry's compressed bytes
+        std::uint32_t crc = 0;  // of a deflated entry's text
+        std::uint64_t length = 0;
     };
     bool addEntries(::zip* archive) const;
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One deflate stream joined from text deflated in place and pieces deflated on other threads,
-// inflated back with zlib alone.
+// inflated back with zlib alone; and the zip entry that takes such a stream as it is.
 #include "export/deflate_stream.h"
 
 #include <fcntl.h>
@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "export/zip_package.h"
 #include "files/descriptor.h"
+#include "tests/support/package_reader.h"
 #include "tests/support/private_mounts.h"
 #include "tests/support/scratch_folder.h"
 
@@ -305,6 +307,103 @@ const FailureCase kFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeflateFailure, testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A deflated stream in a file of its own, as a large document's content.xml is made.
+struct StreamFile {
+    fs::path path;
+    std::uint32_t crc = 0;
+    std::uint64_t length = 0;
+};
+StreamFile deflatedInto(const fs::path& path, const std::string& text) {
+    const std::optional<DeflatedPiece> piece =
+        exports::deflatePiece(std::string_view(text).substr(text.size() / 2));
+    const Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640));
+    DeflateFile stream(out.get());
+    const bool made = piece && stream.text(std::string_view(text).substr(0, text.size() / 2)) &&
+                      stream.piece(*piece) && stream.finish();
+    EXPECT_TRUE(made);
+    return {path, stream.crc(), stream.length()};
+}
+
+// libzip takes the stream as the entry's compressed bytes, neither inflating nor deflating it
+// again, and the entry looks like the others: the same time, the file's mode as addFile gives it.
+TEST(DeflatedEntry, IsCopiedAsItIsAndReadsBackWhole) {
+    testsupport::ScratchFolder scratch;
+    const std::string content = reportLikeText(3, 300000);
+    const StreamFile stream = deflatedInto(scratch.path() / "content.deflate", content);
+    fs::permissions(stream.path, fs::perms(0640));  // whatever the umask
+    const fs::path styles = scratch.path() / "styles.xml";
+    testsupport::writeFile(styles, "<office:document-styles/>");
+    fs::permissions(styles, fs::perms(0640));
+
+    exports::ZipPackage package(1709647629);
+    package.add("mimetype", "application/vnd.oasis.opendocument.text", false);
+    package.addDeflated("content.xml", stream.path.string(), stream.crc, stream.length);
+    package.addFile("styles.xml", styles.string());
+    const std::optional<std::string> archive = package.finish();
+    ASSERT_TRUE(archive.has_value());
+
+    const std::vector<testsupport::ZipEntry> entries = testsupport::unzip(*archive);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(testsupport::entryBytes(entries, "content.xml") == content);
+    EXPECT_EQ(testsupport::entryBytes(entries, "styles.xml"), "<office:document-styles/>");
+
+    const std::vector<testsupport::ZipRecord> records = testsupport::recordsOf(*archive);
+    ASSERT_EQ(records.size(), 3u);
+    const testsupport::ZipRecord& deflated = records[1];
+    const testsupport::ZipRecord& file = records[2];
+    EXPECT_EQ(deflated.name, "content.xml");
+    EXPECT_EQ(deflated.method, 8u);  // deflate
+    EXPECT_TRUE(deflated.stored == testsupport::readFile(stream.path));
+    EXPECT_EQ(deflated.size, content.size());
+    EXPECT_EQ(deflated.crc, crcOf(content));
+    EXPECT_EQ(deflated.modified, file.modified);
+    EXPECT_EQ(deflated.system, file.system);
+    EXPECT_EQ(deflated.attributes, file.attributes);
+    EXPECT_EQ(deflated.attributes >> 16 & 0777, 0640u);
+}
+
+// An entry of more than 4 GiB of text takes Zip64 sizes in its headers. Only the size is said
+// to be so: what libzip decides from it is the point, and the file itself stays small.
+TEST(DeflatedEntry, OverFourGibibytesTakesZip64Sizes) {
+    testsupport::ScratchFolder scratch;
+    const StreamFile stream = deflatedInto(scratch.path() / "content.deflate", "<office:text/>");
+    const std::uint64_t length = (std::uint64_t{5} << 30) + 3;
+    exports::ZipPackage package(1709647629);
+    package.addDeflated("content.xml", stream.path.string(), stream.crc, length);
+    const fs::path odt = scratch.path() / "report.odt";
+    ASSERT_TRUE(package.finishInto(odt.string()));
+    const std::string archive = testsupport::readFile(odt);
+
+    const auto little = [&](std::size_t at, int bytes) {
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(archive.at(at + std::size_t(i)));
+        return value;
+    };
+    // The local header: the 32-bit sizes say "see Zip64", its extra field holds the real ones.
+    ASSERT_EQ(little(0, 4), 0x04034b50u);
+    EXPECT_EQ(little(8, 2), 8u);
+    EXPECT_EQ(little(18, 4), 0xffffffffu);
+    EXPECT_EQ(little(22, 4), 0xffffffffu);
+    const std::size_t extraEnd = 30 + little(26, 2) + little(28, 2);
+    std::optional<std::uint64_t> zip64Size;
+    for (std::size_t at = 30 + little(26, 2); at + 4 <= extraEnd; at += 4 + little(at + 2, 2))
+        if (little(at, 2) == 0x0001) zip64Size = little(at + 4, 8);
+    EXPECT_EQ(zip64Size, length);
+    // And the central directory says the same.
+    const std::vector<testsupport::ZipRecord> records = testsupport::recordsOf(archive);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].size, length);
+    EXPECT_TRUE(records[0].stored == testsupport::readFile(stream.path));
+}
+
+TEST(DeflatedEntry, WhoseFileIsMissingFailsTheArchive) {
+    testsupport::ScratchFolder scratch;
+    exports::ZipPackage package(1709647629);
+    package.addDeflated("content.xml", (scratch.path() / "missing").string(), 0, 10);
+    EXPECT_FALSE(package.finish().has_value());
+}
 
 }  // namespace
 }  // namespace tarvesko

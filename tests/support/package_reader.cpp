@@ -54,6 +54,51 @@ std::string entryBytes(const std::vector<ZipEntry>& entries, std::string_view na
     return {};
 }
 
+std::vector<ZipRecord> recordsOf(const std::string& archive) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+    zip_t* opened =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!opened) {
+        if (source) zip_source_free(source);
+        return {};
+    }
+    const std::unique_ptr<zip_t, int (*)(zip_t*)> zip(opened, [](zip_t* z) {
+        zip_discard(z);
+        return 0;
+    });
+    std::vector<ZipRecord> records;
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t status;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_stat_index(zip.get(), index, 0, &status) != 0 ||
+            zip_file_get_external_attributes(zip.get(), index, 0, &system, &attributes) != 0)
+            return {};
+        ZipRecord record;
+        record.name = status.name;
+        record.method = status.comp_method;
+        record.size = status.size;
+        record.crc = status.crc;
+        record.modified = status.mtime;
+        record.system = system;
+        record.attributes = attributes;
+        record.stored.resize(static_cast<std::size_t>(status.comp_size));
+        // As written: neither inflated nor checked against the CRC.
+        zip_file_t* file = zip_fopen_index(zip.get(), index, ZIP_FL_COMPRESSED);
+        if (!file) return {};
+        const zip_int64_t read = zip_fread(file, record.stored.data(), record.stored.size());
+        zip_fclose(file);
+        if (read != static_cast<zip_int64_t>(record.stored.size())) return {};
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 XmlTree::XmlTree(const std::string& text)
     : document_(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {}

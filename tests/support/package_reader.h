@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +25,22 @@ struct ZipEntry {
 std::vector<ZipEntry> unzip(const std::string& archive);
 // The bytes of the entry `name`, or empty.
 std::string entryBytes(const std::vector<ZipEntry>& entries, std::string_view name);
+
+// An entry as the archive keeps it, nothing unpacked: its bytes as they stand in the archive and
+// what its central directory says of them.
+struct ZipRecord {
+    std::string name;
+    std::uint16_t method = 0;
+    std::string stored;      // the bytes as written, compressed when the method compresses
+    std::uint64_t size = 0;  // unpacked
+    std::uint32_t crc = 0;
+    std::time_t modified = 0;
+    std::uint8_t system = 0;  // that made the entry, whose attributes these are
+    std::uint32_t attributes = 0;
+};
+
+// The records of a zip archive in their order; empty when the bytes are no such archive.
+std::vector<ZipRecord> recordsOf(const std::string& archive);
 
 // A parsed XML document, freed with the object; no root when the text is not well-formed.
 class XmlTree {
