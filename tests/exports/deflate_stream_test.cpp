@@ -90,7 +90,7 @@ std::vector<std::optional<DeflatedPiece>> deflatedOnThreads(const std::vector<st
     return pieces;
 }
 
-// A file holding `piece`'s bytes between others, as a scratch file of several parts does; the
+// A file holding `piece`'s bytes between others, as a scratch file of several pieces does; the
 // piece starts at `kBefore.size()`.
 const std::string kBefore = "the part before";
 Descriptor holderOf(const fs::path& file, const DeflatedPiece& piece) {
@@ -98,14 +98,14 @@ Descriptor holderOf(const fs::path& file, const DeflatedPiece& piece) {
     return Descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-enum class Step { Text, Piece, PieceFrom };
-struct Part {
-    Step step;
+enum class Call { Text, Piece, PieceFrom };
+struct Input {
+    Call call;
     std::size_t size;
 };
 struct StreamCase {
     const char* name;
-    std::vector<Part> parts;
+    std::vector<Input> inputs;
 };
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
@@ -114,10 +114,10 @@ class DeflateStream : public testing::TestWithParam<StreamCase> {};
 // The stream inflates to the texts in their order and nothing after; its CRC and length are
 // zlib's over the whole.
 TEST_P(DeflateStream, InflatesToTheTextsInTheirOrder) {
-    const std::vector<Part>& parts = GetParam().parts;
+    const std::vector<Input>& inputs = GetParam().inputs;
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        texts.push_back(reportLikeText(static_cast<unsigned>(i), parts[i].size));
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        texts.push_back(reportLikeText(static_cast<unsigned>(i), inputs[i].size));
     const std::vector<std::optional<DeflatedPiece>> pieces = deflatedOnThreads(texts);
     for (const auto& piece : pieces) ASSERT_TRUE(piece.has_value());
 
@@ -130,17 +130,17 @@ TEST_P(DeflateStream, InflatesToTheTextsInTheirOrder) {
     ASSERT_GE(out.get(), 0);
     DeflateFile stream(out.get());
     std::string whole;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
         whole += texts[i];
         const DeflatedPiece& piece = *pieces[i];
-        switch (parts[i].step) {
-            case Step::Text:
+        switch (inputs[i].call) {
+            case Call::Text:
                 ASSERT_TRUE(stream.text(texts[i])) << i;
                 break;
-            case Step::Piece:
+            case Call::Piece:
                 ASSERT_TRUE(stream.piece(piece)) << i;
                 break;
-            case Step::PieceFrom: {
+            case Call::PieceFrom: {
                 const Descriptor holder =
                     holderOf(scratch.path() / ("part" + std::to_string(i)), piece);
                 ASSERT_TRUE(stream.pieceFrom(holder.get(), kBefore.size(), piece.bytes.size(),
@@ -167,28 +167,28 @@ TEST_P(DeflateStream, InflatesToTheTextsInTheirOrder) {
 // Sizes past the 64 KiB buffer, so that both text and copied pieces go out in several writes.
 const StreamCase kStreamCases[] = {
     {"TextPiecesFileAndTextAgain",
-     {{Step::Text, 200000},
-      {Step::Piece, 300000},
-      {Step::Piece, 5000},
-      {Step::PieceFrom, 250000},
-      {Step::Text, 70000}}},
+     {{Call::Text, 200000},
+      {Call::Piece, 300000},
+      {Call::Piece, 5000},
+      {Call::PieceFrom, 250000},
+      {Call::Text, 70000}}},
     {"EmptyTextsAndPiecesBetween",
-     {{Step::Text, 0},
-      {Step::Piece, 0},
-      {Step::Text, 1000},
-      {Step::Piece, 0},
-      {Step::PieceFrom, 0},
-      {Step::Text, 0},
-      {Step::Piece, 2000},
-      {Step::Text, 0}}},
+     {{Call::Text, 0},
+      {Call::Piece, 0},
+      {Call::Text, 1000},
+      {Call::Piece, 0},
+      {Call::PieceFrom, 0},
+      {Call::Text, 0},
+      {Call::Piece, 2000},
+      {Call::Text, 0}}},
     // Text begun after each piece, which must not refer back across it.
     {"TextAfterEachPiece",
-     {{Step::Text, 3000},
-      {Step::Piece, 3000},
-      {Step::Text, 3000},
-      {Step::PieceFrom, 3000},
-      {Step::Text, 3000}}},
-    {"PiecesOnly", {{Step::Piece, 100000}, {Step::PieceFrom, 100000}, {Step::Piece, 100}}},
+     {{Call::Text, 3000},
+      {Call::Piece, 3000},
+      {Call::Text, 3000},
+      {Call::PieceFrom, 3000},
+      {Call::Text, 3000}}},
+    {"PiecesOnly", {{Call::Piece, 100000}, {Call::PieceFrom, 100000}, {Call::Piece, 100}}},
     {"NothingAtAll", {}},
 };
 
