@@ -161,6 +161,8 @@ bool DeflateFile::deflateInto(int flush) {
 
 // Ends the text deflated here on a byte boundary, so that a piece's blocks can follow, and starts
 // the stream afresh: text after the piece must not refer back past it to text it never saw.
+bool DeflateFile::endPiece() { return good_ && !finished_ && endText(); }
+
 bool DeflateFile::endText() {
     if (!textPending_) return true;
     stream_->avail_in = 0;

@@ -49,6 +49,9 @@ class DeflateFile {
     // those of its text; read a buffer at a time. A range the file does not hold whole fails.
     bool pieceFrom(int descriptor, std::uint64_t offset, std::uint64_t size, std::uint32_t crc,
                    std::uint64_t length);
+    // What text() began ended on a byte boundary with no final block: what the file holds is
+    // then a piece of its own, for another stream to take.
+    bool endPiece();
     // The final block; nothing may follow.
     bool finish();
 

@@ -2,11 +2,9 @@
 #include "export/html_stream.h"
 
 #include <cstdio>
-#include <limits>
 #include <string_view>
 
 #include "files/private_folder.h"
-#include "files/whole_file.h"
 #include "report/windows1251.h"
 
 namespace tarvesko::exports {
@@ -184,41 +182,19 @@ HtmlStream::HtmlStream(std::size_t parts) : state_(std::make_unique<State>()) {
 
 HtmlStream::~HtmlStream() = default;
 
-void HtmlStream::add(std::size_t part, const Block& block) {
-    if (part >= state_->parts.size()) return;
-    if (const auto* table = std::get_if<Table>(&block)) {
-        startTable(part);
-        for (const TableRow& row : table->rows) addRow(part, row);
-        return;
-    }
-    HtmlPart& to = state_->parts[part];
-    const Paragraph& p = std::get<Paragraph>(block);
-    to.closeTable();
-    if (p.list != to.list) to.closeList();
-    std::string markup;
-    if (p.list > 0 && to.list == 0) {
-        markup.append("<ul>").append(kLineEnd);
-        to.list = p.list;
-    }
-    appendParagraph(markup, p, p.list > 0 ? "li" : "p");
-    markup += kLineEnd;
-    to.write(markup);
-    state_->written(to);
-}
+namespace {
 
-void HtmlStream::startTable(std::size_t part) {
-    if (part >= state_->parts.size()) return;
-    HtmlPart& to = state_->parts[part];
+// The layout of blocks into a part's markup: the same for a part of the stream and for blocks
+// laid out apart (htmlPieceOf).
+void startTableIn(HtmlPart& to) {
     to.closeList();
     to.closeTable();
     to.write("<table>\r\n");
     to.inTable = true;
 }
 
-void HtmlStream::addRow(std::size_t part, const TableRow& row) {
-    if (part >= state_->parts.size()) return;
-    HtmlPart& to = state_->parts[part];
-    if (!to.inTable) startTable(part);
+void addRowTo(HtmlPart& to, const TableRow& row) {
+    if (!to.inTable) startTableIn(to);
     std::string markup;
     // The header rows before the first of the others are the table's head.
     if (row.header && !to.inBody && !to.inHead) {
@@ -232,11 +208,66 @@ void HtmlStream::addRow(std::size_t part, const TableRow& row) {
     }
     appendRow(markup, row);
     to.write(markup);
+}
+
+void addBlockTo(HtmlPart& to, const Block& block) {
+    if (const auto* table = std::get_if<Table>(&block)) {
+        startTableIn(to);
+        for (const TableRow& row : table->rows) addRowTo(to, row);
+        return;
+    }
+    const Paragraph& p = std::get<Paragraph>(block);
+    to.closeTable();
+    if (p.list != to.list) to.closeList();
+    std::string markup;
+    if (p.list > 0 && to.list == 0) {
+        markup.append("<ul>").append(kLineEnd);
+        to.list = p.list;
+    }
+    appendParagraph(markup, p, p.list > 0 ? "li" : "p");
+    markup += kLineEnd;
+    to.write(markup);
+}
+
+}  // namespace
+
+std::string htmlPieceOf(const std::vector<Block>& blocks) {
+    HtmlPart piece;
+    for (const Block& block : blocks) addBlockTo(piece, block);
+    piece.closeList();
+    piece.closeTable();
+    return std::move(piece.pending);
+}
+
+void HtmlStream::add(std::size_t part, const Block& block) {
+    if (part >= state_->parts.size()) return;
+    addBlockTo(state_->parts[part], block);
+    state_->written(state_->parts[part]);
+}
+
+void HtmlStream::addPiece(std::size_t part, std::string_view markup) {
+    if (part >= state_->parts.size()) return;
+    HtmlPart& to = state_->parts[part];
+    // What the part had open ends where the piece begins, as the piece's first block would end it.
+    to.closeList();
+    to.closeTable();
+    to.pending += markup;
     state_->written(to);
 }
 
+void HtmlStream::startTable(std::size_t part, std::size_t) {
+    if (part >= state_->parts.size()) return;
+    startTableIn(state_->parts[part]);
+}
+
+void HtmlStream::addRow(std::size_t part, const TableRow& row) {
+    if (part >= state_->parts.size()) return;
+    addRowTo(state_->parts[part], row);
+    state_->written(state_->parts[part]);
+}
+
 bool HtmlStream::finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
-                            const std::function<bool(const std::string& page)>& take) {
+                            const std::function<bool(std::string_view bytes)>& write) {
     State& state = *state_;
     if (state.failed) return false;
     std::string head =
@@ -248,46 +279,31 @@ bool HtmlStream::finishInto(const std::vector<std::size_t>& order, const Documen
         .append("; margin: 15mm; }\r\n")
         .append(kStyle)
         .append("</style>\r\n</head>\r\n<body>\r\n");
-    const std::string path = state.pathOf("page.htm");
-    // "x": made here, never a file that was there.
-    std::FILE* page = std::fopen(path.c_str(), "wb+x");
-    if (!page) return false;
-    const auto put = [page](std::string_view bytes) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), page) == bytes.size();
-    };
-    bool good = put(utf8ToWindows1251(head));
+    if (!write(utf8ToWindows1251(head))) return false;
     for (std::size_t index : order) {
-        if (!good || index >= state.parts.size()) {
-            good = false;
-            break;
-        }
+        if (index >= state.parts.size()) return false;
         HtmlPart& part = state.parts[index];
         part.closeList();
         part.closeTable();
         state.flush(part);
-        if (state.failed || std::fflush(part.file) != 0) {
-            good = false;
-            break;
-        }
+        if (state.failed || std::fflush(part.file) != 0) return false;
         std::rewind(part.file);
-        char buffer[1 << 14];
-        for (std::size_t got; good && (got = std::fread(buffer, 1, sizeof buffer, part.file)) > 0;)
-            good = put(std::string_view(buffer, got));
-        good = good && !std::ferror(part.file);
+        std::string buffer(kPendingBytes, '\0');
+        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), part.file)) > 0;)
+            if (!write(std::string_view(buffer.data(), got))) return false;
+        if (std::ferror(part.file)) return false;
     }
-    good = good && put("</body>\r\n</html>\r\n");
-    good = std::fclose(page) == 0 && good;
-    return good && take(path);
+    return write("</body>\r\n</html>\r\n");
 }
 
 std::optional<std::string> HtmlStream::finish(const std::vector<std::size_t>& order,
                                               const DocumentInfo& info) {
     std::string bytes;
-    const auto read = [&bytes](const std::string& page) {
-        return readWholeFile(page, std::numeric_limits<std::size_t>::max(), bytes) ==
-               WholeFileRead::Read;
+    const auto keep = [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
     };
-    if (!finishInto(order, info, read)) return std::nullopt;
+    if (!finishInto(order, info, keep)) return std::nullopt;
     return bytes;
 }
 

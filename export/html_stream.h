@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/document_model.h"
@@ -20,6 +21,11 @@ namespace tarvesko::exports {
 // repeats on every page the table runs over. The browser has no numbers of pages to print, so
 // DocumentInfo::pageNumbers is not shown. Each part's markup goes to a scratch file of its own as
 // its blocks come (files/private_folder.h), gone with the object.
+// `blocks` laid out as a part of the page does, on its own and on any thread, what is open
+// closed at its end: for HtmlStream::addPiece. Blocks that begin with a paragraph outside a list
+// give the bytes they would have given added one by one.
+std::string htmlPieceOf(const std::vector<Block>& blocks);
+
 class HtmlStream {
   public:
     explicit HtmlStream(std::size_t parts);
@@ -29,18 +35,21 @@ class HtmlStream {
 
     void add(std::size_t part, const Block& block);
     // A table in `part` whose rows come one at a time by addRow, until the part's next block.
-    void startTable(std::size_t part);
+    // (Its columns are as many as its rows have cells: `columns` is the OdtStream's.)
+    void startTable(std::size_t part, std::size_t columns);
     void addRow(std::size_t part, const TableRow& row);
+    // Blocks laid out apart by htmlPieceOf, in `part` after what it has.
+    void addPiece(std::size_t part, std::string_view markup);
 
     // The page of the parts in `order`, each once at most, titled info.title, on A4 across when
     // info.landscape; nothing when a scratch file could not be written or read.
     std::optional<std::string> finish(const std::vector<std::size_t>& order,
                                       const DocumentInfo& info);
-    // The same page, never in memory: written in the scratch folder, whose path `take` is given
-    // to copy it where it goes a piece at a time; false when it could not be written or `take`
-    // says it could not be taken.
+    // The same page, never whole in memory: handed to `write` a piece at a time as it is read
+    // from the scratch files; false when they could not be read or `write` said it could not
+    // take a piece.
     bool finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
-                    const std::function<bool(const std::string& page)>& take);
+                    const std::function<bool(std::string_view bytes)>& write);
 
   private:
     struct State;

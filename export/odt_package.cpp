@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "calc/utf8.h"
-#include "export/block_records.h"
+#include "export/deflate_stream.h"
 #include "export/xml_writer.h"
 #include "export/zip_package.h"
 #include "files/descriptor.h"
@@ -83,9 +83,53 @@ std::string numbered(std::string_view prefix, std::size_t number) {
     return name;
 }
 
+// A style's name from what it looks like, so that parts of a document laid out apart, on other
+// threads, name a look alike without agreeing on numbers: a name holds letters, digits and '_'.
+std::string hexOf(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+std::string styleNameOf(const ParagraphLook& look) {
+    std::string name = "P";
+    name += look.alignment == Alignment::Centre ? 'c' : 's';
+    name += look.role == ParagraphRole::Body       ? 'b'
+            : look.role == ParagraphRole::ListItem ? 'l'
+                                                   : 't';
+    if (look.pageBreakBefore) name += 'p';
+    if (!look.background.empty()) name.append("_").append(hexOf(look.background));
+    return name;
+}
+
+std::string styleNameOf(const CharacterLook& look) {
+    std::string name = "T";
+    name.append(std::to_string(look.size));
+    if (look.bold) name += 'b';
+    if (look.italic) name += 'i';
+    if (look.underline) name += 'u';
+    if (look.script == Script::Sub) name += 'd';
+    if (look.script == Script::Super) name += 'p';
+    if (!look.colour.empty()) name.append("_c").append(hexOf(look.colour));
+    if (!look.font.empty()) name.append("_f").append(hexOf(look.font));
+    return name;
+}
+
+// A table's name: the document's own tables by their number, a piece's by the piece's and theirs.
+std::string tableNameOf(std::size_t piece, std::size_t table) {
+    std::string name = numbered("Table", piece == 0 ? table : piece);
+    if (piece != 0) name.append("_").append(std::to_string(table));
+    return name;
+}
+
 ParagraphLook emptyCellLook() { return {Alignment::Start, ParagraphRole::TableCell, {}}; }
 
-// The automatic styles the body refers to, each look once, named in the order first met.
+// The automatic styles the body refers to, each look once.
 class Styles {
   public:
     Styles() { paragraph(emptyCellLook()); }
@@ -111,26 +155,33 @@ class Styles {
         for (const auto& cell : row.cells)
             for (const Paragraph& p : cell) note(p);
     }
-    // The looks `later` met, in its order, as if its paragraphs came after those met here.
-    void noteAfter(const Styles& later) {
-        for (const ParagraphLook* look : later.paragraphOrder_) paragraph(*look);
-        for (const CharacterLook* look : later.textOrder_) text(*look);
-        fonts_.insert(later.fonts_.begin(), later.fonts_.end());
+    void note(const Styles& other) {
+        paragraphs_.insert(other.paragraphs_.begin(), other.paragraphs_.end());
+        texts_.insert(other.texts_.begin(), other.texts_.end());
+        fonts_.insert(other.fonts_.begin(), other.fonts_.end());
+    }
+    void note(const OdtPiece& piece) {
+        for (const ParagraphLook& look : piece.paragraphLooks) paragraph(look);
+        for (const CharacterLook& look : piece.characterLooks) text(look);
+        fonts_.insert(piece.fonts.begin(), piece.fonts.end());
+    }
+    // The looks met, as a piece hands them on.
+    void into(OdtPiece& piece) const {
+        for (const auto& [look, name] : paragraphs_) piece.paragraphLooks.push_back(look);
+        for (const auto& [look, name] : texts_) piece.characterLooks.push_back(look);
+        piece.fonts.assign(fonts_.begin(), fonts_.end());
     }
 
     const std::string& paragraph(const ParagraphLook& look) {
         auto [at, added] = paragraphs_.try_emplace(look);
-        if (added) {
-            at->second = numbered("P", paragraphs_.size());
-            paragraphOrder_.push_back(&at->first);
-        }
+        if (added) at->second = styleNameOf(look);
         return at->second;
     }
     const std::string& text(const CharacterLook& look) {
         auto [at, added] = texts_.try_emplace(look);
         if (added) {
-            at->second = numbered("T", texts_.size());
-            textOrder_.push_back(&at->first);
+            at->second = styleNameOf(look);
+            if (!look.font.empty()) fonts_.insert(look.font);
         }
         return at->second;
     }
@@ -190,9 +241,6 @@ class Styles {
 
     std::map<ParagraphLook, std::string> paragraphs_;
     std::map<CharacterLook, std::string> texts_;
-    // The keys of the maps in the order they came; a map's keys stay where they are.
-    std::vector<const ParagraphLook*> paragraphOrder_;
-    std::vector<const CharacterLook*> textOrder_;
     std::set<std::string> fonts_;
 };
 
@@ -272,10 +320,10 @@ std::string columnName(std::size_t column) {
 }
 
 void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tables,
-                      double textWidth) {
+                      double textWidth, std::size_t piece) {
     std::size_t number = 0;
     for (const TableShape* table : tables) {
-        const std::string name = numbered("Table", ++number);
+        const std::string name = tableNameOf(piece, ++number);
         xml.start("style:style");
         xml.attribute("style:name", name);
         xml.attribute("style:family", "table");
@@ -293,6 +341,9 @@ void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tabl
             xml.end();
         }
     }
+}
+
+void writeCellStyle(XmlWriter& xml) {
     xml.start("style:style");
     xml.attribute("style:name", kCellStyle);
     xml.attribute("style:family", "table-cell");
@@ -348,10 +399,14 @@ void writeParagraph(XmlWriter& xml, const Paragraph& p, Styles& styles) {
 }
 
 // The body's blocks one after the other: the paragraphs of one bulleted list in one list, the
-// tables numbered in their order.
+// tables numbered in the order they begin. A table's rows are laid out as they come, in as many
+// columns as it was begun with: the header rows at its top are its header, a row of fewer cells
+// is filled up with empty ones (and one of more loses the rest).
 class BodyWriter {
   public:
-    BodyWriter(XmlWriter& xml, Styles& styles) : xml_(xml), styles_(styles) {}
+    // Tables named as `piece`'s (tableNameOf), numbered on from `tables`, which counts them.
+    BodyWriter(XmlWriter& xml, Styles& styles, std::size_t piece, std::size_t& tables)
+        : xml_(xml), styles_(styles), piece_(piece), tables_(tables) {}
 
     void paragraph(const Paragraph& p) {
         endTable();
@@ -365,27 +420,34 @@ class BodyWriter {
         }
     }
 
-    // A table of that shape, whose rows come next.
-    void startTable(const TableShape& shape) {
+    // A table of `columns` columns, whose rows come next.
+    void startTable(std::size_t columns) {
         endTable();
         listFor(0);
-        table_ = &shape;
-        row_ = 0;
-        name_ = numbered("Table", ++tables_);
+        inTable_ = true;
+        inHeader_ = false;
+        pastHeader_ = false;
+        columns_ = columns;
+        const std::string name = tableNameOf(piece_, ++tables_);
         xml_.start("table:table");
-        xml_.attribute("table:name", name_);
-        xml_.attribute("table:style-name", name_);
-        for (std::size_t c = 0; c < shape.columns(); ++c)
+        xml_.attribute("table:name", name);
+        xml_.attribute("table:style-name", name);
+        for (std::size_t c = 0; c < columns; ++c)
             xml_.empty("table:table-column",
-                       Attribute{"table:style-name", name_ + "." + columnName(c)});
+                       Attribute{"table:style-name", name + "." + columnName(c)});
     }
 
     void row(const TableRow& row) {
-        if (!table_) return;
-        const std::size_t headers = table_->headers();
-        if (row_ == 0 && headers > 0) xml_.start("table:table-header-rows");
+        if (!inTable_) return;
+        if (row.header && !pastHeader_) {
+            if (!inHeader_) xml_.start("table:table-header-rows");
+            inHeader_ = true;
+        } else {
+            endHeader();
+            pastHeader_ = true;
+        }
         xml_.start("table:table-row");
-        for (std::size_t c = 0; c < table_->columns(); ++c) {
+        for (std::size_t c = 0; c < columns_; ++c) {
             xml_.start("table:table-cell");
             xml_.attribute("table:style-name", kCellStyle);
             xml_.attribute("office:value-type", "string");
@@ -398,22 +460,34 @@ class BodyWriter {
             xml_.end();
         }
         xml_.end();
-        if (headers > 0 && row_ + 1 == headers) xml_.end();
-        ++row_;
+    }
+
+    // A whole table, shaped as its rows ask.
+    void table(const Table& table, const TableShape& shape) {
+        startTable(shape.columns());
+        for (const TableRow& row : table.rows) this->row(row);
+        endTable();
     }
 
     void endTable() {
-        if (!table_) return;
+        if (!inTable_) return;
+        endHeader();
         xml_.end();
-        table_ = nullptr;
+        inTable_ = false;
     }
 
+    // Whatever is open ended.
     void finish() {
         endTable();
         listFor(0);
     }
 
   private:
+    void endHeader() {
+        if (inHeader_) xml_.end();
+        inHeader_ = false;
+    }
+
     void listFor(int next) {
         if (list_ != 0 && next != list_) xml_.end();  // text:list
         if (next != 0 && next != list_) {
@@ -425,11 +499,13 @@ class BodyWriter {
 
     XmlWriter& xml_;
     Styles& styles_;
-    std::size_t tables_ = 0;
+    std::size_t piece_;
+    std::size_t& tables_;
     int list_ = 0;
-    const TableShape* table_ = nullptr;
-    std::size_t row_ = 0;
-    std::string name_;
+    bool inTable_ = false;
+    bool inHeader_ = false;
+    bool pastHeader_ = false;
+    std::size_t columns_ = 0;
 };
 
 // content.xml up to its first block.
@@ -441,7 +517,8 @@ void startContent(XmlWriter& xml, const Styles& styles,
     writeFontFaces(xml, styles.fonts());
     xml.start("office:automatic-styles");
     styles.write(xml);
-    writeTableStyles(xml, tables, textWidthOf(info));
+    writeTableStyles(xml, tables, textWidthOf(info), 0);
+    writeCellStyle(xml);
     writeListStyle(xml);
     xml.end();
     xml.start("office:body");
@@ -463,15 +540,14 @@ std::optional<std::string> contentXml(const Document& document, const DocumentIn
     for (const TableShape& table : tables) shapes.push_back(&table);
     XmlWriter xml;
     startContent(xml, styles, shapes, info);
-    BodyWriter body(xml, styles);
+    std::size_t count = 0;
+    BodyWriter body(xml, styles, 0, count);
     std::size_t next = 0;
     for (const Block& block : document.body) {
-        if (const auto* p = std::get_if<Paragraph>(&block)) {
+        if (const auto* p = std::get_if<Paragraph>(&block))
             body.paragraph(*p);
-            continue;
-        }
-        body.startTable(tables[next++]);
-        for (const TableRow& row : std::get<Table>(block).rows) body.row(row);
+        else
+            body.table(std::get<Table>(block), tables[next++]);
     }
     body.finish();
     endContent(xml);
@@ -571,116 +647,208 @@ std::optional<std::string> manifestXml() {
     return xml.finish();
 }
 
-// The package's entries in their order, content.xml's bytes or file given.
-bool addEntries(ZipPackage& package, const DocumentInfo& info, std::string content,
-                std::string contentFile) {
+// The package's entries in their order, content.xml put by `addContent`.
+bool addEntries(ZipPackage& package, const DocumentInfo& info,
+                const std::function<void(ZipPackage&)>& addContent) {
     std::optional<std::string> styles = stylesXml(info), meta = metaXml(info),
                                manifest = manifestXml();
     if (!styles || !meta || !manifest) return false;
     // Readers tell the format by the first entry: its name and bytes at fixed places, unpacked.
     package.add("mimetype", std::string(kMimeType), false);
-    if (contentFile.empty())
-        package.add("content.xml", std::move(content));
-    else
-        package.addFile("content.xml", std::move(contentFile));
+    addContent(package);
     package.add("styles.xml", std::move(*styles));
     package.add("meta.xml", std::move(*meta));
     package.add("META-INF/manifest.xml", std::move(*manifest));
     return true;
 }
 
-// A part of a streamed document: its records in a scratch file, what its layout needs in memory.
+// A part of a streamed document: its markup laid out as its blocks come and deflated into a
+// scratch file of its own, which content.xml takes as it is.
 struct StreamPart {
-    std::FILE* file = nullptr;
-    std::string pending;  // records not yet in the file
-    Styles looks;
-    std::deque<TableShape> tables;  // never moved as it grows, to the last table
-    bool inTable = false;
+    Descriptor file;
+    std::unique_ptr<DeflateFile> deflated;
+    std::unique_ptr<XmlWriter> xml;
+    std::unique_ptr<BodyWriter> body;
+    TableShape* table = nullptr;  // of the table whose rows come
 
+    StreamPart() = default;
+    StreamPart(const StreamPart&) = delete;
+    StreamPart& operator=(const StreamPart&) = delete;
     ~StreamPart() {
-        if (file) std::fclose(file);
+        // What the writer still holds goes into the file before it closes.
+        body.reset();
+        xml.reset();
+        deflated.reset();
     }
 };
 
 std::string partName(std::size_t index) { return numbered("part-", index); }
 
-// Records go to the file in pieces of about this size.
-constexpr std::size_t kPendingBytes = 1 << 16;
+// content.xml's root element as the writer of a whole document opens it, and its end.
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kContentEnd = "</office:text></office:body></office:document-content>\n";
+
+std::string contentStart() {
+    std::string start = "<office:document-content";
+    for (const Namespace& n : {kOffice, kStyle, kText, kTable, kFo, kSvg, kXlink})
+        start.append(" ").append(n.attribute).append("=\"").append(n.uri).append("\"");
+    start.append(" office:version=\"").append(kVersion).append("\">");
+    return start;
+}
+
+// A scratch file of the stream, made here: never a file that was there, never through a link.
+Descriptor createIn(const PrivateFolder& folder, std::string_view name, mode_t mode = 0600) {
+    std::string path = folder.path();
+    path.append("/").append(name);
+    return Descriptor(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+}
 
 }  // namespace
 
 std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info) {
     std::optional<std::string> content = contentXml(document, info);
     ZipPackage package(info.modified);
-    if (!content || !addEntries(package, info, std::move(*content), {})) return std::nullopt;
+    if (!content || !addEntries(package, info, [&content](ZipPackage& to) {
+            to.add("content.xml", std::move(*content));
+        }))
+        return std::nullopt;
     return package.finish();
+}
+
+std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t number,
+                                   bool landscape) {
+    Styles styles;
+    std::vector<TableShape> tables;
+    for (const Block& block : blocks)
+        if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
+    std::string markup;
+    const auto into = [&markup](std::string_view bytes) {
+        markup.append(bytes);
+        return true;
+    };
+    {
+        XmlWriter xml(into);
+        std::size_t count = 0;
+        BodyWriter body(xml, styles, number, count);
+        std::size_t next = 0;
+        for (const Block& block : blocks) {
+            if (const auto* p = std::get_if<Paragraph>(&block))
+                body.paragraph(*p);
+            else
+                body.table(std::get<Table>(block), tables[next++]);
+        }
+        body.finish();
+        if (!xml.finish()) return std::nullopt;
+    }
+    std::optional<DeflatedPiece> body = deflatePiece(markup);
+    markup.clear();
+    {
+        XmlWriter xml(into);
+        std::vector<const TableShape*> shapes;
+        for (const TableShape& table : tables) shapes.push_back(&table);
+        writeTableStyles(xml, shapes, landscape ? kLandscapeTextWidthCm : kTextWidthCm, number);
+        if (!xml.finish()) return std::nullopt;
+    }
+    std::optional<DeflatedPiece> tableStyles = deflatePiece(markup);
+    if (!body || !tableStyles) return std::nullopt;
+    OdtPiece piece;
+    piece.body = std::move(*body);
+    piece.tableStyles = std::move(*tableStyles);
+    styles.into(piece);
+    return piece;
 }
 
 struct OdtStream::State {
     PrivateFolder folder{"tarvesko-document"};
-    std::vector<StreamPart> parts;
+    // Every look the document has met so far, and the shapes of its parts' tables in the order
+    // they began (the pieces' tables have their styles with them).
+    Styles styles;
+    std::deque<TableShape> tables;
+    std::size_t tableCount = 0;
+    // The pieces' tables' styles, deflated one after the other.
+    Descriptor pieceStylesFile;
+    std::unique_ptr<DeflateFile> pieceStyles;
+    std::deque<StreamPart> parts;
     bool failed = false;
 
-    std::string pathOf(std::string_view name) const {
-        std::string path = folder.path();
-        return path.append("/").append(name);
-    }
-    void flush(StreamPart& part) {
-        if (part.pending.empty()) return;
-        if (!part.file || std::fwrite(part.pending.data(), 1, part.pending.size(), part.file) !=
-                              part.pending.size())
-            failed = true;
-        part.pending.clear();
-    }
-    void written(StreamPart& part) {
-        if (part.pending.size() >= kPendingBytes) flush(part);
+    ~State() {
+        parts.clear();
+        pieceStyles.reset();
     }
 };
 
 OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
-    state_->parts = std::vector<StreamPart>(parts);
-    if (state_->folder.path().empty()) state_->failed = true;
-    for (std::size_t i = 0; i < parts && !state_->failed; ++i) {
-        // "x": made here, never a file that was there.
-        StreamPart& part = state_->parts[i];
-        part.file = std::fopen(state_->pathOf(partName(i)).c_str(), "wb+x");
-        if (!part.file) state_->failed = true;
+    State& state = *state_;
+    if (state.folder.path().empty()) state.failed = true;
+    state.parts.resize(parts);
+    for (std::size_t i = 0; i < parts && !state.failed; ++i) {
+        StreamPart& part = state.parts[i];
+        part.file = createIn(state.folder, partName(i));
+        if (part.file.get() < 0) {
+            state.failed = true;
+            break;
+        }
+        part.deflated = std::make_unique<DeflateFile>(part.file.get());
+        DeflateFile* deflated = part.deflated.get();
+        part.xml = std::make_unique<XmlWriter>(
+            [deflated](std::string_view bytes) { return deflated->text(bytes); });
+        part.body = std::make_unique<BodyWriter>(*part.xml, state.styles, 0, state.tableCount);
+    }
+    if (!state.failed) {
+        state.pieceStylesFile = createIn(state.folder, "piece-styles");
+        if (state.pieceStylesFile.get() < 0)
+            state.failed = true;
+        else
+            state.pieceStyles = std::make_unique<DeflateFile>(state.pieceStylesFile.get());
     }
 }
 
 OdtStream::~OdtStream() = default;
 
 void OdtStream::add(std::size_t part, const Block& block) {
-    if (part >= state_->parts.size()) return;
+    State& state = *state_;
+    if (part >= state.parts.size() || !state.parts[part].body) return;
+    StreamPart& to = state.parts[part];
+    to.table = nullptr;
     if (const auto* table = std::get_if<Table>(&block)) {
-        startTable(part);
-        for (const TableRow& row : table->rows) addRow(part, row);
+        state.tables.push_back(shapeOf(*table));
+        to.body->table(*table, state.tables.back());
         return;
     }
-    StreamPart& to = state_->parts[part];
-    const Paragraph& p = std::get<Paragraph>(block);
-    to.inTable = false;
-    to.looks.note(p);
-    appendParagraphRecord(to.pending, p);
-    state_->written(to);
+    to.body->paragraph(std::get<Paragraph>(block));
 }
 
-void OdtStream::startTable(std::size_t part) {
-    if (part >= state_->parts.size()) return;
-    StreamPart& to = state_->parts[part];
-    to.tables.emplace_back();
-    to.inTable = true;
-    appendTableStartRecord(to.pending);
+void OdtStream::startTable(std::size_t part, std::size_t columns) {
+    State& state = *state_;
+    if (part >= state.parts.size() || !state.parts[part].body) return;
+    StreamPart& to = state.parts[part];
+    state.tables.emplace_back();
+    to.table = &state.tables.back();
+    to.body->startTable(columns);
 }
 
 void OdtStream::addRow(std::size_t part, const TableRow& row) {
-    if (part >= state_->parts.size()) return;
-    StreamPart& to = state_->parts[part];
-    if (!to.inTable) startTable(part);
-    to.looks.note(row);
-    to.tables.back().add(row);
-    appendRowRecord(to.pending, row);
-    state_->written(to);
+    State& state = *state_;
+    if (part >= state.parts.size() || !state.parts[part].body) return;
+    StreamPart& to = state.parts[part];
+    if (!to.table) startTable(part, row.cells.size());
+    to.table->add(row);
+    to.body->row(row);
+}
+
+void OdtStream::addPiece(std::size_t part, const OdtPiece& piece) {
+    State& state = *state_;
+    if (part >= state.parts.size() || !state.parts[part].body) return;
+    StreamPart& to = state.parts[part];
+    // What the part has open ends where the piece begins; the writer hands on all it holds, so
+    // that the piece's bytes follow.
+    to.table = nullptr;
+    to.body->finish();
+    if (!to.xml->flush() || !to.deflated->piece(piece.body) ||
+        !state.pieceStyles->piece(piece.tableStyles))
+        state.failed = true;
+    state.styles.note(piece);
 }
 
 std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& order,
@@ -697,65 +865,59 @@ std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& ord
 bool OdtStream::finishInto(const std::vector<std::size_t>& order, const DocumentInfo& info,
                            const std::function<bool(const std::string& package)>& take) {
     State& state = *state_;
-    Styles styles;
-    // The parts' tables in their order, where their parts keep them.
-    std::vector<const TableShape*> tables;
+    if (state.failed) return false;
+    // Each part's markup and the pieces' styles end on a byte boundary, as a piece does.
     for (std::size_t index : order) {
         if (index >= state.parts.size()) return false;
         StreamPart& part = state.parts[index];
-        state.flush(part);
-        if (!part.file || std::fflush(part.file) != 0) state.failed = true;
-        styles.noteAfter(part.looks);
-        for (const TableShape& table : part.tables) tables.push_back(&table);
+        part.body->finish();
+        if (!part.xml->finish() || !part.deflated->endPiece()) return false;
     }
-    if (state.failed) return false;
+    if (!state.pieceStyles->endPiece()) return false;
 
-    const std::string contentPath = state.pathOf("content.xml");
-    Descriptor content(
-        ::open(contentPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const std::string contentName = "content.xml";
     // The entry takes the file's mode, which is then the one an entry of bytes has, so that the
     // package does not show where content.xml came from; the folder keeps it private.
+    Descriptor content = createIn(state.folder, contentName, 0600);
     if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return false;
-    {
-        XmlWriter xml(content.get());
-        startContent(xml, styles, tables, info);
-        BodyWriter body(xml, styles);
-        std::size_t next = 0;
-        Paragraph paragraph;
-        TableRow row;
-        for (std::size_t index : order) {
-            StreamPart& part = state.parts[index];
-            std::rewind(part.file);
-            RecordReader records(part.file);
-            RecordKind kind;
-            while (records.next(kind, paragraph, row)) {
-                if (kind == RecordKind::Paragraph)
-                    body.paragraph(paragraph);
-                else if (kind == RecordKind::TableStart)
-                    body.startTable(*tables[next++]);
-                else
-                    body.row(row);
-            }
-            if (records.failed()) return false;
-            body.endTable();
-        }
-        body.finish();
-        endContent(xml);
-        if (!xml.finish()) return false;
-    }
-    if (!content.close()) return false;
-    // The archive reads content.xml as it packs it; the parts are no longer needed.
-    for (std::size_t index = 0; index < state.parts.size(); ++index) {
-        StreamPart& part = state.parts[index];
-        if (part.file) std::fclose(part.file);
-        part.file = nullptr;
-        std::remove(state.pathOf(partName(index)).c_str());
-    }
+    // content.xml's head is laid out now that every look and table is known; the parts and the
+    // pieces' styles follow as they were deflated.
+    DeflateFile out(content.get());
+    const auto fragment = [&out](const std::function<void(XmlWriter&)>& write) {
+        XmlWriter xml([&out](std::string_view bytes) { return out.text(bytes); });
+        write(xml);
+        return xml.finish().has_value();
+    };
+    const auto copied = [&out](int file, const DeflateFile& deflated) {
+        return out.pieceFrom(file, 0, deflated.deflatedSize(), deflated.crc(), deflated.length());
+    };
+    std::vector<const TableShape*> tables;
+    for (const TableShape& table : state.tables) tables.push_back(&table);
+    bool good = out.text(kDeclaration) && out.text(contentStart()) &&
+                fragment([&](XmlWriter& xml) { writeFontFaces(xml, state.styles.fonts()); }) &&
+                out.text("<office:automatic-styles>") && fragment([&](XmlWriter& xml) {
+                    state.styles.write(xml);
+                    writeTableStyles(xml, tables, textWidthOf(info), 0);
+                }) &&
+                copied(state.pieceStylesFile.get(), *state.pieceStyles) &&
+                fragment([](XmlWriter& xml) {
+                    writeCellStyle(xml);
+                    writeListStyle(xml);
+                }) &&
+                out.text("</office:automatic-styles><office:body><office:text>");
+    for (std::size_t index : order)
+        good = good && copied(state.parts[index].file.get(), *state.parts[index].deflated);
+    good = good && out.text(kContentEnd) && out.finish();
+    if (!good || !content.close()) return false;
 
     ZipPackage package(info.modified);
-    const std::string packagePath = state.pathOf("package");
-    if (!addEntries(package, info, {}, contentPath) || !package.finishInto(packagePath))
-        return false;
+    const std::string contentPath =
+        std::string(state.folder.path()).append("/").append(contentName);
+    const std::string packagePath = std::string(state.folder.path()).append("/package");
+    const auto addContent = [&](ZipPackage& to) {
+        to.addDeflated("content.xml", contentPath, out.crc(), out.length());
+    };
+    if (!addEntries(package, info, addContent) || !package.finishInto(packagePath)) return false;
     const bool taken = take(packagePath);
     std::remove(packagePath.c_str());
     return taken;

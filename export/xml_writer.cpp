@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "export/xml_writer.h"
 
-#include <errno.h>
 #include <libxml/xmlwriter.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "calc/utf8.h"
 #include "report/code_page.h"
@@ -22,20 +22,8 @@ bool allowedInXml(char32_t c) {
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// libxml2's output to a descriptor, every byte written or the whole a failure; a write cut short
-// by a signal goes on.
-int writeAll(void* context, const char* bytes, int length) {
-    const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
-    int done = 0;
-    while (done < length) {
-        const ssize_t wrote =
-            ::write(descriptor, bytes + done, static_cast<std::size_t>(length - done));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return -1;
-        done += static_cast<int>(wrote);
-    }
-    return length;
-}
+// The XML declaration libxml2 writes at the start of a document in UTF-8.
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 }  // namespace
 
@@ -68,18 +56,32 @@ XmlWriter::XmlWriter() {
     startDocument();
 }
 
-XmlWriter::XmlWriter(int descriptor) {
-    if (descriptor >= 0) {
-        // The writer owns the output buffer and frees it; without a close callback the
-        // descriptor stays open.
-        xmlOutputBufferPtr out = xmlOutputBufferCreateIO(
-            writeAll, nullptr, reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)),
-            nullptr);
-        if (out) {
-            writer_ = xmlNewTextWriter(out);
-            if (!writer_) xmlOutputBufferClose(out);
-        }
+// Where a part's bytes go: libxml2's output less the declaration, which a part has not.
+struct XmlWriter::Output {
+    XmlOutput handOn;
+    std::size_t skip = kDeclaration.size();
+
+    static int write(void* context, const char* bytes, int length) {
+        auto& output = *static_cast<Output*>(context);
+        std::string_view piece(bytes, static_cast<std::size_t>(length));
+        const std::size_t skipped = std::min(output.skip, piece.size());
+        output.skip -= skipped;
+        piece.remove_prefix(skipped);
+        return piece.empty() || output.handOn(piece) ? length : -1;
     }
+};
+
+XmlWriter::XmlWriter(XmlOutput output)
+    : output_(std::make_unique<Output>(Output{std::move(output)})), fragment_(true) {
+    // The writer owns the output buffer and frees it; there is nothing of ours to close.
+    xmlOutputBufferPtr out =
+        xmlOutputBufferCreateIO(Output::write, nullptr, output_.get(), nullptr);
+    if (out) {
+        writer_ = xmlNewTextWriter(out);
+        if (!writer_) xmlOutputBufferClose(out);
+    }
+    // Begun as a document in UTF-8 all the same, whose declaration is not handed on: libxml2
+    // writes the characters of attributes as a document's writer does only then.
     startDocument();
 }
 
@@ -116,8 +118,13 @@ void XmlWriter::end() {
     if (!failed_) check(xmlTextWriterEndElement(writer_));
 }
 
+bool XmlWriter::flush() {
+    if (!failed_) check(xmlTextWriterFlush(writer_));
+    return !failed_;
+}
+
 std::optional<std::string> XmlWriter::finish() {
-    if (!failed_) check(xmlTextWriterEndDocument(writer_));
+    if (!failed_ && !fragment_) check(xmlTextWriterEndDocument(writer_));
     if (!failed_) check(xmlTextWriterFlush(writer_));
     if (failed_) return std::nullopt;
     if (!buffer_) return std::string();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +21,17 @@ std::string xmlSafeText(std::string_view text);
 // One XML document written element by element into memory, escaped by libxml2. Every text and
 // attribute value goes through xmlSafeText first, so that no text of the run, typed or not, can
 // make the document ill-formed.
+// Where a writer of a part of a document hands its bytes; false stops the writer, which fails.
+using XmlOutput = std::function<bool(std::string_view bytes)>;
+
 class XmlWriter {
   public:
     XmlWriter();
-    // Writes into the file open at `descriptor` as it goes instead of into memory, for a document
-    // too large to hold; the descriptor stays open, the caller's. The bytes are those the writer
-    // into memory makes.
-    explicit XmlWriter(int descriptor);
+    // A part of a document, handed to `output` as it goes: elements one after the other, no
+    // declaration, every element the part starts ended in it. For a document too large to hold,
+    // written a part at a time, or in parts on several threads; the bytes of the elements are
+    // those the writer of a whole document makes.
+    explicit XmlWriter(XmlOutput output);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -42,8 +48,12 @@ class XmlWriter {
         end();
     }
 
+    // A part's writer hands on all it has: what comes next in its output may be bytes of
+    // elsewhere, between its elements. False once the writer has failed.
+    bool flush();
+
     // The document with every element closed; nothing when libxml2 failed at any step. A writer
-    // into a file gives an empty text once all of it is in the file.
+    // of a part gives an empty text once all of it is handed on.
     std::optional<std::string> finish();
 
   private:
@@ -52,6 +62,9 @@ class XmlWriter {
     }
     void startDocument();
 
+    struct Output;
+    std::unique_ptr<Output> output_;  // where libxml2's output buffer points
+    bool fragment_ = false;
     _xmlBuffer* buffer_ = nullptr;
     _xmlTextWriter* writer_ = nullptr;
     bool failed_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "project/plant_outputs.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "project/inventory_files.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
+#include "project/serial_thread.h"
 #include "project/source_report.h"
 
 namespace tarvesko::project {
@@ -30,15 +32,28 @@ SourceOutcome writeSource(const OutputFolder& folder, std::size_t index, const S
     return outcome;
 }
 
+// What finishing one of the plant's files came to.
+struct Finished {
+    bool written = false;
+    std::string message;
+};
+
+// Each of the plant's files told, in their order.
+void tellFinished(const OutputFolder& folder, const OutputEvents& events, const Sinks& sinks,
+                  const std::vector<Finished>& finished) {
+    if (!events.summary) return;
+    for (std::size_t i = 0; i < sinks.size(); ++i)
+        events.summary(folder.pathOf(sinks[i]->name()), finished[i].written, finished[i].message);
+}
+
 // After the last source: each of the plant's files put in place and told.
 void finishSinks(const OutputFolder& folder, const Plant& plant, const Totals& gross,
                  const OutputEvents& events, Sinks& sinks) {
     if (events.stop && events.stop()) return;
-    for (const std::unique_ptr<PlantSink>& sink : sinks) {
-        std::string message;
-        const bool written = sink->finish(folder, plant, gross, message);
-        if (events.summary) events.summary(folder.pathOf(sink->name()), written, message);
-    }
+    std::vector<Finished> finished(sinks.size());
+    for (std::size_t i = 0; i < sinks.size(); ++i)
+        finished[i].written = sinks[i]->finish(folder, plant, gross, finished[i].message);
+    tellFinished(folder, events, sinks, finished);
 }
 
 }  // namespace
@@ -54,67 +69,73 @@ Sinks plantSinks(const OutputFolder& folder, const Plant& plant, const ReportFoo
 
 // A report whose file is being put in place: what its event tells once it is.
 struct PlantOutputStream::Pending {
-    std::size_t index;
-    SourceOutcome outcome;
+    std::shared_ptr<const Job> job;
     std::string path;
     std::future<bool> written;
 };
 
-// Puts reports in place on a thread of its own, one after the other in the order given.
-class PlantOutputStream::ReportPutter {
+// A source as a worker makes it ready: computed, its report rendered, laid out for each of the
+// plant's files.
+struct PlantOutputStream::Job {
+    std::size_t index;
+    Source source;
+    std::string name;
+    SourceOutcome outcome;
+    std::string report;
+    std::vector<std::any> prepared;  // a sink's each, in the sinks' order
+    std::promise<void> readyPromise;
+    std::future<void> ready = readyPromise.get_future();
+};
+
+// Threads that make sources ready side by side; each job is done once, in any order.
+class PlantOutputStream::Workers {
   public:
-    explicit ReportPutter(const OutputFolder& folder)
-        : folder_(folder), thread_([this] { run(); }) {}
-    ~ReportPutter() {
+    Workers(std::size_t count, std::function<void(Job&)> work) : work_(std::move(work)) {
+        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~Workers() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             ending_ = true;
+            // Jobs not begun are dropped: nobody waits for them any more.
+            jobs_.clear();
         }
-        wake_.notify_one();
-        thread_.join();
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
     }
-    ReportPutter(const ReportPutter&) = delete;
-    ReportPutter& operator=(const ReportPutter&) = delete;
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
 
-    std::future<bool> put(std::string name, std::string bytes) {
-        Job job{std::move(name), std::move(bytes), {}};
-        std::future<bool> written = job.written.get_future();
+    void give(std::shared_ptr<Job> job) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             jobs_.push_back(std::move(job));
         }
         wake_.notify_one();
-        return written;
     }
 
   private:
-    struct Job {
-        std::string name;
-        std::string bytes;
-        std::promise<bool> written;
-    };
-
     void run() {
         for (;;) {
-            Job job;
+            std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-                // Every report given is written, even when the writing ends early.
-                if (jobs_.empty()) return;
+                if (ending_) return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job.written.set_value(folder_.put(job.name, job.bytes));
+            work_(*job);
+            job->readyPromise.set_value();
         }
     }
 
-    const OutputFolder& folder_;
+    std::function<void(Job&)> work_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> jobs_;
+    std::deque<std::shared_ptr<Job>> jobs_;
     bool ending_ = false;
-    std::thread thread_;  // last: it starts once the rest is in place
+    std::vector<std::thread> threads_;  // last: they start once the rest is in place
 };
 
 namespace {
@@ -122,6 +143,17 @@ namespace {
 // Reports rendered ahead of the disk: enough to keep it busy while the next are computed, few
 // enough to hold.
 constexpr std::size_t kReportsAhead = 4;
+
+// Sources a plant's file may have waiting: enough to even out the sources' sizes, few enough to
+// hold.
+constexpr std::size_t kSourcesBehind = 32;
+
+// The workers: the machine's cores but for the thread that hands sources on and the one that
+// puts reports in place; a few more would only wait for the disk.
+std::size_t workerCount() {
+    const std::size_t cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 2 ? cores - 2 : 1, 1, 12);
+}
 
 }  // namespace
 
@@ -134,39 +166,92 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
       events_(std::move(events)),
       sinks_(plantSinks(folder_, plant_, footer_)),
       gross_(plantGross({})),
-      putter_(std::make_unique<ReportPutter>(folder_)) {
+      putter_(std::make_unique<SerialThread>()) {
     events_.known = nullptr;
+    // Each of the plant's files is written on a thread of its own, a few sources behind at most.
+    for (std::size_t i = 0; i < sinks_.size(); ++i)
+        lanes_.push_back(std::make_unique<SerialThread>(kSourcesBehind));
+    const std::size_t count = workerCount();
+    sourcesAhead_ = 2 * count;
+    // What a worker reads of the stream is fixed before the first job: the separator, the
+    // footer, the sinks' prepare(), which reads only what each sink was made with.
+    workers_ = std::make_unique<Workers>(count, [this](Job& job) {
+        job.outcome = computeSource(job.source, decimalSeparator_);
+        job.report = renderSourceReport(job.source, job.outcome, footer_);
+        job.prepared.reserve(sinks_.size());
+        for (const std::unique_ptr<PlantSink>& sink : sinks_)
+            job.prepared.push_back(sink->prepare(job.index, job.source, job.outcome));
+    });
 }
 
 PlantOutputStream::~PlantOutputStream() {
-    // The reports under way are written all the same (the putter's end), their events not told.
+    // The sources being made ready are waited for, and dropped; what the plant's files were
+    // given is written into them, and the files dropped unfinished; the reports under way are
+    // written all the same, their events not told.
+    workers_.reset();
+    lanes_.clear();
     putter_.reset();
 }
 
 bool PlantOutputStream::add(const Source& source) {
     stopped_ = stopped_ || (events_.stop && events_.stop());
     if (stopped_) return false;
-    const std::size_t index = added_++;
-    SourceOutcome outcome = computeSource(source, decimalSeparator_);
-    const std::string name = names_.next(source.number);
-    std::future<bool> written = putter_->put(name, renderSourceReport(source, outcome, footer_));
-    for (const std::unique_ptr<PlantSink>& sink : sinks_) sink->add(index, source, outcome);
-    addToPlantGross(gross_, outcome);
-    pending_.push_back({index, std::move(outcome), folder_.pathOf(name), std::move(written)});
-    while (pending_.size() > kReportsAhead) tellOldest();
+    auto job = std::make_shared<Job>();
+    job->index = added_++;
+    job->source = source;
+    job->name = names_.next(source.number);
+    workers_->give(job);
+    making_.push_back(std::move(job));
+    while (making_.size() > sourcesAhead_) takeOldest();
     return true;
+}
+
+void PlantOutputStream::takeOldest() {
+    const std::shared_ptr<Job> job = std::move(making_.front());
+    making_.pop_front();
+    job->ready.wait();
+    auto written = std::make_shared<std::promise<bool>>();
+    std::future<bool> putting = written->get_future();
+    auto report = std::make_shared<std::string>(std::move(job->report));
+    putter_->give([this, written, report, name = job->name] {
+        written->set_value(folder_.put(name, *report));
+    });
+    // Each file takes its own of what the workers laid out; the source and its outcome are
+    // only read, by them all at once.
+    for (std::size_t i = 0; i < sinks_.size(); ++i)
+        lanes_[i]->give([this, job, i] {
+            sinks_[i]->addPrepared(job->index, job->source, job->outcome,
+                                   std::move(job->prepared[i]));
+        });
+    addToPlantGross(gross_, job->outcome);
+    pending_.push_back({job, folder_.pathOf(job->name), std::move(putting)});
+    while (pending_.size() > kReportsAhead) tellOldest();
 }
 
 void PlantOutputStream::tellOldest() {
     Pending oldest = std::move(pending_.front());
     pending_.pop_front();
     const bool written = oldest.written.get();
-    if (events_.report) events_.report(oldest.index, oldest.outcome, oldest.path, written);
+    if (events_.report)
+        events_.report(oldest.job->index, oldest.job->outcome, oldest.path, written);
 }
 
 void PlantOutputStream::finish() {
+    while (!making_.empty()) takeOldest();
     while (!pending_.empty()) tellOldest();
-    if (!stopped_) finishSinks(folder_, plant_, gross_, events_, sinks_);
+    if (!stopped_ && !(events_.stop && events_.stop())) {
+        // The plant's files are finished side by side, each on its thread, and told in order.
+        std::vector<Finished> finished(sinks_.size());
+        for (std::size_t i = 0; i < sinks_.size(); ++i)
+            lanes_[i]->give([this, i, &finished] {
+                finished[i].written =
+                    sinks_[i]->finish(folder_, plant_, gross_, finished[i].message);
+            });
+        for (const std::unique_ptr<SerialThread>& lane : lanes_) lane->wait();
+        tellFinished(folder_, events_, sinks_, finished);
+    }
+    for (const std::unique_ptr<SerialThread>& lane : lanes_) lane->wait();
+    lanes_.clear();
     sinks_.clear();
 }
 

@@ -18,6 +18,7 @@
 #include "project/plant_sink.h"
 #include "project/project_run.h"
 #include "project/report_file_names.h"
+#include "project/serial_thread.h"
 #include "report/report_writer.h"
 
 namespace tarvesko::project {
@@ -48,9 +49,11 @@ std::vector<std::unique_ptr<PlantSink>> plantSinks(const OutputFolder& folder, c
                                                    const ReportFooter& footer);
 
 // What writePlantOutputs does for every source, for a plant handed over a source at a time (the
-// command's, read from its file): add() computes a source, renders its report and hands it to
-// each of the plant's files; the report is put in place on a thread of its own meanwhile, so
-// that the next source is computed while the disk syncs this one's file. finish() puts the
+// command's, read from its file): add() gives a source to worker threads, which compute it,
+// render its report and lay it out for each of the plant's files (PlantSink::prepare) side by
+// side; the sources are then handed to the plant's files in their order, and each report put in
+// place on a thread of its own, so that the next sources are made while the disk syncs this
+// one's file. finish() puts the
 // plant's files in place after the last. Nothing of a source is kept once its report is
 // written but what the plant's files need, so the memory it takes is that of a few reports and
 // the files' rows, not of the plant. The events come in the sources' order, each report's a
@@ -70,8 +73,12 @@ class PlantOutputStream {
     void finish();
 
   private:
+    struct Job;
+    class Workers;
     struct Pending;
-    class ReportPutter;
+    // The oldest source being made ready waited for and handed to the plant's files, its report
+    // to the putter.
+    void takeOldest();
     // The oldest report under way waited for and told.
     void tellOldest();
 
@@ -85,8 +92,13 @@ class PlantOutputStream {
     Totals gross_;
     std::size_t added_ = 0;
     bool stopped_ = false;
+    std::size_t sourcesAhead_ = 0;
+    std::deque<std::shared_ptr<Job>> making_;
     std::deque<Pending> pending_;
-    std::unique_ptr<ReportPutter> putter_;  // last: it ends before what it writes from goes
+    std::unique_ptr<SerialThread> putter_;  // puts the reports in place
+    // Each of the plant's files written on a thread of its own, in the order of sinks_.
+    std::vector<std::unique_ptr<SerialThread>> lanes_;
+    std::unique_ptr<Workers> workers_;  // last: they end before what they read goes
 };
 
 // Computes the sources of `project` (those the caller does not know already) and writes their

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "calc/numbers.h"
 #include "export/document_builder.h"
@@ -92,6 +94,9 @@ struct TablePart {
     bool started = false;
 };
 
+// The whole document is on A4 across: its tables have many columns.
+constexpr bool kLandscape = true;
+
 // `Stream` lays the blocks out: exports::OdtStream or exports::HtmlStream, the same blocks for
 // both, so that the page the report window prints shows what the document does.
 template <class Stream>
@@ -104,7 +109,27 @@ class PlantReport final : public PlantSink {
 
     std::string_view name() const override { return name_; }
 
-    void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
+    // What prepare() lays a source out into: an OdtStream's piece, or an HtmlStream's markup.
+    using Piece = std::conditional_t<std::is_same_v<Stream, exports::OdtStream>,
+                                     std::optional<exports::OdtPiece>, std::optional<std::string>>;
+
+    void add(std::size_t index, const Source& source, const SourceOutcome& outcome) override {
+        addPrepared(index, source, outcome, prepare(index, source, outcome));
+    }
+
+    // The source's report as its own file shows it, laid out as this document's piece: the
+    // heavy part of a source, done where the writer runs it; nothing of it is kept.
+    std::any prepare(std::size_t index, const Source& source,
+                     const SourceOutcome& outcome) const override {
+        std::vector<Block> blocks = reportBlocks(source, outcome);
+        if constexpr (std::is_same_v<Stream, exports::OdtStream>)
+            return Piece(exports::odtPieceOf(blocks, index + 1, kLandscape));
+        else
+            return Piece(exports::htmlPieceOf(blocks));
+    }
+
+    void addPrepared(std::size_t, const Source& source, const SourceOutcome& outcome,
+                     std::any prepared) override {
         appendEmissionOriginRows(origins_.waiting, source, outcome);
         appendEmissionSourceRows(sources_.waiting, source, outcome);
         appendCleaningRows(cleaning_.waiting, source, outcome);
@@ -117,30 +142,19 @@ class PlantReport final : public PlantSink {
         // use; those of sources before it wait.
         if (separatorSeen_)
             for (TablePart* table : {&origins_, &sources_, &cleaning_}) writeRows(*table);
-        // The report as its own file shows it, laid out once and written on: nothing of it is
-        // kept.
-        const SourceSummary summary = sourceSummaryOf(source, outcome);
-        exports::DocumentBuilder builder(
-            outcome.uses.empty() ? '.' : outcome.uses.front().decimalSeparator);
-        report::writeReportPieces(builder, ReportSubject(outcome.uses, summary), footer_);
-        Document document = builder.take();
-        bool first = true;
-        for (Block& block : document.body) {
-            if (first) {
-                // Each source's report begins a page.
-                if (auto* p = std::get_if<Paragraph>(&block))
-                    p->look.pageBreakBefore = true;
-                else
-                    document_.add(kReportsPart, paragraphOf({}, false, 3, Alignment::Start, true));
-                first = false;
-            }
-            document_.add(kReportsPart, block);
-        }
+        if (auto* piece = std::any_cast<Piece>(&prepared); piece && *piece)
+            document_.addPiece(kReportsPart, std::move(**piece));
+        else
+            pieceFailed_ = true;
     }
 
     bool finish(const OutputFolder& folder, const Plant& plant, const Totals&,
                 std::string& message) override {
         const std::string path = folder.pathOf(name_);
+        if (pieceFailed_) {
+            message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
+            return false;
+        }
         const auto title = [this](Paragraph p) { document_.add(kTitlePart, std::move(p)); };
         title(paragraphOf(text::kTitle, true, 6, Alignment::Centre));
         title(paragraphOf(text::kSubtitle, true, 4, Alignment::Centre));
@@ -171,10 +185,10 @@ class PlantReport final : public PlantSink {
         const auto now = std::chrono::system_clock::now();
         info.created = exports::isoDateTime(exports::localTimeOf(now));
         info.modified = std::chrono::system_clock::to_time_t(now);
-        info.landscape = true;
+        info.landscape = kLandscape;
         info.pageNumbers = true;
-        // The archive, tens of megabytes for a large plant, goes from its scratch file into the
-        // folder's a piece at a time.
+        // The archive, megabytes for a large plant, goes from its scratch file into the folder's
+        // a piece at a time.
         std::unique_ptr<OwnFileWriter> file;
         bool copied = true;
         const auto copy = [&](const std::string& package) {
@@ -182,9 +196,21 @@ class PlantReport final : public PlantSink {
             copied = file && file->copyFrom(package);
             return copied;
         };
-        const bool made = document_.finishInto(
-            {kTitlePart, kOriginsPart, kSourcesPart, kCleaningPart, kBalancePart, kReportsPart},
-            info, copy);
+        const std::vector<std::size_t> order = {kTitlePart,    kOriginsPart, kSourcesPart,
+                                                kCleaningPart, kBalancePart, kReportsPart};
+        bool made = false;
+        if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
+            made = document_.finishInto(order, info, copy);
+        } else {
+            // The page, a hundred megabytes for a large plant, goes into the folder's file as
+            // it is read from its parts.
+            file = folder.startFile(std::string(name_));
+            const auto write = [&](std::string_view bytes) {
+                copied = file && file->write(bytes);
+                return copied;
+            };
+            made = document_.finishInto(order, info, write);
+        }
         if (!made && copied) {
             message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
             return false;
@@ -195,12 +221,27 @@ class PlantReport final : public PlantSink {
     }
 
   private:
+    // The source's report as its own file shows it, beginning a page.
+    std::vector<Block> reportBlocks(const Source& source, const SourceOutcome& outcome) const {
+        const SourceSummary summary = sourceSummaryOf(source, outcome);
+        exports::DocumentBuilder builder(
+            outcome.uses.empty() ? '.' : outcome.uses.front().decimalSeparator);
+        report::writeReportPieces(builder, ReportSubject(outcome.uses, summary), footer_);
+        std::vector<Block> blocks = std::move(builder.take().body);
+        if (blocks.empty()) return blocks;
+        if (auto* p = std::get_if<Paragraph>(&blocks.front()))
+            p->look.pageBreakBefore = true;
+        else
+            blocks.insert(blocks.begin(), paragraphOf({}, false, 3, Alignment::Start, true));
+        return blocks;
+    }
+
     // The table's waiting rows into its part, after its name and column titles for the first.
     void writeRows(TablePart& table) {
         if (table.waiting.empty()) return;
         if (!table.started) {
             document_.add(table.part, paragraphOf(table.table->name, true, 4, Alignment::Start));
-            document_.startTable(table.part);
+            document_.startTable(table.part, std::size(table.table->columns));
             TableRow titles;
             titles.header = true;
             for (std::string_view column : table.table->columns)
@@ -228,6 +269,7 @@ class PlantReport final : public PlantSink {
     TablePart cleaning_{kCleaningPart, &kCleaningTable, {}, false};
     TablePart balanceTable_{kBalancePart, &kPlantEmissionsTable, {}, false};
     PlantBalance balance_;
+    bool pieceFailed_ = false;
     Stream document_;
 };
 

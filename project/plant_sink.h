@@ -6,6 +6,7 @@
 // last. A file keeps only what it still has to write (its rows, its totals), never the
 // sources' outcomes, so that a plant of any size is written in the memory of its rows.
 
+#include <any>
 #include <cstddef>
 #include <string>
 
@@ -24,6 +25,16 @@ class PlantSink {
 
     // Source `index` of the project and its outcome; the outcome is gone after the call.
     virtual void add(std::size_t index, const Source& source, const SourceOutcome& outcome) = 0;
+
+    // What the file lays out of a source before it is added, on any thread and for several
+    // sources at once: it reads nothing of the file but what was given when it was made, so that
+    // a plant's writer can lay its sources out side by side. Nothing by default.
+    virtual std::any prepare(std::size_t, const Source&, const SourceOutcome&) const { return {}; }
+    // add() with what prepare() gave for the source, or nothing when it was not asked.
+    virtual void addPrepared(std::size_t index, const Source& source, const SourceOutcome& outcome,
+                             std::any) {
+        add(index, source, outcome);
+    }
 
     // After the last source: the file is put in `folder` under name() as a report is put in
     // place. False, and `message` saying why in Russian naming the path, when it could not be

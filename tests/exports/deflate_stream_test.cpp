@@ -98,7 +98,8 @@ Descriptor holderOf(const fs::path& file, const DeflatedPiece& piece) {
     return Descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-enum class Call { Text, Piece, PieceFrom };
+// PieceFrom a file of another piece's; StreamFrom a file that another stream's text ended in.
+enum class Call { Text, Piece, PieceFrom, StreamFrom };
 struct Input {
     Call call;
     std::size_t size;
@@ -148,6 +149,17 @@ TEST_P(DeflateStream, InflatesToTheTextsInTheirOrder) {
                     << i;
                 break;
             }
+            case Call::StreamFrom: {
+                const fs::path file = scratch.path() / ("stream" + std::to_string(i));
+                const Descriptor holder(
+                    ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+                DeflateFile other(holder.get());
+                ASSERT_TRUE(other.text(texts[i]) && other.endPiece()) << i;
+                ASSERT_TRUE(stream.pieceFrom(holder.get(), 0, other.deflatedSize(), other.crc(),
+                                             other.length()))
+                    << i;
+                break;
+            }
         }
     }
     ASSERT_TRUE(stream.finish());
@@ -171,6 +183,7 @@ const StreamCase kStreamCases[] = {
       {Call::Piece, 300000},
       {Call::Piece, 5000},
       {Call::PieceFrom, 250000},
+      {Call::StreamFrom, 150000},
       {Call::Text, 70000}}},
     {"EmptyTextsAndPiecesBetween",
      {{Call::Text, 0},
@@ -187,6 +200,8 @@ const StreamCase kStreamCases[] = {
       {Call::Piece, 3000},
       {Call::Text, 3000},
       {Call::PieceFrom, 3000},
+      {Call::Text, 3000},
+      {Call::StreamFrom, 3000},
       {Call::Text, 3000}}},
     {"PiecesOnly", {{Call::Piece, 100000}, {Call::PieceFrom, 100000}, {Call::Piece, 100}}},
     {"NothingAtAll", {}},

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// A document written in parts as its blocks come: the same package as the document made whole,
-// its scratch files in a private folder that is gone afterwards.
+// A document written in parts as its blocks come: the package of the document made whole, its
+// scratch files in a private folder that is gone afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "desktop/footer_settings.h"
 #include "export/document_builder.h"
 #include "export/odt_package.h"
 #include "export_fixture.h"
+#include "libre_office.h"
 #include "report/report_writer.h"
 #include "report/source_report.h"
 #include "tests/support/package_reader.h"
@@ -86,10 +88,10 @@ class TemporaryFolderHere {
     std::optional<std::string> was_;
 };
 
-TEST(OdtStream, PartsInAnyOrderMakeThePackageOfTheWholeDocument) {
-    // Three parts filled out of their order: a title with a table whose rows come one at a time
-    // (two header rows, a row of fewer cells) and a table of none; two reports; a list that runs
-    // on from one part into the next, and a table that ends a part.
+TEST(OdtStream, PartsMakeThePackageOfTheWholeDocument) {
+    // Three parts, each laid out as its blocks come: a title with a table whose rows come one at
+    // a time (two header rows, a row of fewer cells) and a table of none; two reports; a list
+    // that runs on from one part into the next, and a table that ends a part.
     enum { kTitle, kReports, kEnd };
     std::vector<Block> title = {paragraphOf("Заголовок")};
     Table rows;
@@ -104,17 +106,17 @@ TEST(OdtStream, PartsInAnyOrderMakeThePackageOfTheWholeDocument) {
     const std::vector<Block> end = {paragraphOf("второй", 1), Table{{rowOf({"Подпись"})}}};
 
     exports::OdtStream stream(3);
-    for (const Block& block : end) stream.add(kEnd, block);
-    for (const Block& block : reports) stream.add(kReports, block);
     for (const Block& block : title) {
         const auto* table = std::get_if<Table>(&block);
         if (!table || table->rows.empty()) {
             stream.add(kTitle, block);
             continue;
         }
-        stream.startTable(kTitle);
+        stream.startTable(kTitle, 2);
         for (const TableRow& row : table->rows) stream.addRow(kTitle, row);
     }
+    for (const Block& block : reports) stream.add(kReports, block);
+    for (const Block& block : end) stream.add(kEnd, block);
     const std::optional<std::string> streamed = stream.finish({kTitle, kReports, kEnd}, infoOf());
     ASSERT_TRUE(streamed);
 
@@ -127,12 +129,73 @@ TEST(OdtStream, PartsInAnyOrderMakeThePackageOfTheWholeDocument) {
     const std::vector<testsupport::ZipEntry> expected = testsupport::unzip(*made);
     const std::vector<testsupport::ZipEntry> got = testsupport::unzip(*streamed);
     ASSERT_EQ(got.size(), expected.size());
+    // The same entries, byte for byte once unpacked (content.xml is deflated otherwise).
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].name, expected[i].name);
         EXPECT_EQ(got[i].stored, expected[i].stored) << got[i].name;
         EXPECT_TRUE(got[i].bytes == expected[i].bytes) << got[i].name << " differs";
     }
-    EXPECT_TRUE(*streamed == *made) << "the archives differ";
+}
+
+TEST(OdtStream, PartsInAnyOrderAndPiecesFromOtherThreadsReadAsTheWholeDocument) {
+    const fs::path soffice = testsupport::findLibreOffice();
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    // Parts filled out of their order (the tables numbered as they began, not as they stand),
+    // two reports laid out as pieces on threads of their own, and a list left open before the
+    // first piece; a piece's tables are named apart from the document's, and its looks reach
+    // the document's styles.
+    enum { kTitle, kReports };
+    Table rows;
+    rows.rows = {rowOf({"Код", "Наименование"}, true), rowOf({"0616", "Ксилол"})};
+    const std::vector<Block> title = {paragraphOf("Заголовок"), rows};
+    const std::vector<Block> before = {paragraphOf("Расчеты"), paragraphOf("пункт", 1)};
+    std::vector<std::vector<Block>> reports = {reportBlocks(0), reportBlocks(2)};
+    for (std::vector<Block>& report : reports) {
+        Paragraph start = paragraphOf("Источник");
+        start.look.pageBreakBefore = true;
+        report.insert(report.begin(), start);
+    }
+    const std::vector<Block> after = {paragraphOf("Подписи")};
+
+    std::vector<std::optional<exports::OdtPiece>> pieces(reports.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        threads.emplace_back(
+            [&, i] { pieces[i] = exports::odtPieceOf(reports[i], i + 1, infoOf().landscape); });
+    for (std::thread& thread : threads) thread.join();
+
+    exports::OdtStream stream(2);
+    for (const Block& block : before) stream.add(kReports, block);
+    for (const std::optional<exports::OdtPiece>& piece : pieces) {
+        ASSERT_TRUE(piece);
+        stream.addPiece(kReports, *piece);
+    }
+    for (const Block& block : after) stream.add(kReports, block);
+    for (const Block& block : title) stream.add(kTitle, block);
+    const std::optional<std::string> streamed = stream.finish({kTitle, kReports}, infoOf());
+    ASSERT_TRUE(streamed);
+
+    Document whole;
+    for (const std::vector<Block>* part : std::initializer_list<const std::vector<Block>*>{
+             &title, &before, &reports[0], &reports[1], &after})
+        whole.body.insert(whole.body.end(), part->begin(), part->end());
+    const std::optional<std::string> made = exports::odtPackage(whole, infoOf());
+    ASSERT_TRUE(made);
+
+    const testsupport::ScratchFolder scratch;
+    const fs::path streamedPath = scratch.path() / "streamed.odt";
+    const fs::path madePath = scratch.path() / "made.odt";
+    testsupport::writeFile(streamedPath, *streamed);
+    testsupport::writeFile(madePath, *made);
+    std::string log;
+    const auto texts =
+        testsupport::convertToText(soffice, {streamedPath, madePath}, scratch.path(), log);
+    ASSERT_TRUE(texts) << log;
+    EXPECT_FALSE((*texts)[0].empty());
+    EXPECT_EQ((*texts)[0], (*texts)[1]);
+    const std::string content =
+        testsupport::entryBytes(testsupport::unzip(*streamed), "content.xml");
+    EXPECT_NE(content.find("table:name=\"Table2_1\""), std::string::npos);
 }
 
 TEST(OdtStream, ScratchFilesInAFolderOfItsOwnGoneAfterwards) {
