@@ -12,22 +12,29 @@
 #include "calc/utf8.h"
 
 namespace tarvesko::testsupport {
+namespace {
 
-std::vector<ZipEntry> unzip(const std::string& archive) {
+using OpenArchive = std::unique_ptr<zip_t, void (*)(zip_t*)>;
+
+// The archive in `archive`'s bytes, checked as a whole, read only; nothing when it is none.
+OpenArchive openArchive(const std::string& archive) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
     zip_t* opened =
         source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     zip_error_fini(&error);
-    if (!opened) {
-        if (source) zip_source_free(source);
-        return {};
-    }
-    const std::unique_ptr<zip_t, int (*)(zip_t*)> zip(opened, [](zip_t* z) {
-        zip_discard(z);
-        return 0;
+    if (!opened && source) zip_source_free(source);
+    return OpenArchive(opened, [](zip_t* z) {
+        if (z) zip_discard(z);
     });
+}
+
+}  // namespace
+
+std::vector<ZipEntry> unzip(const std::string& archive) {
+    const OpenArchive zip = openArchive(archive);
+    if (!zip) return {};
     std::vector<ZipEntry> entries;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -55,20 +62,8 @@ std::string entryBytes(const std::vector<ZipEntry>& entries, std::string_view na
 }
 
 std::vector<ZipRecord> recordsOf(const std::string& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    zip_t* opened =
-        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!opened) {
-        if (source) zip_source_free(source);
-        return {};
-    }
-    const std::unique_ptr<zip_t, int (*)(zip_t*)> zip(opened, [](zip_t* z) {
-        zip_discard(z);
-        return 0;
-    });
+    const OpenArchive zip = openArchive(archive);
+    if (!zip) return {};
     std::vector<ZipRecord> records;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
