@@ -262,7 +262,7 @@ std::optional<std::string> workbook(const ReportSubject& subject) {
         ok = writeSourceSummarySheet(book, subject, formats) && ok;
     }
     // Closing writes the file, and frees the workbook whatever happens.
-    ok = workbook_close(book) == LXW_NO_ERROR && ok;
+    ok = closeWorkbook(book) && ok;
     if (!ok) return std::nullopt;
     return file.contents();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "calc/numbers.h"
@@ -16,6 +17,13 @@
 #include "export/xml_writer.h"
 
 namespace tarvesko::exports {
+
+bool closeWorkbook(lxw_workbook* book) {
+    static std::mutex closing;
+    const std::lock_guard<std::mutex> lock(closing);
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
 namespace {
 
 // The most characters a cell holds; counted as Excel counts them, in UTF-16 units.

@@ -19,6 +19,11 @@ namespace tarvesko::exports {
 // libxlsxwriter writes a workbook only to a file it opens by name. It gets an anonymous file in
 // memory, named through /proc, so that nothing is left on disk by a run that is killed; where
 // there is no such file, one in the temporary folder, removed again.
+// Closes `book`, which writes its file and frees it whatever happens; false when the file could
+// not be written. One workbook at a time in the process: libxlsxwriter dates the file through
+// gmtime, whose result every thread shares, and a plant's workbooks are finished side by side.
+bool closeWorkbook(lxw_workbook* book);
+
 class ScratchFile {
   public:
     ScratchFile();

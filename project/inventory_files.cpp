@@ -254,7 +254,7 @@ class InventoryWorkbook final : public PlantSink {
     // Closing writes the file, and frees the workbook whatever happens.
     bool close() {
         const exports::CNumericLocale numbers;
-        const bool ok = workbook_close(book_) == LXW_NO_ERROR;
+        const bool ok = exports::closeWorkbook(book_);
         book_ = nullptr;
         return ok;
     }

@@ -180,7 +180,7 @@ class SummaryBook {
         // its file is thrown away.
         if (book_) {
             const exports::CNumericLocale numbers;
-            workbook_close(book_);
+            exports::closeWorkbook(book_);
         }
     }
     SummaryBook(const SummaryBook&) = delete;
@@ -220,7 +220,7 @@ class SummaryBook {
         }
         const bool ok = ok_ && sources_ && uses_ && sources_->ok() && uses_->ok();
         // Closing writes the file, and frees the workbook whatever happens.
-        const bool closed = workbook_close(std::exchange(book_, nullptr)) == LXW_NO_ERROR;
+        const bool closed = exports::closeWorkbook(std::exchange(book_, nullptr));
         return ok && closed;
     }
 
