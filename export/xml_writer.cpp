@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/xml_writer.h"
 
+#include <libxml/parser.h>
 #include <libxml/xmlwriter.h>
 
 #include <algorithm>
@@ -21,6 +22,13 @@ bool allowedInXml(char32_t c) {
 }
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// libxml2 sets its global state up when first used, which is safe on one thread only: writers are
+// made on several at once (a plant's document laid out in pieces), so it is set up once first.
+void setUpLibxml2() {
+    static const bool setUp = (xmlInitParser(), true);
+    (void)setUp;
+}
 
 // The XML declaration libxml2 writes at the start of a document in UTF-8.
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -51,6 +59,7 @@ std::string xmlSafeText(std::string_view text) {
 }
 
 XmlWriter::XmlWriter() {
+    setUpLibxml2();
     buffer_ = xmlBufferCreate();
     if (buffer_) writer_ = xmlNewTextWriterMemory(buffer_, 0);
     startDocument();
@@ -73,6 +82,7 @@ struct XmlWriter::Output {
 
 XmlWriter::XmlWriter(XmlOutput output)
     : output_(std::make_unique<Output>(Output{std::move(output)})), fragment_(true) {
+    setUpLibxml2();
     // The writer owns the output buffer and frees it; there is nothing of ours to close.
     xmlOutputBufferPtr out =
         xmlOutputBufferCreateIO(Output::write, nullptr, output_.get(), nullptr);
