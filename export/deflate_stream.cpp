@@ -20,8 +20,12 @@ constexpr std::size_t kStep = std::size_t{1} << 30;
 constexpr int kRawWindowBits = -15;
 constexpr int kMemoryLevel = 8;
 
-int beginRawDeflate(z_stream& stream) {
-    return deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawWindowBits, kMemoryLevel,
+int levelOf(DeflateEffort effort) {
+    return effort == DeflateEffort::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+}
+
+int beginRawDeflate(z_stream& stream, DeflateEffort effort) {
+    return deflateInit2(&stream, levelOf(effort), Z_DEFLATED, kRawWindowBits, kMemoryLevel,
                         Z_DEFAULT_STRATEGY);
 }
 
@@ -44,13 +48,17 @@ struct StreamEnder {
     void operator()(z_stream* stream) const { deflateEnd(stream); }
 };
 
+struct InflaterEnder {
+    void operator()(z_stream* stream) const { inflateEnd(stream); }
+};
+
 }  // namespace
 
-std::optional<DeflatedPiece> deflatePiece(std::string_view text) {
+std::optional<DeflatedPiece> deflatePiece(std::string_view text, DeflateEffort effort) {
     DeflatedPiece piece;
     if (text.empty()) return piece;
     z_stream stream{};
-    if (beginRawDeflate(stream) != Z_OK) return std::nullopt;
+    if (beginRawDeflate(stream, effort) != Z_OK) return std::nullopt;
     const std::unique_ptr<z_stream, StreamEnder> ender(&stream);
     piece.crc = crcOf(0, text);
     piece.length = text.size();
@@ -77,11 +85,11 @@ std::optional<DeflatedPiece> deflatePiece(std::string_view text) {
     return piece;
 }
 
-DeflateFile::DeflateFile(int descriptor)
+DeflateFile::DeflateFile(int descriptor, DeflateEffort effort)
     : descriptor_(descriptor),
       stream_(std::make_unique<z_stream>()),
       buffer_(std::make_unique<unsigned char[]>(kBuffer)) {
-    good_ = beginRawDeflate(*stream_) == Z_OK;
+    good_ = beginRawDeflate(*stream_, effort) == Z_OK;
 }
 
 // deflateEnd leaves alone a stream that never began.
@@ -187,6 +195,50 @@ bool DeflateFile::write(const unsigned char* bytes, std::size_t size) {
 bool DeflateFile::fail() {
     good_ = false;
     return false;
+}
+
+}  // namespace tarvesko::exports
+
+namespace tarvesko::exports {
+
+bool inflateFile(int descriptor, std::uint64_t size, std::uint32_t crc, std::uint64_t length,
+                 const std::function<bool(std::string_view text)>& write) {
+    z_stream stream{};
+    if (inflateInit2(&stream, kRawWindowBits) != Z_OK) return false;
+    const std::unique_ptr<z_stream, InflaterEnder> ender(&stream);
+    const auto in = std::make_unique<unsigned char[]>(kBuffer);
+    const auto out = std::make_unique<unsigned char[]>(kBuffer);
+    std::uint32_t made = 0;
+    std::uint64_t madeLength = 0;
+    off_t offset = 0;
+    while (size > 0) {
+        const ssize_t got =
+            ::pread(descriptor, in.get(), std::min<std::uint64_t>(size, kBuffer), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        offset += got;
+        size -= static_cast<std::uint64_t>(got);
+        stream.next_in = in.get();
+        stream.avail_in = static_cast<uInt>(got);
+        for (;;) {
+            stream.next_out = out.get();
+            stream.avail_out = static_cast<uInt>(kBuffer);
+            const uInt before = stream.avail_in;
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            // Pieces end on a sync flush with no final block: the stream runs out, it never ends.
+            if (result != Z_OK && result != Z_BUF_ERROR) return false;
+            const std::string_view text(reinterpret_cast<const char*>(out.get()),
+                                        kBuffer - stream.avail_out);
+            if (!text.empty()) {
+                made = crcOf(made, text);
+                madeLength += text.size();
+                if (!write(text)) return false;
+            }
+            if (stream.avail_in == 0 && stream.avail_out != 0) break;
+            if (text.empty() && stream.avail_in == before) return false;
+        }
+    }
+    return made == crc && madeLength == length;
 }
 
 }  // namespace tarvesko::exports

@@ -7,6 +7,7 @@
 // final block ends the whole. A zip entry can then take the stream as its compressed bytes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,14 @@ struct DeflatedPiece {
     std::uint64_t length = 0;  // the text's length in bytes
 };
 
-// `text` deflated at zlib's default level; an empty text gives an empty piece. Nothing only when
-// zlib failed (no memory). Safe to call on any number of threads at once.
-std::optional<DeflatedPiece> deflatePiece(std::string_view text);
+// How hard zlib works: Small for what is handed on (the archive a plant keeps), Fast for a
+// program's own scratch files, read back once.
+enum class DeflateEffort { Small, Fast };
+
+// `text` deflated at zlib's default level (or its fastest); an empty text gives an empty piece.
+// Nothing only when zlib failed (no memory). Safe to call on any number of threads at once.
+std::optional<DeflatedPiece> deflatePiece(std::string_view text,
+                                          DeflateEffort effort = DeflateEffort::Small);
 
 // One raw deflate stream written into a file as its bytes come: text deflated here, pieces
 // deflated elsewhere copied in as they are. Memory stays that of one stream and one buffer
@@ -36,7 +42,7 @@ std::optional<DeflatedPiece> deflatePiece(std::string_view text);
 class DeflateFile {
   public:
     // The caller's open descriptor, written from where it stands; the caller closes it.
-    explicit DeflateFile(int descriptor);
+    explicit DeflateFile(int descriptor, DeflateEffort effort = DeflateEffort::Small);
     ~DeflateFile();
     DeflateFile(const DeflateFile&) = delete;
     DeflateFile& operator=(const DeflateFile&) = delete;
@@ -75,5 +81,12 @@ class DeflateFile {
     std::uint64_t length_ = 0;
     std::uint64_t written_ = 0;
 };
+
+// The text of the `size` bytes at the start of the file open at `descriptor`, pieces one after
+// the other as a DeflateFile ended by endPiece() holds them, handed to `write` a buffer at a
+// time; false when the file could not be read, what stands there is no such stream, its text
+// is not `length` bytes of CRC-32 `crc`, or `write` said it could not take a buffer.
+bool inflateFile(int descriptor, std::uint64_t size, std::uint32_t crc, std::uint64_t length,
+                 const std::function<bool(std::string_view text)>& write);
 
 }  // namespace tarvesko::exports

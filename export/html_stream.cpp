@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "export/html_stream.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <string_view>
 
+#include "files/descriptor.h"
 #include "files/private_folder.h"
 #include "report/windows1251.h"
 
@@ -109,16 +112,15 @@ void appendRow(std::string& out, const TableRow& row) {
 
 // A part's markup: what is still open at its end is closed there.
 struct HtmlPart {
-    std::FILE* file = nullptr;
-    std::string pending;  // markup not yet in the file, Windows-1251
+    // The markup deflated as it comes (fast: the file is ours, read back once at the end).
+    Descriptor file;
+    std::unique_ptr<DeflateFile> deflated;
+    std::string pending;  // markup not yet deflated, Windows-1251
     int list = 0;         // the list being written, 0 for none
     bool inTable = false;
     bool inHead = false;
     bool inBody = false;
 
-    ~HtmlPart() {
-        if (file) std::fclose(file);
-    }
     void write(std::string_view utf8) { pending += utf8ToWindows1251(utf8); }
     void closeList() {
         if (list == 0) return;
@@ -159,9 +161,7 @@ struct HtmlStream::State {
     }
     void flush(HtmlPart& part) {
         if (part.pending.empty()) return;
-        if (!part.file || std::fwrite(part.pending.data(), 1, part.pending.size(), part.file) !=
-                              part.pending.size())
-            failed = true;
+        if (!part.deflated || !part.deflated->text(part.pending)) failed = true;
         part.pending.clear();
     }
     void written(HtmlPart& part) {
@@ -173,10 +173,15 @@ HtmlStream::HtmlStream(std::size_t parts) : state_(std::make_unique<State>()) {
     state_->parts = std::vector<HtmlPart>(parts);
     if (state_->folder.path().empty()) state_->failed = true;
     for (std::size_t i = 0; i < parts && !state_->failed; ++i) {
-        // "x": made here, never a file that was there.
+        // Made here: never a file that was there, never through a link.
         HtmlPart& part = state_->parts[i];
-        part.file = std::fopen(state_->pathOf(partName(i)).c_str(), "wb+x");
-        if (!part.file) state_->failed = true;
+        part.file = Descriptor(::open(state_->pathOf(partName(i)).c_str(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (part.file.get() < 0) {
+            state_->failed = true;
+            break;
+        }
+        part.deflated = std::make_unique<DeflateFile>(part.file.get(), DeflateEffort::Fast);
     }
 }
 
@@ -245,14 +250,14 @@ void HtmlStream::add(std::size_t part, const Block& block) {
     state_->written(state_->parts[part]);
 }
 
-void HtmlStream::addPiece(std::size_t part, std::string_view markup) {
+void HtmlStream::addPiece(std::size_t part, const DeflatedPiece& markup) {
     if (part >= state_->parts.size()) return;
     HtmlPart& to = state_->parts[part];
     // What the part had open ends where the piece begins, as the piece's first block would end it.
     to.closeList();
     to.closeTable();
-    to.pending += markup;
-    state_->written(to);
+    state_->flush(to);
+    if (!to.deflated || !to.deflated->piece(markup)) state_->failed = true;
 }
 
 void HtmlStream::startTable(std::size_t part, std::size_t) {
@@ -286,12 +291,11 @@ bool HtmlStream::finishInto(const std::vector<std::size_t>& order, const Documen
         part.closeList();
         part.closeTable();
         state.flush(part);
-        if (state.failed || std::fflush(part.file) != 0) return false;
-        std::rewind(part.file);
-        std::string buffer(kPendingBytes, '\0');
-        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), part.file)) > 0;)
-            if (!write(std::string_view(buffer.data(), got))) return false;
-        if (std::ferror(part.file)) return false;
+        if (state.failed || !part.deflated->endPiece()) return false;
+        const DeflateFile& deflated = *part.deflated;
+        if (!inflateFile(part.file.get(), deflated.deflatedSize(), deflated.crc(),
+                         deflated.length(), write))
+            return false;
     }
     return write("</body>\r\n</html>\r\n");
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/deflate_stream.h"
 #include "export/document_model.h"
 #include "export/odt_package.h"
 
@@ -20,7 +21,7 @@ namespace tarvesko::exports {
 // begins a page as `break-before: page`, a table's header rows as its head, which a browser
 // repeats on every page the table runs over. The browser has no numbers of pages to print, so
 // DocumentInfo::pageNumbers is not shown. Each part's markup goes to a scratch file of its own as
-// its blocks come (files/private_folder.h), gone with the object.
+// its blocks come, deflated (files/private_folder.h), gone with the object.
 // `blocks` laid out as a part of the page does, on its own and on any thread, what is open
 // closed at its end: for HtmlStream::addPiece. Blocks that begin with a paragraph outside a list
 // give the bytes they would have given added one by one.
@@ -38,8 +39,9 @@ class HtmlStream {
     // (Its columns are as many as its rows have cells: `columns` is the OdtStream's.)
     void startTable(std::size_t part, std::size_t columns);
     void addRow(std::size_t part, const TableRow& row);
-    // Blocks laid out apart by htmlPieceOf, in `part` after what it has.
-    void addPiece(std::size_t part, std::string_view markup);
+    // Blocks laid out apart by htmlPieceOf and deflated (deflatePiece, fast), in `part` after
+    // what it has.
+    void addPiece(std::size_t part, const DeflatedPiece& markup);
 
     // The page of the parts in `order`, each once at most, titled info.title, on A4 across when
     // info.landscape; nothing when a scratch file could not be written or read.

@@ -109,9 +109,11 @@ class PlantReport final : public PlantSink {
 
     std::string_view name() const override { return name_; }
 
-    // What prepare() lays a source out into: an OdtStream's piece, or an HtmlStream's markup.
-    using Piece = std::conditional_t<std::is_same_v<Stream, exports::OdtStream>,
-                                     std::optional<exports::OdtPiece>, std::optional<std::string>>;
+    // What prepare() lays a source out into: an OdtStream's piece, or an HtmlStream's markup
+    // deflated.
+    using Piece =
+        std::conditional_t<std::is_same_v<Stream, exports::OdtStream>,
+                           std::optional<exports::OdtPiece>, std::optional<exports::DeflatedPiece>>;
 
     void add(std::size_t index, const Source& source, const SourceOutcome& outcome) override {
         addPrepared(index, source, outcome, prepare(index, source, outcome));
@@ -125,7 +127,8 @@ class PlantReport final : public PlantSink {
         if constexpr (std::is_same_v<Stream, exports::OdtStream>)
             return Piece(exports::odtPieceOf(blocks, index + 1, kLandscape));
         else
-            return Piece(exports::htmlPieceOf(blocks));
+            return exports::deflatePiece(exports::htmlPieceOf(blocks),
+                                         exports::DeflateEffort::Fast);
     }
 
     void addPrepared(std::size_t, const Source& source, const SourceOutcome& outcome,

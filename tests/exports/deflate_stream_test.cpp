@@ -218,6 +218,41 @@ TEST(DeflatePiece, OfAnEmptyTextIsEmpty) {
     EXPECT_EQ(piece->length, 0u);
 }
 
+// A scratch file of text and fast pieces, ended as a piece, read back whole; a file that does
+// not hold what it is said to (a byte changed, a length or a CRC not its own) is refused.
+TEST(InflateFile, GivesBackAScratchFilesTextAndRefusesOneChanged) {
+    const std::string first = reportLikeText(1, 150000), second = reportLikeText(2, 90000),
+                      third = reportLikeText(3, 1000);
+    const std::optional<DeflatedPiece> piece =
+        exports::deflatePiece(second, exports::DeflateEffort::Fast);
+    ASSERT_TRUE(piece);
+    testsupport::ScratchFolder scratch;
+    const fs::path path = scratch.path() / "part";
+    const Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    DeflateFile stream(file.get(), exports::DeflateEffort::Fast);
+    ASSERT_TRUE(stream.text(first) && stream.piece(*piece) && stream.text(third) &&
+                stream.endPiece());
+    const std::string whole = first + second + third;
+    const auto read = [&](std::uint64_t size, std::uint32_t crc, std::uint64_t length,
+                          std::string& text) {
+        text.clear();
+        return exports::inflateFile(file.get(), size, crc, length, [&text](std::string_view got) {
+            text.append(got);
+            return true;
+        });
+    };
+    std::string text;
+    ASSERT_TRUE(read(stream.deflatedSize(), stream.crc(), stream.length(), text));
+    EXPECT_TRUE(text == whole);
+    EXPECT_FALSE(read(stream.deflatedSize(), stream.crc() ^ 1, stream.length(), text));
+    EXPECT_FALSE(read(stream.deflatedSize(), stream.crc(), stream.length() + 1, text));
+    EXPECT_FALSE(read(stream.deflatedSize() + 1, stream.crc(), stream.length(), text));
+    // A byte of the stream changed.
+    const char changed = 0x55;
+    ASSERT_EQ(::pwrite(file.get(), &changed, 1, 1000), 1);
+    EXPECT_FALSE(read(stream.deflatedSize(), stream.crc(), stream.length(), text));
+}
+
 // Where the stream goes, and the file a piece is copied from with the size it is said to have.
 struct Ends {
     Descriptor target;
