@@ -116,7 +116,7 @@ class PlantReport final : public PlantSink {
                            std::optional<exports::OdtPiece>, std::optional<exports::DeflatedPiece>>;
 
     void add(std::size_t index, const Source& source, const SourceOutcome& outcome) override {
-        addPrepared(index, source, outcome, prepare(index, source, outcome));
+        addPrepared(index, source, outcome, {});
     }
 
     // The source's report as its own file shows it, laid out as this document's piece: the
@@ -131,8 +131,9 @@ class PlantReport final : public PlantSink {
                                          exports::DeflateEffort::Fast);
     }
 
-    void addPrepared(std::size_t, const Source& source, const SourceOutcome& outcome,
+    void addPrepared(std::size_t index, const Source& source, const SourceOutcome& outcome,
                      std::any prepared) override {
+        if (!prepared.has_value()) prepared = prepare(index, source, outcome);
         appendEmissionOriginRows(origins_.waiting, source, outcome);
         appendEmissionSourceRows(sources_.waiting, source, outcome);
         appendCleaningRows(cleaning_.waiting, source, outcome);

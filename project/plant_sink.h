@@ -3,8 +3,10 @@
 
 // A file of the whole plant written as its sources are computed: the plant's writer hands each
 // source to every such file once, in the project's order, and asks each to finish after the
-// last. A file keeps only what it still has to write (its rows, its totals), never the
-// sources' outcomes, so that a plant of any size is written in the memory of its rows.
+// last; a file's calls come one after the other, though not always from the same thread (each
+// file may be written on a thread of its own). A file keeps only what it still has to write (its
+// rows, its totals), never the sources' outcomes, so that a plant of any size is written in the
+// memory of its rows.
 
 #include <any>
 #include <cstddef>
