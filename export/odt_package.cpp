@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <limits>
@@ -264,10 +263,9 @@ void writeFontFaces(XmlWriter& xml, const std::set<std::string>& others) {
     xml.end();
 }
 
-// What a table's layout needs before its rows: its columns, each as wide as its longest line
-// asks within bounds (so that a column of codes stays narrow and a long title wraps), and how
-// many rows at its top are its header. Every table declares as many columns as its widest row
-// has cells.
+// What a table's styles need: its columns, each as wide as its longest line asks within bounds
+// (so that a column of codes stays narrow and a long title wraps). A whole table declares as
+// many columns as its widest row has cells.
 class TableShape {
   public:
     void add(const TableRow& row) {
@@ -278,14 +276,9 @@ class TableShape {
                 for (const Run& run : p.runs) length += utf8::characterCount(run.text);
                 weights_[c] = std::max(weights_[c], static_cast<char>(std::min(length, kMost)));
             }
-        if (row.header && !pastHeaders_)
-            ++headers_;
-        else
-            pastHeaders_ = true;
     }
 
     std::size_t columns() const { return std::max<std::size_t>(1, weights_.size()); }
-    std::size_t headers() const { return headers_; }
     std::vector<double> widths(double textWidth) const {
         std::vector<double> widths(weights_.begin(), weights_.end());
         widths.resize(columns(), kLeast);
@@ -296,14 +289,10 @@ class TableShape {
     }
 
   private:
-    // A weight is a whole number of characters from kLeast to kMost, so a character holds it,
-    // and a table of up to fifteen columns needs nothing beside itself: a plant's report has
-    // tens of thousands of tables, whose shapes are kept until its content is laid out.
+    // A weight is a whole number of characters from kLeast to kMost, so a character holds it.
     static constexpr char kLeast = 4;
     static constexpr std::size_t kMost = 24;
     std::string weights_;
-    std::uint32_t headers_ = 0;
-    bool pastHeaders_ = false;
 };
 
 TableShape shapeOf(const Table& table) {
