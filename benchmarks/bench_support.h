@@ -4,9 +4,14 @@
 // What the benchmark programs share.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +34,9 @@ inline std::string machine() {
 }
 
 // Runs `command` with `arguments` to its end, its standard output to /dev/null; its wait status,
-// -1 when it could not be started.
-inline int runQuietly(const std::string& command, std::vector<std::string> arguments) {
+// -1 when it could not be started. With `usage`, what the process took (wait4) goes there.
+inline int runQuietly(const std::string& command, std::vector<std::string> arguments,
+                      rusage* usage = nullptr) {
     arguments.insert(arguments.begin(), command);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -41,9 +47,22 @@ inline int runQuietly(const std::string& command, std::vector<std::string> argum
     pid_t pid;
     int status = -1;
     if (posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
+        wait4(pid, &status, 0, usage);
     posix_spawn_file_actions_destroy(&actions);
     return status;
+}
+
+// A new scratch folder in the temporary folder, `prefix` and six characters named, told on the
+// standard output; nothing, told on the standard error, when none could be made.
+inline std::optional<std::filesystem::path> scratchFolder(const std::string& prefix) {
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    std::string pattern = (temporary / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "%s: no scratch folder in %s\n", prefix.c_str(), temporary.c_str());
+        return std::nullopt;
+    }
+    std::printf("scratch folder: %s\n", pattern.c_str());
+    return std::filesystem::path(pattern);
 }
 
 }  // namespace tarvesko::bench

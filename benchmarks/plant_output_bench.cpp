@@ -9,8 +9,6 @@
 // --make N PATH, in a process of its own so that the measuring one stays small: a process
 // started from it counts its memory until the new program replaces it).
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +28,6 @@
 #include "calc/material_set.h"
 #include "calc/method_table.h"
 #include "project/project_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,24 +51,12 @@ struct Run {
 // Runs `command` with `arguments`, its standard output to /dev/null; false when it did not end
 // with status 0.
 bool spawnAndTime(const std::string& command, std::vector<std::string> arguments, Run& run) {
-    arguments.insert(arguments.begin(), command);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int status = -1;
     rusage usage{};
     const auto start = Clock::now();
-    const bool started =
-        posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    if (started) wait4(pid, &status, 0, &usage);
+    const int status = tarvesko::bench::runQuietly(command, std::move(arguments), &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kibibytes on Linux
-    posix_spawn_file_actions_destroy(&actions);
-    if (started && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     return fail(command + " ended with status " + std::to_string(status));
 }
 
@@ -201,13 +185,9 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) sizes.push_back(std::max(1, std::atoi(argv[i])));
     if (sizes.empty()) sizes = {10, 1000, 4000, 10000};
     std::printf("machine: %s; %d rounds, medians\n", tarvesko::bench::machine().c_str(), rounds);
-    std::string pattern = (fs::temp_directory_path() / "tarvesko-plant-output-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        fail("no scratch folder in " + fs::temp_directory_path().string());
-        return 1;
-    }
-    const fs::path scratch = pattern;
-    std::printf("scratch folder: %s\n", scratch.c_str());
+    const std::optional<fs::path> made = tarvesko::bench::scratchFolder("tarvesko-plant-output");
+    if (!made) return 1;
+    const fs::path scratch = *made;
     const std::string self = fs::canonical("/proc/self/exe").string();
     std::map<int, Figures> figures;
     bool good = true;

@@ -186,13 +186,9 @@ int main(int argc, char** argv) {
     const int core = pinToOneCore();
     std::printf("machine: %s; pinned to %s\n", tarvesko::bench::machine().c_str(),
                 core < 0 ? "no core (not supported)" : ("core " + std::to_string(core)).c_str());
-    std::string pattern = (fs::temp_directory_path() / "tarvesko-project-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        fail("no scratch folder in " + fs::temp_directory_path().string());
-        return 1;
-    }
-    const fs::path scratch = pattern;
-    std::printf("scratch folder: %s\n", scratch.c_str());
+    const std::optional<fs::path> made = tarvesko::bench::scratchFolder("tarvesko-project-bench");
+    if (!made) return 1;
+    const fs::path scratch = *made;
     const bool good = run(scratch, argc > 1 ? argv[1] : nullptr);
     std::error_code error;
     fs::remove_all(scratch, error);

@@ -2,16 +2,14 @@
 #include "project/plant_outputs.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <thread>
 
 #include "project/inventory_files.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
-#include "project/serial_thread.h"
 #include "project/source_report.h"
+#include "project/task_threads.h"
 
 namespace tarvesko::project {
 namespace {
@@ -87,57 +85,6 @@ struct PlantOutputStream::Job {
     std::future<void> ready = readyPromise.get_future();
 };
 
-// Threads that make sources ready side by side; each job is done once, in any order.
-class PlantOutputStream::Workers {
-  public:
-    Workers(std::size_t count, std::function<void(Job&)> work) : work_(std::move(work)) {
-        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
-    }
-    ~Workers() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            ending_ = true;
-            // Jobs not begun are dropped: nobody waits for them any more.
-            jobs_.clear();
-        }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    void give(std::shared_ptr<Job> job) {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-  private:
-    void run() {
-        for (;;) {
-            std::shared_ptr<Job> job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
-                if (ending_) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            work_(*job);
-            job->readyPromise.set_value();
-        }
-    }
-
-    std::function<void(Job&)> work_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<Job>> jobs_;
-    bool ending_ = false;
-    std::vector<std::thread> threads_;  // last: they start once the rest is in place
-};
-
 namespace {
 
 // Reports rendered ahead of the disk: enough to keep it busy while the next are computed, few
@@ -166,28 +113,29 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
       events_(std::move(events)),
       sinks_(plantSinks(folder_, plant_, footer_)),
       gross_(plantGross({})),
-      putter_(std::make_unique<SerialThread>()) {
+      putter_(std::make_unique<TaskThreads>()) {
     events_.known = nullptr;
     // Each of the plant's files is written on a thread of its own, a few sources behind at most.
     for (std::size_t i = 0; i < sinks_.size(); ++i)
-        lanes_.push_back(std::make_unique<SerialThread>(kSourcesBehind));
+        lanes_.push_back(std::make_unique<TaskThreads>(1, kSourcesBehind));
     const std::size_t count = workerCount();
     sourcesAhead_ = 2 * count;
-    // What a worker reads of the stream is fixed before the first job: the separator, the
-    // footer, the sinks' prepare(), which reads only what each sink was made with.
-    workers_ = std::make_unique<Workers>(count, [this](Job& job) {
-        job.outcome = computeSource(job.source, decimalSeparator_);
-        job.report = renderSourceReport(job.source, job.outcome, footer_);
-        job.prepared.reserve(sinks_.size());
-        for (const std::unique_ptr<PlantSink>& sink : sinks_)
-            job.prepared.push_back(sink->prepare(job.index, job.source, job.outcome));
-    });
+    workers_ = std::make_unique<TaskThreads>(count);
+}
+
+void PlantOutputStream::makeReady(Job& job) const {
+    job.outcome = computeSource(job.source, decimalSeparator_);
+    job.report = renderSourceReport(job.source, job.outcome, footer_);
+    job.prepared.reserve(sinks_.size());
+    for (const std::unique_ptr<PlantSink>& sink : sinks_)
+        job.prepared.push_back(sink->prepare(job.index, job.source, job.outcome));
+    job.readyPromise.set_value();
 }
 
 PlantOutputStream::~PlantOutputStream() {
-    // The sources being made ready are waited for, and dropped; what the plant's files were
-    // given is written into them, and the files dropped unfinished; the reports under way are
-    // written all the same, their events not told.
+    // The sources given to the workers are made ready all the same, and dropped; what the
+    // plant's files were given is written into them, and the files dropped unfinished; the
+    // reports under way are written all the same, their events not told.
     workers_.reset();
     lanes_.clear();
     putter_.reset();
@@ -200,7 +148,7 @@ bool PlantOutputStream::add(const Source& source) {
     job->index = added_++;
     job->source = source;
     job->name = names_.next(source.number);
-    workers_->give(job);
+    workers_->give([this, job] { makeReady(*job); });
     making_.push_back(std::move(job));
     while (making_.size() > sourcesAhead_) takeOldest();
     return true;
@@ -247,10 +195,10 @@ void PlantOutputStream::finish() {
                 finished[i].written =
                     sinks_[i]->finish(folder_, plant_, gross_, finished[i].message);
             });
-        for (const std::unique_ptr<SerialThread>& lane : lanes_) lane->wait();
+        for (const std::unique_ptr<TaskThreads>& lane : lanes_) lane->wait();
         tellFinished(folder_, events_, sinks_, finished);
     }
-    for (const std::unique_ptr<SerialThread>& lane : lanes_) lane->wait();
+    for (const std::unique_ptr<TaskThreads>& lane : lanes_) lane->wait();
     lanes_.clear();
     sinks_.clear();
 }

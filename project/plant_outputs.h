@@ -18,7 +18,7 @@
 #include "project/plant_sink.h"
 #include "project/project_run.h"
 #include "project/report_file_names.h"
-#include "project/serial_thread.h"
+#include "project/task_threads.h"
 #include "report/report_writer.h"
 
 namespace tarvesko::project {
@@ -74,8 +74,11 @@ class PlantOutputStream {
 
   private:
     struct Job;
-    class Workers;
     struct Pending;
+    // A worker's part of a source: computed, its report rendered, laid out for each of the
+    // plant's files. Reads only what is fixed before the first source: the separator, the
+    // footer, the sinks' prepare(), which reads only what each sink was made with.
+    void makeReady(Job& job) const;
     // The oldest source being made ready waited for and handed to the plant's files, its report
     // to the putter.
     void takeOldest();
@@ -95,10 +98,10 @@ class PlantOutputStream {
     std::size_t sourcesAhead_ = 0;
     std::deque<std::shared_ptr<Job>> making_;
     std::deque<Pending> pending_;
-    std::unique_ptr<SerialThread> putter_;  // puts the reports in place
+    std::unique_ptr<TaskThreads> putter_;  // puts the reports in place
     // Each of the plant's files written on a thread of its own, in the order of sinks_.
-    std::vector<std::unique_ptr<SerialThread>> lanes_;
-    std::unique_ptr<Workers> workers_;  // last: they end before what they read goes
+    std::vector<std::unique_ptr<TaskThreads>> lanes_;
+    std::unique_ptr<TaskThreads> workers_;  // last: they end before what they read goes
 };
 
 // Computes the sources of `project` (those the caller does not know already) and writes their

@@ -168,6 +168,14 @@ class ProjectTest : public QObject {
         click(button("OpenButton"));
         answerFileDialog("OpenProjectDialog", file);
     }
+    // The window opened on a new project `file` holding one source of one use (НЦ-0135).
+    void openNewProjectWithOneUse(const QString& file) {
+        openWindow();
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", file);
+        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
+        addToSource();
+    }
     // Chooses `file` in the menu «Недавние», as the user does.
     void openRecent(const QString& file) {
         auto* menu = control<QMenu>("RecentMenu");
@@ -580,11 +588,7 @@ class ProjectTest : public QObject {
     // and holds it for changes of its own again.
     void closingTheWindowLetsGoOfTheProject() {
         const QString file = path("закрыт.tarvesko");
-        openWindow();
-        click(button("NewButton"));
-        answerFileDialog("NewProjectDialog", file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        openNewProjectWithOneUse(file);
         // Typed, and the box never left before the window closes.
         auto* name = control<QLineEdit>("PlantNameText");
         name->setFocus();
@@ -764,11 +768,7 @@ class ProjectTest : public QObject {
     // and named, the restore stays, and «Перечитать» shows what the file holds.
     void aFileChangedElsewhereIsNeverOverwritten() {
         const QString file = path("восстановлен.tarvesko");
-        openWindow();
-        click(button("NewButton"));
-        answerFileDialog("NewProjectDialog", file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        openNewProjectWithOneUse(file);
         const QByteArray backup = fileBytes(file);
         typeInMainWindow("0002", "МС-17", "Пневматический", "80");
         addToSource();
@@ -808,11 +808,7 @@ class ProjectTest : public QObject {
     // point, and an unticked cleaning is none.
     void aSourcesParametersAndCleaningAreEditedAndKept() {
         const QString file = path("параметры.tarvesko");
-        openWindow();
-        click(button("NewButton"));
-        answerFileDialog("NewProjectDialog", file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        openNewProjectWithOneUse(file);
         const auto edit = [&] {
             selectSource(0);
             click(button("EditSourceButton"));
@@ -887,11 +883,7 @@ class ProjectTest : public QObject {
     // A use's workshop and section, the plant's address and performer: typed, saved, shown.
     void theInventorysTextsAreEditedAndKept() {
         const QString file = path("цех.tarvesko");
-        openWindow();
-        click(button("NewButton"));
-        answerFileDialog("NewProjectDialog", file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        openNewProjectWithOneUse(file);
         selectSource(0);
         uses()->selectRow(0);
         const auto editUse = [&] {
@@ -996,11 +988,7 @@ class ProjectTest : public QObject {
     // source there is are replaced, a new number is a new source.
     void aTableOfSourcesIsShownBeforeItIsTaken() {
         const QString file = path("источники.tarvesko");
-        openWindow();
-        click(button("NewButton"));
-        answerFileDialog("NewProjectDialog", file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        openNewProjectWithOneUse(file);
         const QString table = path("sources.csv");
         QFile csv(table);
         QVERIFY(csv.open(QIODevice::WriteOnly));
@@ -1089,11 +1077,7 @@ class ProjectTest : public QObject {
     // waits for the end; the change reaches the file once it may.
     void aChangeIsSavedBesideTheWindow() {
         const QString file = path("сохраняется рядом.tarvesko");
-        openWindow();
-        click(button("NewButton"));
-        answerFileDialog("NewProjectDialog", file);
-        typeInMainWindow("0001", "НЦ-0135", "Пневматический", "470.00");
-        addToSource();
+        openNewProjectWithOneUse(file);
         selectSource(0);
         uses()->selectRow(0);
 

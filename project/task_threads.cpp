@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "project/serial_thread.h"
+#include "project/task_threads.h"
 
 namespace tarvesko::project {
 
-SerialThread::SerialThread(std::size_t most) : most_(most), thread_([this] { run(); }) {}
+TaskThreads::TaskThreads(std::size_t threads, std::size_t most) : most_(most) {
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
 
-SerialThread::~SerialThread() {
+TaskThreads::~TaskThreads() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         ending_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) thread.join();
 }
 
-void SerialThread::give(std::function<void()> task) {
+void TaskThreads::give(std::function<void()> task) {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return most_ == 0 || tasks_.size() < most_; });
@@ -23,28 +25,28 @@ void SerialThread::give(std::function<void()> task) {
     changed_.notify_all();
 }
 
-void SerialThread::wait() {
+void TaskThreads::wait() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+    changed_.wait(lock, [this] { return tasks_.empty() && busy_ == 0; });
 }
 
-void SerialThread::run() {
+void TaskThreads::run() {
     for (;;) {
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [this] { return ending_ || !tasks_.empty(); });
-            // Every task given is done, even when the thread is ending.
+            // Every task given is done, even when the threads are ending.
             if (tasks_.empty()) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
-            busy_ = true;
+            ++busy_;
         }
         changed_.notify_all();
         task();
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            busy_ = false;
+            --busy_;
         }
         changed_.notify_all();
     }

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvesko::project {
+
+// Tasks taken in the order given by threads of their own: with one thread, done one after the
+// other (a file of the plant written while the next sources are made, a report put in place
+// while the next is computed); with several, side by side (the sources made ready).
+class TaskThreads {
+  public:
+    // give() waits while `most` tasks wait to be taken (0: it never waits).
+    explicit TaskThreads(std::size_t threads = 1, std::size_t most = 0);
+    // Every task given is done, then the threads end.
+    ~TaskThreads();
+    TaskThreads(const TaskThreads&) = delete;
+    TaskThreads& operator=(const TaskThreads&) = delete;
+
+    void give(std::function<void()> task);
+    // Returns once every task given so far is done.
+    void wait();
+
+  private:
+    void run();
+
+    std::size_t most_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t busy_ = 0;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;  // last: they start once the rest is in place
+};
+
+}  // namespace tarvesko::project
