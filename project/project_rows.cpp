@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "project/project_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -24,6 +25,9 @@ std::string useColumns() {
     return columns + ", has_reference_data, origin, user_source, workshop, section";
 }
 constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 5;
+
+// The columns of the plant's one row, in the order the read and the update list them.
+constexpr std::string_view kPlantColumns = "name, notes, address, performer";
 
 // The columns of a source after its id and its position, in the order the read, the insert and
 // the update list them.
@@ -215,6 +219,30 @@ bool readSource(sqlite3_stmt* statement, int first, Source& source) {
     return row.good();
 }
 
+bool readPlant(sqlite3_stmt* statement, Plant& plant) {
+    RowReader row(statement, 0);
+    row.text(plant.name);
+    row.text(plant.notes);
+    row.text(plant.address);
+    row.text(plant.performer);
+    return row.good();
+}
+
+// A source's row as the reads select it: its id, then its columns.
+bool readSourceRow(sqlite3_stmt* statement, Source& source) {
+    RowReader row(statement, 0);
+    source.id = row.integer();
+    return readSource(statement, 1, source) && row.good();
+}
+
+// A use's row as the reads select it: its id, its source's id, then its columns.
+bool readUseRow(sqlite3_stmt* statement, MaterialUse& use, std::int64_t& sourceId) {
+    RowReader row(statement, 0);
+    use.id = row.integer();
+    sourceId = row.integer();
+    return readUse(statement, 2, use) && row.good();
+}
+
 // Steps a statement that returns no rows and makes it ready for the next use.
 int run(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
@@ -246,6 +274,28 @@ bool keeps(std::unordered_set<std::int64_t>& taken, std::int64_t id) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> splitColumns(std::string_view keys, std::string_view columns) {
+    std::vector<std::string> names;
+    std::string all = std::string(keys) + ", " + std::string(columns);
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        const std::size_t comma = std::min(all.find(',', start), all.size());
+        names.push_back(all.substr(start, comma - start));
+        start = comma + 2;  // past ", "
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<TableColumns> readColumns() {
+    return {{"plant", splitColumns("id", kPlantColumns)},
+            {"sources", splitColumns("id, position", kSourceColumns)},
+            {"uses", splitColumns("id, source, position", useColumns())}};
+}
+
 void applyIds(Project& project, const SavedIds& ids) {
     for (std::size_t s = 0; s < project.sources.size(); ++s) {
         Source& source = project.sources[s];
@@ -258,7 +308,7 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
     db_ = db;
     const std::string uses = useColumns();
     readPlant_ =
-        sqlite::prepare(db, "SELECT name, notes, address, performer FROM plant WHERE id = 1");
+        sqlite::prepare(db, "SELECT " + std::string(kPlantColumns) + " FROM plant WHERE id = 1");
     const std::string sources(kSourceColumns);
     readSources_ =
         sqlite::prepare(db, "SELECT id, " + sources + " FROM sources ORDER BY position, id");
@@ -277,8 +327,9 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
                                  "coalesce((SELECT max(id) FROM uses), 0))");
     clearUses_ = sqlite::prepare(db, "DELETE FROM uses");
     clearSources_ = sqlite::prepare(db, "DELETE FROM sources");
-    writePlant_ = sqlite::prepare(
-        db, "UPDATE plant SET name = ?, notes = ?, address = ?, performer = ? WHERE id = 1");
+    writePlant_ =
+        sqlite::prepare(db, "UPDATE plant SET (" + std::string(kPlantColumns) + ") = (" +
+                                placeholders(columnCount(kPlantColumns)) + ") WHERE id = 1");
     insertSource_ =
         sqlite::prepare(db, "INSERT INTO sources (id, position, " + sources + ") VALUES (" +
                                 placeholders(2 + kSourceColumnCount) + ")");
@@ -300,31 +351,30 @@ bool ProjectRows::prepare(sqlite3* db, bool forWriting) {
            updateUse_ && moveUse_ && deleteUse_ && deleteUsesOf_ && usePositions_;
 }
 
-RowsOutcome ProjectRows::load(Project& project) {
-    RowsOutcome outcome;
+int ProjectRows::readPlantRow(Plant& plant, bool& malformed) {
     int rc = sqlite3_step(readPlant_.get());
     if (rc == SQLITE_ROW) {
-        RowReader row(readPlant_.get(), 0);
-        row.text(project.plant.name);
-        row.text(project.plant.notes);
-        row.text(project.plant.address);
-        row.text(project.plant.performer);
-        outcome.malformed |= !row.good();
+        malformed |= !readPlant(readPlant_.get(), plant);
         rc = SQLITE_OK;
-    } else {
+    } else if (rc == SQLITE_DONE) {
         // The plant's row is made with the tables and never removed.
-        outcome.malformed |= rc == SQLITE_DONE;
+        malformed = true;
+        rc = SQLITE_OK;
     }
     sqlite3_reset(readPlant_.get());
+    return rc;
+}
+
+RowsOutcome ProjectRows::load(Project& project) {
+    RowsOutcome outcome;
+    int rc = readPlantRow(project.plant, outcome.malformed);
 
     std::unordered_map<std::int64_t, std::size_t> sourceIndex;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(readSources_.get());
         if (rc != SQLITE_ROW) break;
         Source& source = project.sources.emplace_back();
-        RowReader row(readSources_.get(), 0);
-        source.id = row.integer();
-        outcome.malformed |= !row.good() || !readSource(readSources_.get(), 1, source);
+        outcome.malformed |= !readSourceRow(readSources_.get(), source);
         sourceIndex.emplace(source.id, project.sources.size() - 1);
     }
     sqlite3_reset(readSources_.get());
@@ -333,18 +383,16 @@ RowsOutcome ProjectRows::load(Project& project) {
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(readUses_.get());
         if (rc != SQLITE_ROW) break;
-        sqlite3_stmt* statement = readUses_.get();
-        RowReader row(statement, 0);
-        const std::int64_t id = row.integer();
-        const std::int64_t sourceId = row.integer();
+        MaterialUse use;
+        std::int64_t sourceId = 0;
+        const bool good = readUseRow(readUses_.get(), use, sourceId);
         const auto source = sourceIndex.find(sourceId);
-        if (!row.good() || source == sourceIndex.end()) {
+        if (source == sourceIndex.end()) {
             outcome.malformed = true;
             continue;
         }
-        MaterialUse& use = project.sources[source->second].uses.emplace_back();
-        use.id = id;
-        outcome.malformed |= !readUse(statement, 2, use);
+        outcome.malformed |= !good;
+        project.sources[source->second].uses.push_back(std::move(use));
     }
     sqlite3_reset(readUses_.get());
     outcome.code = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -355,19 +403,9 @@ RowsOutcome ProjectRows::readEach(const std::function<void(const Plant&)>& plant
                                   const std::function<bool(Source&)>& each) {
     RowsOutcome outcome;
     Plant read;
-    int rc = sqlite3_step(readPlant_.get());
-    if (rc == SQLITE_ROW) {
-        RowReader row(readPlant_.get(), 0);
-        row.text(read.name);
-        row.text(read.notes);
-        outcome.malformed |= !row.good();
-        rc = SQLITE_OK;
-    } else {
-        outcome.malformed |= rc == SQLITE_DONE;
-    }
-    sqlite3_reset(readPlant_.get());
+    int rc = readPlantRow(read, outcome.malformed);
     if (rc != SQLITE_OK || outcome.malformed) {
-        outcome.code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        outcome.code = rc;
         return outcome;
     }
     plant(read);
@@ -380,25 +418,15 @@ RowsOutcome ProjectRows::readEach(const std::function<void(const Plant&)>& plant
         if (rc != SQLITE_ROW) break;
         rc = SQLITE_OK;
         source = Source();
-        RowReader row(readSources_.get(), 0);
-        source.id = row.integer();
-        row.text(source.number);
-        row.text(source.name);
-        row.text(source.workshop);
-        source.simultaneous = row.flag();
-        row.text(source.notes);
-        outcome.malformed |= !row.good();
+        outcome.malformed |= !readSourceRow(readSources_.get(), source);
         sqlite3_stmt* uses = readUsesOf_.get();
         rc = sqlite::bindInteger(uses, 0, source.id);
         while (rc == SQLITE_OK) {
             rc = sqlite3_step(uses);
             if (rc != SQLITE_ROW) break;
             rc = SQLITE_OK;
-            MaterialUse& use = source.uses.emplace_back();
-            RowReader ids(uses, 0);
-            use.id = ids.integer();
-            ids.integer();
-            outcome.malformed |= !ids.good() || !readUse(uses, 2, use);
+            std::int64_t sourceId = 0;
+            outcome.malformed |= !readUseRow(uses, source.uses.emplace_back(), sourceId);
             ++usesRead;
         }
         sqlite3_reset(uses);

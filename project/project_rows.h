@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "project/project.h"
@@ -24,6 +26,15 @@ struct SavedIds {
     std::vector<std::int64_t> sources;
     std::vector<std::vector<std::int64_t>> uses;  // of each source
 };
+
+// The columns the reads of a table use, each decoded or the rows' key and order: every column of
+// the table, which a test holds against the file's own tables, so that a column added to the
+// layout and left unread cannot go unnoticed.
+struct TableColumns {
+    std::string_view table;
+    std::vector<std::string> columns;
+};
+std::vector<TableColumns> readColumns();
 
 // Gives the sources and uses of `project` the ids of a save of it.
 void applyIds(Project& project, const SavedIds& ids);
@@ -69,6 +80,9 @@ class ProjectRows {
     sqlite::Statement updateSource_, moveSource_, deleteSource_, sourcePositions_;
     sqlite::Statement updateUse_, moveUse_, deleteUse_, deleteUsesOf_, usePositions_;
 
+    // The plant's one row by the one decoder of both reads; `malformed` set when it holds what
+    // this program never writes, or is missing. SQLITE_OK or the failing code.
+    int readPlantRow(Plant& plant, bool& malformed);
     int writePlant(const Plant& plant);
     // Inserts a row new to the file; its id in `id`.
     int insertSource(const Source& source, std::int64_t position, std::int64_t& id);

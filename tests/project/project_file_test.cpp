@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <span>
 
+#include "project/project_rows.h"
 #include "project/project_schema.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/run_sql.h"
@@ -66,6 +68,64 @@ std::size_t rowCount(const Project& project) {
     std::size_t count = project.sources.size();
     for (const Source& source : project.sources) count += source.uses.size();
     return count;
+}
+
+// Every column of the file's tables, as SQLite itself lists them.
+std::vector<std::string> tableColumns(const std::string& path, std::string_view table) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> columns;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = "SELECT name FROM pragma_table_info('" + std::string(table) + "')";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                columns.emplace_back(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return columns;
+}
+
+// A column added to the layout must be read too: the reads use every column of every table.
+TEST(ProjectFile, ReadsEveryColumnOfItsTables) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "завод.tarvesko").string();
+    openForChanges(path);
+    const std::vector<TableColumns> read = readColumns();
+    std::set<std::string> tables;
+    for (const TableColumns& table : read) {
+        SCOPED_TRACE(table.table);
+        tables.insert(std::string(table.table));
+        std::vector<std::string> inFile = tableColumns(path, table.table);
+        std::vector<std::string> readOnes = table.columns;
+        std::sort(inFile.begin(), inFile.end());
+        std::sort(readOnes.begin(), readOnes.end());
+        EXPECT_FALSE(inFile.empty());
+        EXPECT_EQ(readOnes, inFile);
+    }
+    EXPECT_EQ(tables, (std::set<std::string>{"plant", "sources", "uses"}));
+}
+
+// Whole or a source at a time, a project is read by one decoder of each row: every field of
+// every kind comes back either way.
+TEST(ProjectFile, ReadASourceAtATimeGivesEveryFieldAsTheWholeRead) {
+    ScratchFolder scratch;
+    const std::string path = (scratch.path() / "завод.tarvesko").string();
+    Project project = oddProject();
+    saved(*openForChanges(path), project);
+    const auto file = openForChanges(path);
+    EXPECT_EQ(differenceOf(project, loaded(*file), true), "");
+    Project read;
+    std::string message;
+    ASSERT_TRUE(file->readEach([&read](const Plant& plant) { read.plant = plant; },
+                               [&read](Source& source) {
+                                   read.sources.push_back(source);
+                                   return true;
+                               },
+                               message))
+        << message;
+    EXPECT_EQ(differenceOf(project, read, true), "");
 }
 
 TEST(ProjectFile, KeepsEveryByteAndBitOfAProjectAndItsIdsAcrossSaves) {
