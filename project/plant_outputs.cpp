@@ -17,19 +17,6 @@ namespace {
 using Computed = std::vector<std::pair<std::size_t, SourceOutcome>>;
 using Sinks = std::vector<std::unique_ptr<PlantSink>>;
 
-// One source: computed unless the caller has it, its report written and told, then handed to
-// each of the plant's files.
-SourceOutcome writeSource(const OutputFolder& folder, std::size_t index, const Source& source,
-                          const std::string& name, char decimalSeparator,
-                          const ReportFooter& footer, const OutputEvents& events, Sinks& sinks) {
-    const SourceOutcome* had = events.known ? events.known(index) : nullptr;
-    SourceOutcome outcome = had ? *had : computeSource(source, decimalSeparator);
-    const bool written = writeSourceReport(folder, name, source, outcome, footer);
-    if (events.report) events.report(index, outcome, folder.pathOf(name), written);
-    for (const std::unique_ptr<PlantSink>& sink : sinks) sink->add(index, source, outcome);
-    return outcome;
-}
-
 // What finishing one of the plant's files came to.
 struct Finished {
     bool written = false;
@@ -42,16 +29,6 @@ void tellFinished(const OutputFolder& folder, const OutputEvents& events, const 
     if (!events.summary) return;
     for (std::size_t i = 0; i < sinks.size(); ++i)
         events.summary(folder.pathOf(sinks[i]->name()), finished[i].written, finished[i].message);
-}
-
-// After the last source: each of the plant's files put in place and told.
-void finishSinks(const OutputFolder& folder, const Plant& plant, const Totals& gross,
-                 const OutputEvents& events, Sinks& sinks) {
-    if (events.stop && events.stop()) return;
-    std::vector<Finished> finished(sinks.size());
-    for (std::size_t i = 0; i < sinks.size(); ++i)
-        finished[i].written = sinks[i]->finish(folder, plant, gross, finished[i].message);
-    tellFinished(folder, events, sinks, finished);
 }
 
 }  // namespace
@@ -76,6 +53,7 @@ struct PlantOutputStream::Pending {
 // plant's files.
 struct PlantOutputStream::Job {
     std::size_t index;
+    bool known = false;  // the outcome came with the source
     Source source;
     std::string name;
     SourceOutcome outcome;
@@ -105,13 +83,14 @@ std::size_t workerCount() {
 }  // namespace
 
 PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
-                                     ReportFooter footer, OutputEvents events)
+                                     ReportFooter footer, OutputEvents events, Scope scope)
     : folder_(folder),
       plant_(std::move(plant)),
       decimalSeparator_(decimalSeparator),
       footer_(std::move(footer)),
       events_(std::move(events)),
-      sinks_(plantSinks(folder_, plant_, footer_)),
+      sinks_(scope == Scope::WholePlant ? plantSinks(folder_, plant_, footer_) : Sinks()),
+      wholePlant_(scope == Scope::WholePlant),
       gross_(plantGross({})),
       putter_(std::make_unique<TaskThreads>()) {
     events_.known = nullptr;
@@ -124,7 +103,7 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
 }
 
 void PlantOutputStream::makeReady(Job& job) const {
-    job.outcome = computeSource(job.source, decimalSeparator_);
+    if (!job.known) job.outcome = computeSource(job.source, decimalSeparator_);
     job.report = renderSourceReport(job.source, job.outcome, footer_);
     job.prepared.reserve(sinks_.size());
     for (const std::unique_ptr<PlantSink>& sink : sinks_)
@@ -141,13 +120,32 @@ PlantOutputStream::~PlantOutputStream() {
     putter_.reset();
 }
 
-bool PlantOutputStream::add(const Source& source) {
+bool PlantOutputStream::add(const Source& source, const SourceOutcome* known) {
+    if (stopRequested()) return false;
+    return give(source, names_.next(source.number), known);
+}
+
+bool PlantOutputStream::addNamed(const Source& source, std::string reportName,
+                                 const SourceOutcome* known) {
+    if (stopRequested()) return false;
+    return give(source, std::move(reportName), known);
+}
+
+bool PlantOutputStream::stopRequested() {
     stopped_ = stopped_ || (events_.stop && events_.stop());
-    if (stopped_) return false;
+    return stopped_;
+}
+
+bool PlantOutputStream::give(const Source& source, std::string reportName,
+                             const SourceOutcome* known) {
     auto job = std::make_shared<Job>();
     job->index = added_++;
     job->source = source;
-    job->name = names_.next(source.number);
+    job->name = std::move(reportName);
+    if (known) {
+        job->outcome = *known;
+        job->known = true;
+    }
     workers_->give([this, job] { makeReady(*job); });
     making_.push_back(std::move(job));
     while (making_.size() > sourcesAhead_) takeOldest();
@@ -187,7 +185,7 @@ void PlantOutputStream::tellOldest() {
 void PlantOutputStream::finish() {
     while (!making_.empty()) takeOldest();
     while (!pending_.empty()) tellOldest();
-    if (!stopped_ && !(events_.stop && events_.stop())) {
+    if (wholePlant_ && !stopRequested()) {
         // The plant's files are finished side by side, each on its thread, and told in order.
         std::vector<Finished> finished(sinks_.size());
         for (std::size_t i = 0; i < sinks_.size(); ++i)
@@ -207,27 +205,33 @@ Computed writePlantOutputs(const OutputFolder& folder, const Project& project,
                            char decimalSeparator, const ReportFooter& footer,
                            const OutputEvents& events,
                            const std::optional<std::vector<std::size_t>>& only) {
-    std::vector<std::size_t> all;
-    if (!only) {
-        all.resize(project.sources.size());
-        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    std::vector<std::size_t> places;
+    if (only) {
+        places = *only;
+    } else {
+        places.resize(project.sources.size());
+        for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
     }
-    const std::vector<std::size_t>& sources = only ? *only : all;
-    const std::vector<std::string> names = sourceReportFileNames(project);
-    // A part of the plant has no summary, which is of the whole plant.
-    Sinks sinks = only ? Sinks() : plantSinks(folder, project.plant, footer);
+    // The stream counts its sources in the order added; the caller's events name their places.
     Computed computed;
-    computed.reserve(sources.size());
-    for (std::size_t index : sources) {
-        if (events.stop && events.stop()) return computed;
-        computed.emplace_back(index,
-                              writeSource(folder, index, project.sources[index], names[index],
-                                          decimalSeparator, footer, events, sinks));
+    computed.reserve(places.size());
+    OutputEvents told;
+    told.report = [&](std::size_t added, const SourceOutcome& outcome, const std::string& path,
+                      bool written) {
+        computed.emplace_back(places[added], outcome);
+        if (events.report) events.report(places[added], outcome, path, written);
+    };
+    told.summary = events.summary;
+    told.stop = events.stop;
+    const std::vector<std::string> names = sourceReportFileNames(project);
+    PlantOutputStream stream(
+        folder, project.plant, decimalSeparator, footer, std::move(told),
+        only ? PlantOutputStream::Scope::ReportsOnly : PlantOutputStream::Scope::WholePlant);
+    for (std::size_t place : places) {
+        const SourceOutcome* known = events.known ? events.known(place) : nullptr;
+        if (!stream.addNamed(project.sources[place], names[place], known)) break;
     }
-    if (only) return computed;
-    Totals gross = plantGross({});
-    for (const auto& [index, outcome] : computed) addToPlantGross(gross, outcome);
-    finishSinks(folder, project.plant, gross, events, sinks);
+    stream.finish();
     return computed;
 }
 

@@ -48,28 +48,37 @@ struct OutputEvents {
 std::vector<std::unique_ptr<PlantSink>> plantSinks(const OutputFolder& folder, const Plant& plant,
                                                    const ReportFooter& footer);
 
-// What writePlantOutputs does for every source, for a plant handed over a source at a time (the
-// command's, read from its file): add() gives a source to worker threads, which compute it,
+// The one way a plant's files are written, whoever asks: the command, for a plant read from its
+// file a source at a time, and the window, for the plant it holds (through writePlantOutputs).
+// add() gives a source to worker threads, which compute it (unless the caller has its outcome),
 // render its report and lay it out for each of the plant's files (PlantSink::prepare) side by
 // side; the sources are then handed to the plant's files in their order, and each report put in
 // place on a thread of its own, so that the next sources are made while the disk syncs this
-// one's file. finish() puts the
-// plant's files in place after the last. Nothing of a source is kept once its report is
-// written but what the plant's files need, so the memory it takes is that of a few reports and
-// the files' rows, not of the plant. The events come in the sources' order, each report's a
-// few sources late, on the thread that calls add() and finish(); the sources' indexes count
-// from 0 in the order added; `known` is not asked. Dropped unfinished, it waits for the reports
-// under way and leaves none of the plant's files.
+// one's file. finish() puts the plant's files in place after the last. Nothing of a source is
+// kept once its report is written but what the plant's files need, so the memory it takes is
+// that of a few reports and the files' rows, not of the plant. The events come in the sources'
+// order, each report's a few sources late, on the thread that calls add() and finish(); the
+// sources' indexes count from 0 in the order added; `known` is not asked (add() is given the
+// outcome instead). Dropped unfinished, it waits for the reports under way and leaves none of
+// the plant's files.
 class PlantOutputStream {
   public:
+    // What is written: every source's report and the plant's files, or the reports alone (a
+    // part of the plant, whose files are of the whole plant).
+    enum class Scope { WholePlant, ReportsOnly };
+
     PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
-                      ReportFooter footer, OutputEvents events);
+                      ReportFooter footer, OutputEvents events, Scope scope = Scope::WholePlant);
     ~PlantOutputStream();
     PlantOutputStream(const PlantOutputStream&) = delete;
     PlantOutputStream& operator=(const PlantOutputStream&) = delete;
 
-    // False, and nothing done, once events.stop has said to stop.
-    bool add(const Source& source);
+    // False, and nothing done, once events.stop has said to stop. With `known`, the source is
+    // written from that outcome (copied), not computed again.
+    bool add(const Source& source, const SourceOutcome* known = nullptr);
+    // The same under the report's name `reportName`: for a part of a plant, whose reports keep
+    // the names the whole plant gives them (sourceReportFileNames).
+    bool addNamed(const Source& source, std::string reportName, const SourceOutcome* known);
     void finish();
 
   private:
@@ -79,6 +88,9 @@ class PlantOutputStream {
     // plant's files. Reads only what is fixed before the first source: the separator, the
     // footer, the sinks' prepare(), which reads only what each sink was made with.
     void makeReady(Job& job) const;
+    // Whether events.stop has said to stop, now or before.
+    bool stopRequested();
+    bool give(const Source& source, std::string reportName, const SourceOutcome* known);
     // The oldest source being made ready waited for and handed to the plant's files, its report
     // to the putter.
     void takeOldest();
@@ -91,6 +103,7 @@ class PlantOutputStream {
     ReportFooter footer_;
     OutputEvents events_;
     std::vector<std::unique_ptr<PlantSink>> sinks_;
+    bool wholePlant_;
     ReportFileNamer names_;
     Totals gross_;
     std::size_t added_ = 0;
@@ -104,12 +117,14 @@ class PlantOutputStream {
     std::unique_ptr<TaskThreads> workers_;  // last: they end before what they read goes
 };
 
-// Computes the sources of `project` (those the caller does not know already) and writes their
-// reports into `folder` under the names of
-// sourceReportFileNames, in the project's order, then the summary: kSummaryCsvName, then
-// kSummaryWorkbookName. With `only`, just those sources (indexes, in that order) and no summary,
-// which is of the whole plant. A file that cannot be written is told and the rest written all
-// the same. Returns the outcomes computed, with the index of each, in the order computed.
+// The plant the caller holds through PlantOutputStream: its sources (those the caller does not
+// know already are computed) and their reports into `folder` under the names of
+// sourceReportFileNames, in the project's order, then the plant's files (plantSinks). With
+// `only`, just those sources (indexes, in that order) and no plant's files, which are of the
+// whole plant. A file that cannot be written is told and the rest written all the same. The
+// events' indexes are the sources' places in the project; a stop ends the adding, and the
+// sources already under way are written and told. Returns the outcomes, with the index of each,
+// in the order written.
 std::vector<std::pair<std::size_t, SourceOutcome>> writePlantOutputs(
     const OutputFolder& folder, const Project& project, char decimalSeparator,
     const ReportFooter& footer, const OutputEvents& events,

@@ -122,16 +122,20 @@ TEST(PlantOutputs, ASourceTheCallerKnowsIsWrittenFromItsOutcome) {
               project::renderSourceReport(plant.sources[0], kept, kFooter));
 }
 
+// A stop is asked before each source: the sources given before it are written and told, no
+// other, and the plant's files are left out.
 TEST(PlantOutputs, AStopEndsItBeforeTheNextSourceAndLeavesTheSummaryOut) {
     testsupport::ScratchFolder scratch;
     const OutputFolder folder(scratch.path().string());
     const project::Project plant = smallPlant();
     std::vector<std::string> lines;
     project::OutputEvents events = recording(lines);
-    events.stop = [&lines] { return lines.size() == 2; };
+    int asked = 0;
+    events.stop = [&asked] { return ++asked > 2; };
     const auto computed = project::writePlantOutputs(folder, plant, '.', kFooter, events);
     EXPECT_EQ(computed.size(), 2u);
     EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(fs::exists(scratch.path() / project::sourceReportFileNames(plant)[2]));
     EXPECT_FALSE(fs::exists(scratch.path() / project::kSummaryCsvName));
     EXPECT_FALSE(fs::exists(scratch.path() / project::kSummaryWorkbookName));
 }
