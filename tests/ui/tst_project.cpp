@@ -89,6 +89,42 @@ int importWithCalc(const QString& project, const QString& table, QByteArray& out
     return ended && calc.exitStatus() == QProcess::NormalExit ? calc.exitCode() : -1;
 }
 
+// tarvesko-calc with `arguments`: its exit status, -1 when it did not end by itself; what it
+// printed in `output`.
+int runCalc(const QStringList& arguments, QByteArray& output) {
+    QProcess calc;
+    calc.setProcessChannelMode(QProcess::MergedChannels);
+    calc.start(QStringLiteral(TARVESKO_CALC), arguments);
+    const bool ended = calc.waitForFinished(60000);
+    output = calc.readAll();
+    return ended && calc.exitStatus() == QProcess::NormalExit ? calc.exitCode() : -1;
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// What a plant's folder holds, as a comparison sees it: each file's bytes, a workbook's entries
+// but its creation date (docProps/core.xml, the time it was made).
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+    QMap<QString, QByteArray> contents;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QByteArray bytes = fileBytes(dir.filePath(name));
+        if (!name.endsWith(QStringLiteral(".xlsx"))) {
+            contents.insert(name, bytes);
+            continue;
+        }
+        for (const testsupport::ZipEntry& entry : testsupport::unzip(bytes.toStdString()))
+            if (entry.name != "docProps/core.xml")
+                contents.insert(name + "/" + QString::fromStdString(entry.name),
+                                QByteArray::fromStdString(entry.bytes));
+    }
+    return contents;
+}
+
 // Runs SQL on a file as another program would; the connection stays open, with what the SQL
 // left (a transaction, its locks), until the object goes.
 class OtherProgram {
@@ -930,6 +966,71 @@ class ProjectTest : public QObject {
         QTRY_COMPARE(control<QLineEdit>("PlantAddressText")->text(), QStringLiteral("г. Тула"));
         QCOMPARE(control<QLineEdit>("PerformerText")->text(), QStringLiteral("Иванов И. И."));
         QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // A plant's folder comes one way: the window's «Рассчитать все», the command's plain run and
+    // the command run with the plant's fields write the same files, cleaning, parameters,
+    // address and performer in each.
+    void thePlantsFolderIsTheSameWhoeverWritesIt() {
+        const QString file = path("литейный.tarvesko");
+        const QString uses = path("литейный-расход.csv");
+        const QString table = path("литейный-источники.csv");
+        writeText(uses,
+                  "source_number,source_name,simultaneous,brand,method,annual_mass,"
+                  "painting_hours,painting_minutes,drying_hours,drying_minutes,working_days,split\n"
+                  "0001,Камера окраски,1,МС-17,Пневматический,470,4,0,24,0,180,0\n"
+                  "0001,Камера окраски,1,НЦ-11,Безвоздушный,120,2,30,8,0,250,1\n"
+                  "0002,Участок сушки,0,НЦ-0135,Окунание,80,1,0,12,0,200,0\n");
+        writeText(table,
+                  "source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,"
+                  "velocity,volume,temperature,cleaning_unit,cleaning_aerosol_pct,"
+                  "cleaning_solvents_pct,coverage_pct\n"
+                  "0001,,организованный,12,0.5,,,100,200,,,5,,20,Фильтр,90,10,80\n"
+                  "0002,,неорганизованный,2,,6,4,10,20,16,24,,1.5,18,,,,\n");
+        QByteArray output;
+        QCOMPARE(runCalc({"--project=" + file, "--import-uses=" + uses, "--materials="}, output),
+                 0);
+        QCOMPARE(runCalc({"--project=" + file, "--import-sources=" + table,
+                          "--plant-name=Завод «Юг»", "--plant-address=г. Тула, ул. Заводская, 1",
+                          "--performer=Иванов И. И.", "--materials="},
+                         output),
+                 0);
+        const QString plain = path("литейный-команда");
+        const QString named = path("литейный-команда-с-полями");
+        QCOMPARE(runCalc({"--project=" + file, "--output-dir=" + plain, "--materials="}, output),
+                 0);
+        QVERIFY2(output.endsWith("outcome: report\n"), output.constData());
+        QCOMPARE(runCalc({"--project=" + file, "--output-dir=" + named, "--plant-name=Завод «Юг»",
+                          "--materials="},
+                         output),
+                 0);
+
+        openWindow();
+        openProject(file);
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(answers_->texts, QStringList());
+
+        const QMap<QString, QByteArray> byWindow = folderContents(path("литейный-отчеты"));
+        QVERIFY(byWindow.contains("source-0001.htm") && byWindow.contains("emissions.csv"));
+        QCOMPARE(folderContents(plain).keys(), byWindow.keys());
+        for (const QString& other : {plain, named}) {
+            const QMap<QString, QByteArray> byCommand = folderContents(other);
+            for (auto entry = byWindow.begin(); entry != byWindow.end(); ++entry)
+                QVERIFY2(byCommand.value(entry.key()) == entry.value(),
+                         qPrintable(other + ": " + entry.key()));
+        }
+        // What the folder says of the plant is all there: the cleaned figures, the parameters,
+        // the title page's fields.
+        const std::string page =
+            windows1251ToUtf8(byWindow.value("Отчет по предприятию.htm").toStdString());
+        QVERIFY(page.find("г. Тула, ул. Заводская, 1") != std::string::npos);
+        QVERIFY(page.find("Иванов И. И.") != std::string::npos);
+        QVERIFY(
+            byWindow.value("sources.csv").contains("0001,Камера окраски,организованный,12,0.5,"));
+        QVERIFY(page.find("Газоочистка") != std::string::npos &&
+                page.find("Фильтр") != std::string::npos);
     }
 
     // «Отчет по предприятию» writes the plant's files as «Рассчитать все» does, then shows the
