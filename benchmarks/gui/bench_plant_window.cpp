@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchmarks/bench_support.h"
@@ -176,7 +178,15 @@ void answerYes() {
 int main(int argc, char** argv) {
     const int sources = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int uses = argc > 2 ? std::atoi(argv[2]) : 10;
-    const bool changesOnly = argc > 3 && std::string(argv[3]) == "--changes-only";
+    bool changesOnly = false;
+    // The command that writes the same plant's folder, timed after the window on the same file.
+    QString command;
+    for (int i = 3; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--changes-only") changesOnly = true;
+        if (argument.rfind("--command=", 0) == 0)
+            command = QString::fromLocal8Bit(argv[i] + std::string_view("--command=").size());
+    }
     QTemporaryDir folder;
     // The window keeps its recent projects in the configuration: a scratch one.
     qputenv("HOME", folder.path().toLocal8Bit());
@@ -273,6 +283,16 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return !window.busy(); }, 600000)) return 1;
     printFigure("compute all, every source's report written", clock.nsecsElapsed() / 1e6,
                 stall.stop());
+    if (!command.isEmpty()) {
+        QProcess calc;
+        clock.restart();
+        calc.start(command, {QStringLiteral("--project=") + file,
+                             QStringLiteral("--output-dir=") + folder.filePath("command"),
+                             QStringLiteral("--materials=")});
+        if (!calc.waitForFinished(600000)) return 1;
+        std::printf("%-56s %9.1f ms\n", "the command's plain run on the same file",
+                    clock.nsecsElapsed() / 1e6);
+    }
 
     for (const char* name : {"summary.xlsx", "summary.csv"}) {
         window.findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
