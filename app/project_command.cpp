@@ -244,6 +244,7 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
             line(out, "message: ", problem);
             return nothingChanged();
         }
+        if (!file.lastSaveNote().empty()) line(out, "message: ", file.lastSaveNote());
         if (importingSources) out << "imported sources: " << sources.sources.size() << '\n';
         if (importingUses) out << "imported: " << table.uses.size() << '\n';
     }

@@ -5,12 +5,14 @@
 // opened and loaded as the program does. Checks: the open and the load end (a statement of the
 // file's own that would never end is stopped by the file's time limit, so a hang is a finding);
 // the file is left byte for byte as it was, accepted or refused; a file accepted has exactly the
-// schema of a file the program makes itself, read here by SQLite directly, and materials within
-// the materials files' bounds; a refusal says why in a message naming the file.
+// schema of a file the program makes itself (of this version, or of an earlier one, which is read
+// as it is), read here by SQLite directly, and materials within the materials files' bounds; a
+// refusal says why in a message naming the file.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -25,6 +27,7 @@
 #include "calc/material_set.h"
 #include "fuzz/fuzz_check.h"
 #include "project/project_file.h"
+#include "project/project_schema.h"
 
 namespace {
 
@@ -82,6 +85,8 @@ struct Scratch {
     fs::path file;
     std::string good;                   // the good project file's bytes
     std::vector<std::string> goodRows;  // its schema
+    // The schemas of the earlier versions, as their steps make them.
+    std::vector<std::vector<std::string>> olderRows;
 };
 
 const Scratch& scratch() {
@@ -111,6 +116,19 @@ const Scratch& scratch() {
         opened.file.reset();
         s.good = readBytes(s.file);
         s.goodRows = schemaRows(s.file.string());
+        const auto steps = project::projectMigrations();
+        for (std::size_t version = 1; version < steps.size(); ++version) {
+            const fs::path older = s.folder / ("version-" + std::to_string(version) + ".db");
+            sqlite3* db = nullptr;
+            const int opened = sqlite3_open_v2(older.c_str(), &db,
+                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            const int made =
+                opened == SQLITE_OK ? project::migrateSchema(db, steps.first(version)) : opened;
+            sqlite3_close(db);
+            check(made == SQLITE_OK, "the schema of an earlier version", older.string());
+            s.olderRows.push_back(schemaRows(older.string()));
+            fs::remove(older);
+        }
         return s;
     }();
     return made;
@@ -181,7 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!why.empty() && why.find(path) != std::string::npos, "a refusal names the file", why);
         return 0;
     }
-    check(schemaRows(path) == s.goodRows, "an accepted file has the program's own schema", path);
+    const std::vector<std::string> accepted = schemaRows(path);
+    check(accepted == s.goodRows ||
+              std::find(s.olderRows.begin(), s.olderRows.end(), accepted) != s.olderRows.end(),
+          "an accepted file has the program's own schema", path);
     for (const project::Source& source : loaded->sources)
         for (const project::MaterialUse& use : source.uses) {
             const MaterialSnapshot& m = use.material;

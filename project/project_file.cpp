@@ -151,12 +151,55 @@ int schemaIs(sqlite3* db, const Schema& expected, bool& same) {
     return rc;
 }
 
+// The file's version and whether its schema is exactly the one this program writes for it
+// (`schemas`: of each version, the first at [0]), inside a transaction of the caller's.
+int layoutOf(sqlite3* db, const std::vector<Schema>& schemas, int& version, bool& ours) {
+    ours = false;
+    const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA main.user_version");
+    const int rc = statement ? sqlite3_step(statement.get()) : sqlite3_errcode(db);
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    const std::int64_t found = sqlite3_column_int64(statement.get(), 0);
+    if (found < 1 || found > static_cast<std::int64_t>(schemas.size())) return SQLITE_OK;
+    version = static_cast<int>(found);
+    return schemaIs(db, schemas[static_cast<std::size_t>(version - 1)], ours);
+}
+
+// A file of an earlier version as this version reads it: a copy in memory, brought up to date by
+// the very steps that bring the file itself up to date at its first save, so that what is read
+// is what that save finds. Reading never writes the file, so one that is write-protected or held
+// by another program is read all the same, and one refused after the read is left as it was.
+struct UpgradedCopy {
+    ConnectionGuard guard;  // outlives the connection
+    sqlite::Database db;
+    ProjectRows rows;  // statements of `db`, finalized before it closes
+
+    // Inside a read transaction on `file`, whose schema has been found to be that of its
+    // version: the copy is of what that transaction sees.
+    int make(sqlite3* file) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
+                                 nullptr);
+        db.reset(raw);
+        if (rc == SQLITE_OK) rc = guard.install(raw);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(raw, "main", file, "main");
+            if (!backup) return sqlite3_errcode(raw);
+            sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+        }
+        if (rc == SQLITE_OK) rc = migrateSchema(raw, projectMigrations());
+        if (rc == SQLITE_OK && !rows.prepare(raw, false)) rc = SQLITE_CORRUPT;
+        return rc;
+    }
+};
+
 // Reads the version in a transaction of its own, which is also where SQLite rolls back a save
 // that a killed program left unfinished; then the schema, which must be exactly the one this
 // program writes for that version before anything else of the file is read; then the whole
 // file: every page, and that the index agrees with its table (a few milliseconds for a plant of
 // 10 000 uses).
-Verdict checkOpened(const std::string& path, sqlite3* db, int& version, std::int64_t& data) {
+Verdict checkOpened(const std::string& path, sqlite3* db, const std::vector<Schema>& schemas,
+                    int& version, std::int64_t& data) {
     int rc = sqlite::execute(db, "BEGIN");
     std::int64_t applicationId = 0, userVersion = 0;
     std::string checkResult;
@@ -177,11 +220,8 @@ Verdict checkOpened(const std::string& path, sqlite3* db, int& version, std::int
     const bool known =
         applicationId == kApplicationId && userVersion >= 1 && userVersion <= kSchemaVersion;
     bool ours = false;
-    std::optional<Schema> expected;
-    if (rc == SQLITE_OK && known) {
-        expected = expectedSchema(static_cast<int>(userVersion));
-        rc = expected ? schemaIs(db, *expected, ours) : SQLITE_NOMEM;
-    }
+    if (rc == SQLITE_OK && known)
+        rc = schemaIs(db, schemas[static_cast<std::size_t>(userVersion - 1)], ours);
     if (rc == SQLITE_OK && ours) {
         const sqlite::Statement statement = sqlite::prepare(db, "PRAGMA integrity_check(1)");
         rc = statement ? sqlite3_step(statement.get()) : sqlite3_errcode(db);
@@ -223,8 +263,13 @@ struct ProjectFile::Impl {
     // The file opened, which a rename or a second link leaves the same.
     dev_t device = 0;
     ino_t inode = 0;
-    // The schema of this program's version, which the file keeps to between its checks.
-    Schema schema;
+    // The schema this program writes for each version, the first at [0]: the file keeps to its
+    // version's between the checks.
+    std::vector<Schema> schemas;
+    // Whether `rows` is prepared on the file, which it is once the file is of this version.
+    bool rowsReady = false;
+    // What the last save did beyond the change (see lastSaveNote).
+    std::string saveNote;
     // SQLite's data version as of the contents this program last read or wrote: a save finding
     // another is over another program's change.
     std::int64_t dataVersion = 0;
@@ -351,35 +396,35 @@ OpenOutcome openProjectFile(const std::string& path, OpenIntent intent) {
     // connection's own and writes nothing to the file.
     if (!impl->readOnly) sqlite::execute(raw, "PRAGMA synchronous = FULL");
 
+    for (int known = 1; known <= kSchemaVersion; ++known) {
+        std::optional<Schema> schema = expectedSchema(known);
+        if (!schema) {
+            outcome.message = messages::cannotOpen(path, messages::reasonOf(SQLITE_NOMEM, 0));
+            return outcome;
+        }
+        impl->schemas.push_back(std::move(*schema));
+    }
     int version = 0;
-    if (Verdict verdict = checkOpened(path, raw, version, impl->dataVersion); !verdict.ok) {
+    if (Verdict verdict = checkOpened(path, raw, impl->schemas, version, impl->dataVersion);
+        !verdict.ok) {
         outcome.message = std::move(verdict.message);
         return outcome;
     }
-    if (version < kSchemaVersion) {
-        if (impl->readOnly) {
-            outcome.message = messages::olderReadOnly(path, impl->readOnlyMessage);
-            return outcome;
-        }
-        rc = migrateSchema(raw, projectMigrations());
-        if (rc != SQLITE_OK) {
+    // A file of an earlier version is left as it is: it is read through an UpgradedCopy and
+    // brought up to date in the transaction of its first save.
+    if (version == kSchemaVersion) {
+        if (!impl->rows.prepare(raw, !impl->readOnly)) {
             outcome.message =
-                messages::cannotUpdate(path, messages::reasonOf(rc, sqlite3_system_errno(raw)));
+                messages::damaged(path, "в нем нет таблиц проекта или они устроены иначе");
             return outcome;
         }
+        impl->rowsReady = true;
+        outcome.message = impl->readOnlyMessage;
+    } else {
+        outcome.message = impl->readOnly
+                              ? messages::olderReadOnly(path, version, impl->readOnlyMessage)
+                              : messages::olderReadAsIs(path, version, kSchemaVersion);
     }
-    std::optional<Schema> schema = expectedSchema(kSchemaVersion);
-    if (!schema) {
-        outcome.message = messages::cannotOpen(path, messages::reasonOf(SQLITE_NOMEM, 0));
-        return outcome;
-    }
-    impl->schema = std::move(*schema);
-    if (!impl->rows.prepare(raw, !impl->readOnly)) {
-        outcome.message =
-            messages::damaged(path, "в нем нет таблиц проекта или они устроены иначе");
-        return outcome;
-    }
-    outcome.message = impl->readOnlyMessage;
     outcome.file.reset(new ProjectFile(std::move(impl)));
     return outcome;
 }
@@ -397,6 +442,7 @@ bool ProjectFile::isAt(const std::string& path) const {
 }
 
 SaveRefusal ProjectFile::lastSaveRefusal() const { return impl_->refusal; }
+const std::string& ProjectFile::lastSaveNote() const { return impl_->saveNote; }
 
 namespace {
 
@@ -431,21 +477,44 @@ std::optional<std::string> sourceFieldsFault(const std::string& path, const Sour
 
 }  // namespace
 
-std::optional<Project> ProjectFile::load(std::string& message) const {
+template <typename Rows>
+bool ProjectFile::read(Rows rows, std::int64_t& data, std::string& message) const {
     sqlite3* db = impl_->db.get();
     impl_->guard.start();
     // One read transaction: the sources and the uses come from the same save, and from the
-    // schema checked in it (another program may have put another file in place since the open).
+    // schema checked in it (another program may have put another file in place since the open,
+    // or brought this one up to date).
     int rc = sqlite::execute(db, "BEGIN");
+    int version = 0;
     bool ours = false;
-    std::int64_t data = 0;
-    if (rc == SQLITE_OK) rc = schemaIs(db, impl_->schema, ours);
+    if (rc == SQLITE_OK) rc = layoutOf(db, impl_->schemas, version, ours);
     if (rc == SQLITE_OK && ours) rc = dataVersion(db, data);
-    Project project;
-    RowsOutcome read = rc == SQLITE_OK && ours ? impl_->rows.load(project) : RowsOutcome{rc, false};
+    std::optional<UpgradedCopy> copy;
+    sqlite3* failed = db;  // the connection whose error a failure is
+    if (rc == SQLITE_OK && ours && version < kSchemaVersion) {
+        copy.emplace();
+        rc = copy->make(db);
+        failed = copy->db ? copy->db.get() : db;
+    } else if (rc == SQLITE_OK && ours && !impl_->rowsReady) {
+        impl_->rowsReady = impl_->rows.prepare(db, !impl_->readOnly);
+        if (!impl_->rowsReady) rc = SQLITE_CORRUPT;
+    }
+    RowsOutcome outcome{rc, false};
+    // The copy is read after the file's transaction: it holds the file no longer than the copy.
+    if (rc == SQLITE_OK && ours && !copy) outcome = rows(impl_->rows, impl_->guard);
     if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
-    message = readProblem(impl_->path, db, read, ours);
-    if (!message.empty()) return std::nullopt;
+    if (rc == SQLITE_OK && ours && copy) outcome = rows(copy->rows, copy->guard);
+    message = readProblem(impl_->path, failed, outcome, ours);
+    if (!message.empty()) return false;
+    return true;
+}
+
+std::optional<Project> ProjectFile::load(std::string& message) const {
+    Project project;
+    std::int64_t data = 0;
+    if (!read([&project](ProjectRows& rows, ConnectionGuard&) { return rows.load(project); }, data,
+              message))
+        return std::nullopt;
     for (const Source& source : project.sources)
         if (std::optional<std::string> wrong = sourceFieldsFault(impl_->path, source)) {
             message = std::move(*wrong);
@@ -463,32 +532,29 @@ std::optional<Project> ProjectFile::load(std::string& message) const {
 
 bool ProjectFile::readEach(const std::function<void(const Plant&)>& plant,
                            const std::function<bool(Source&)>& each, std::string& message) const {
-    sqlite3* db = impl_->db.get();
-    impl_->guard.start();
-    int rc = sqlite::execute(db, "BEGIN");
-    bool ours = false;
-    if (rc == SQLITE_OK) rc = schemaIs(db, impl_->schema, ours);
     std::string fault;
-    const auto checked = [&](Source& source) {
-        for (std::size_t use = 0; use < source.uses.size(); ++use)
-            if (const std::optional<std::string> wrong = snapshotFault(source.uses[use].material)) {
-                fault = messages::badMaterial(impl_->path, placeOf(source, use), *wrong);
+    const auto sources = [&](ProjectRows& rows, ConnectionGuard& guard) {
+        const auto checked = [&](Source& source) {
+            for (std::size_t use = 0; use < source.uses.size(); ++use)
+                if (const std::optional<std::string> wrong =
+                        snapshotFault(source.uses[use].material)) {
+                    fault = messages::badMaterial(impl_->path, placeOf(source, use), *wrong);
+                    return false;
+                }
+            if (std::optional<std::string> wrong = sourceFieldsFault(impl_->path, source)) {
+                fault = std::move(*wrong);
                 return false;
             }
-        if (std::optional<std::string> wrong = sourceFieldsFault(impl_->path, source)) {
-            fault = std::move(*wrong);
-            return false;
-        }
-        const bool more = each(source);
-        // The time the caller takes with a source is its own: the limit holds for reading each.
-        impl_->guard.start();
-        return more;
+            const bool more = each(source);
+            // The time the caller takes with a source is its own: the limit holds for reading
+            // each.
+            guard.start();
+            return more;
+        };
+        return rows.readEach(plant, checked);
     };
-    const RowsOutcome read =
-        rc == SQLITE_OK && ours ? impl_->rows.readEach(plant, checked) : RowsOutcome{rc, false};
-    if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "COMMIT");
-    message = readProblem(impl_->path, db, read, ours);
-    if (!message.empty()) return false;
+    std::int64_t data = 0;
+    if (!read(sources, data, message)) return false;
     if (!fault.empty()) {
         message = std::move(fault);
         return false;
@@ -499,6 +565,7 @@ bool ProjectFile::readEach(const std::function<void(const Plant&)>& plant,
 template <typename Rows>
 bool ProjectFile::write(Rows rows, std::string& message) {
     impl_->refusal = SaveRefusal::Other;
+    impl_->saveNote.clear();
     if (impl_->readOnly) {
         message = messages::saveReadOnly(impl_->path, impl_->readOnlyMessage);
         return false;
@@ -526,17 +593,32 @@ bool ProjectFile::write(Rows rows, std::string& message) {
     impl_->guard.start();
     std::int64_t data = 0;
     bool ours = false;
+    int version = 0;
     int rc = sqlite::execute(db, "BEGIN IMMEDIATE");
     // Under the write lock: nothing can change the file between this look and the commit.
     if (rc == SQLITE_OK) rc = dataVersion(db, data);
     const bool changed = rc == SQLITE_OK && data != impl_->dataVersion;
-    if (rc == SQLITE_OK && !changed) rc = schemaIs(db, impl_->schema, ours);
+    if (rc == SQLITE_OK && !changed) rc = layoutOf(db, impl_->schemas, version, ours);
+    // A file of an earlier version is brought up to date in the transaction of the change: a
+    // change that cannot be saved leaves it as it was, of its version.
+    const int from = version;
+    const bool upgrading = rc == SQLITE_OK && !changed && ours && version < kSchemaVersion;
+    if (upgrading) {
+        rc = migrateWithin(db, projectMigrations());
+        if (rc == SQLITE_OK) rc = layoutOf(db, impl_->schemas, version, ours);
+    }
+    if (rc == SQLITE_OK && !changed && ours && (upgrading || !impl_->rowsReady)) {
+        impl_->rowsReady = impl_->rows.prepare(db, true);
+        if (!impl_->rowsReady) rc = SQLITE_CORRUPT;
+    }
     if (rc == SQLITE_OK && !changed && ours) rc = rows(impl_->rows);
-    const bool noIds = (rc & 0xff) == SQLITE_FULL && impl_->rows.idsExhausted();
+    const bool noIds = (rc & 0xff) == SQLITE_FULL && impl_->rowsReady && impl_->rows.idsExhausted();
     if (rc == SQLITE_OK && !changed && ours) rc = sqlite::execute(db, "COMMIT");
     if (rc != SQLITE_OK || changed || !ours) {
         const int error = sqlite3_system_errno(db);
         if (!sqlite3_get_autocommit(db)) sqlite::execute(db, "ROLLBACK");
+        // Its statements were of the layout rolled back.
+        if (upgrading) impl_->rowsReady = false;
         if (changed) {
             impl_->refusal = SaveRefusal::Changed;
             message = messages::changedSinceRead(impl_->path);
@@ -553,6 +635,7 @@ bool ProjectFile::write(Rows rows, std::string& message) {
         return false;
     }
     impl_->refusal = SaveRefusal::None;
+    impl_->saveNote = upgrading ? messages::upgradedAtSave(impl_->path, from, version) : "";
     return true;
 }
 

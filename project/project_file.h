@@ -4,11 +4,15 @@
 // The project file (.tarvesko): an SQLite database with a schema version. Every save is one
 // transaction, so a kill at any moment leaves either the old or the new contents. One program at
 // a time may change a file: a second one opens it read-only and is told so. A damaged file, or
-// one of a newer version of the program, is refused and never written. A zero-byte file counts
+// one of a newer version of the program, is refused and never written. One of an earlier version
+// is read as this version reads it and is written only by a save of a change, which brings it up
+// to date in the same transaction: opening, reading and computing it leave it byte for byte as it
+// was, and a write-protected one is read all the same. A zero-byte file counts
 // as damaged: this program never leaves one (a new project is written under another name and
 // renamed into place), so it is what a failed copy or a crash left of a project, and showing it
 // as an empty project would hide the loss.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,8 +44,8 @@ enum class SaveRefusal {
 struct OpenOutcome {
     std::unique_ptr<ProjectFile> file;  // null when it could not be opened
     // In Russian, naming the path: why it could not be opened, or, with a file, why it is
-    // read-only (another program has it open for changes, or the file is write-protected).
-    // Empty otherwise.
+    // read-only (another program has it open for changes, or the file is write-protected), and
+    // that it is of an earlier version. Empty otherwise.
     std::string message;
 };
 
@@ -87,9 +91,16 @@ class ProjectFile {
     bool saveChange(const Project& before, const ProjectChange& change, ChangeIds& ids,
                     std::string& message);
     SaveRefusal lastSaveRefusal() const;
+    // What the last save did beyond the change, in Russian naming the path: that it brought a
+    // file of an earlier version up to date (see openProjectFile). Empty otherwise.
+    const std::string& lastSaveNote() const;
 
   private:
     struct Impl;
+    // Runs `rows` (given the rows and the guard of the connection they are read on) in one read
+    // transaction with every check of a read around it; the data version read in `data`.
+    template <typename Rows>
+    bool read(Rows rows, std::int64_t& data, std::string& message) const;
     // Runs `rows` inside a write transaction with every check of a save around it.
     template <typename Rows>
     bool write(Rows rows, std::string& message);

@@ -148,16 +148,26 @@ std::string interruptedReadOnly(std::string_view path) {
                  kLeftAsIs});
 }
 
-std::string olderReadOnly(std::string_view path, std::string_view readOnlyMessage) {
-    return text({"Файл проекта ", path,
-                 " записан прежней версией программы, и его нужно обновить, но сейчас его "
-                 "изменять нельзя. ",
-                 readOnlyMessage, " ", kLeftAsIs});
+std::string olderReadAsIs(std::string_view path, int fileVersion, int knownVersion) {
+    return text({"Файл проекта ", path, " записан прежней версией программы (версия файла ",
+                 std::to_string(fileVersion), ", эта программа пишет версию ",
+                 std::to_string(knownVersion),
+                 "). Он прочитан без обновления и не изменен; обновлен он будет при первом "
+                 "сохранении изменения в нем, и тогда прежняя версия программы его уже не "
+                 "откроет."});
 }
 
-std::string cannotUpdate(std::string_view path, std::string_view reason) {
-    return text({"Не удалось обновить файл проекта ", path,
-                 ", записанный прежней версией программы (", reason, "). Файл остался прежним."});
+std::string olderReadOnly(std::string_view path, int fileVersion,
+                          std::string_view readOnlyMessage) {
+    return text({"Файл проекта ", path, " записан прежней версией программы (версия файла ",
+                 std::to_string(fileVersion), ") и прочитан без обновления. ", readOnlyMessage});
+}
+
+std::string upgradedAtSave(std::string_view path, int fileVersion, int knownVersion) {
+    return text({"Файл проекта ", path, ", записанный прежней версией программы (версия файла ",
+                 std::to_string(fileVersion), "), при сохранении изменения обновлен до версии ",
+                 std::to_string(knownVersion),
+                 "; прежняя версия программы его больше не откроет."});
 }
 
 std::string busy(std::string_view path) {

@@ -27,8 +27,12 @@ std::string notOurs(std::string_view path);
 std::string newer(std::string_view path, int fileVersion, int knownVersion);
 std::string damaged(std::string_view path, std::string_view detail);
 std::string interruptedReadOnly(std::string_view path);
-std::string olderReadOnly(std::string_view path, std::string_view readOnlyMessage);
-std::string cannotUpdate(std::string_view path, std::string_view reason);
+// A file of an earlier version, read as this version reads it and left as it is until a change
+// is saved in it; read-only, it stays so.
+std::string olderReadAsIs(std::string_view path, int fileVersion, int knownVersion);
+std::string olderReadOnly(std::string_view path, int fileVersion, std::string_view readOnlyMessage);
+// A save that brought such a file up to date with the change.
+std::string upgradedAtSave(std::string_view path, int fileVersion, int knownVersion);
 std::string busy(std::string_view path);
 // The schema is not the one this program writes: another program added to it or changed it.
 std::string foreignSchema(std::string_view path);

@@ -148,9 +148,16 @@ std::span<const std::string_view> projectMigrations() { return kSteps; }
 
 int migrateSchema(sqlite3* db, std::span<const std::string_view> steps) {
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc == SQLITE_OK) rc = migrateWithin(db, steps);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+int migrateWithin(sqlite3* db, std::span<const std::string_view> steps) {
     int version = 0;
-    rc = userVersion(db, version);
+    int rc = userVersion(db, version);
     if (rc == SQLITE_OK && (version < 0 || static_cast<std::size_t>(version) > steps.size()))
         rc = SQLITE_MISMATCH;
     for (std::size_t step = static_cast<std::size_t>(version);
@@ -159,9 +166,6 @@ int migrateSchema(sqlite3* db, std::span<const std::string_view> steps) {
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(steps.size())).c_str(),
                           nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 

@@ -31,6 +31,9 @@ inline constexpr int kSchemaVersion = 2;
 // Brings the file to the last version of `steps` in one transaction, version number included:
 // either every step is done or the file stays as it was. SQLITE_OK or SQLite's error code.
 int migrateSchema(sqlite3* db, std::span<const std::string_view> steps);
+// The same inside a write transaction of the caller's, which is to roll it back on a failure:
+// an older file is brought up to date in the transaction of its first save, with the save.
+int migrateWithin(sqlite3* db, std::span<const std::string_view> steps);
 
 // The columns of the uses table that hold the contents, in kVolatileSubstances order: the
 // catalogue file's column names, which stay put when the table of substances is reordered.

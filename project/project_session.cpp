@@ -44,6 +44,7 @@ bool ProjectSession::readOnly() const { return file_->readOnly(); }
 bool ProjectSession::isAt(const std::string& path) const { return file_->isAt(path); }
 
 project::SaveRefusal ProjectSession::lastRefusal() const { return file_->lastSaveRefusal(); }
+const std::string& ProjectSession::lastSaveNote() const { return file_->lastSaveNote(); }
 
 void ProjectSession::setOutcome(std::size_t source, project::SourceOutcome outcome) {
     outcomes_[source] = std::move(outcome);

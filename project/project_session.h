@@ -35,6 +35,9 @@ class ProjectSession {
     // its place, since it was read (reading it again then shows what the file holds), the file
     // is gone, or anything else. The message of such a change names what was not saved.
     project::SaveRefusal lastRefusal() const;
+    // What the last save did beyond the change: that it brought a file of an earlier version up
+    // to date (project::ProjectFile::lastSaveNote). Empty otherwise.
+    const std::string& lastSaveNote() const;
 
     // Runs the file's write of a change: `write` is to be run once, on any thread, and done
     // when this returns. Meanwhile the project may be read but not changed: the window runs the

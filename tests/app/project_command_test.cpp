@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // tarvesko-calc --project: the files it writes are those of the library's functions, uses
 // imported from CSV all or nothing, report names that collide, a project another program holds,
-// a project file that is missing or damaged, or that another program changed.
+// a project file that is missing or damaged, or that another program changed, or one of an earlier
+// version.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +19,13 @@
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "project/project_run.h"
+#include "project/project_schema.h"
 #include "project/source_report.h"
 #include "report/windows1251.h"
+#include "tests/project/project_samples.h"
 #include "tests/support/foreign_schemas.h"
 #include "tests/support/package_reader.h"
+#include "tests/support/private_mounts.h"
 #include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
@@ -638,6 +643,103 @@ TEST_F(ProjectCommand, SetsThePlantsFields) {
     EXPECT_EQ(run({"--project", projectPath_, "--plant-name", "Другое"}), kExitProjectBusy);
     holder.release();
     EXPECT_EQ(readFile(projectPath_), before);
+}
+
+// Each file of a folder with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = readFile(entry.path().string());
+    return files;
+}
+
+// A file of the first version, as that version wrote it; `upgraded`: brought up to date as the
+// command's open once did, by the steps themselves.
+void writeVersion1(const std::string& path, bool upgraded) {
+    testsupport::runSql(path, testsupport::version1Sql());
+    if (!upgraded) return;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(project::migrateSchema(db, project::projectMigrations()), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A plain run reads a file of an earlier version and writes nothing into it; the files are those
+// the file brought up to date gives. Only a change saved brings it up to date, and says so.
+TEST_F(ProjectCommand, AFileOfAnEarlierVersionIsComputedAsItIsAndUpdatedByAChangeAlone) {
+    const std::string reference = (folder_ / "обновленный.tarvesko").string();
+    const fs::path referenceOutput = folder_ / "отчеты-обновленного";
+    writeVersion1(projectPath_, false);
+    writeVersion1(reference, true);
+    const std::string bytes = readFile(projectPath_);
+
+    ASSERT_EQ(run({"--project", reference, "--output-dir", referenceOutput.string()}), kExitReport)
+        << out_.str() << err_.str();
+    EXPECT_EQ(outLines().front().rfind("source: ", 0), 0u) << "nothing to tell of it";
+    ASSERT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}), kExitReport)
+        << out_.str() << err_.str();
+    const Lines lines = outLines();
+    EXPECT_EQ(lines.front(), "message: Файл проекта " + projectPath_ +
+                                 " записан прежней версией программы (версия файла 1, эта "
+                                 "программа пишет версию 2). Он прочитан без обновления и не "
+                                 "изменен; обновлен он будет при первом сохранении изменения в "
+                                 "нем, и тогда прежняя версия программы его уже не откроет.");
+    EXPECT_EQ(lines.back(), "outcome: report");
+    EXPECT_EQ(readFile(projectPath_), bytes);
+    EXPECT_EQ(filesOf(outputDir_), filesOf(referenceOutput));
+    EXPECT_TRUE(fs::exists(outputDir_ / "source-6001.htm"));
+
+    EXPECT_EQ(run({"--project", projectPath_, "--performer", "Иванов И. И."}), kExitReport)
+        << out_.str() << err_.str();
+    ASSERT_EQ(outLines().size(), 3u) << out_.str();
+    EXPECT_EQ(outLines()[0], lines.front());
+    EXPECT_EQ(outLines()[1], "message: Файл проекта " + projectPath_ +
+                                 ", записанный прежней версией программы (версия файла 1), при "
+                                 "сохранении изменения обновлен до версии 2; прежняя версия "
+                                 "программы его больше не откроет.");
+    EXPECT_EQ(outLines()[2], "outcome: saved");
+    EXPECT_EQ(run({"--project", reference, "--performer", "Иванов И. И."}), kExitReport);
+    EXPECT_EQ(outLines(), Lines{"outcome: saved"});
+    const std::string upgraded = readFile(projectPath_);
+    EXPECT_NE(upgraded, bytes);
+    Project read = load();
+    EXPECT_EQ(read.plant.performer, "Иванов И. И.");
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}), kExitReport);
+    EXPECT_EQ(outLines().front().rfind("source: ", 0), 0u) << "of this version now";
+    EXPECT_EQ(readFile(projectPath_), upgraded);
+}
+
+// Root's permissions would not keep a file from being written: a read-only tmpfs does.
+TEST_F(ProjectCommand, AWriteProtectedFileOfAnEarlierVersionIsComputed) {
+    if (const std::string why = testsupport::enterPrivateMounts(); !why.empty())
+        GTEST_SKIP() << "no private mount namespace here, so no tmpfs of our own: " << why;
+    const fs::path disk = folder_ / "диск";
+    fs::create_directory(disk);
+    ASSERT_EQ(testsupport::mountTmpfs(disk, "size=1m"), "");
+    const std::string path = (disk / "завод.tarvesko").string();
+    writeVersion1(path, false);
+    ASSERT_EQ(testsupport::remountReadOnly(disk), "");
+    const std::string bytes = readFile(path);
+
+    ASSERT_EQ(run({"--project", path, "--output-dir", outputDir_.string()}), kExitReport)
+        << out_.str() << err_.str();
+    const Lines lines = outLines();
+    EXPECT_EQ(lines.front(), "message: Файл проекта " + path +
+                                 " записан прежней версией программы (версия файла 1) и прочитан "
+                                 "без обновления. Файл проекта " +
+                                 path +
+                                 " защищен от записи, поэтому он открыт только для чтения: "
+                                 "изменения в нем сохранить нельзя.");
+    EXPECT_EQ(lines.back(), "outcome: report");
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_TRUE(fs::exists(outputDir_ / "source-6002.htm"));
+    EXPECT_TRUE(fs::exists(outputDir_ / "summary.csv"));
+
+    // A change is refused as for any file that cannot be written.
+    EXPECT_EQ(run({"--project", path, "--plant-name", "Другое"}), kExitProjectBusy);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("защищен от записи"), std::string::npos) << err_.str();
+    EXPECT_EQ(readFile(path), bytes);
 }
 
 TEST_F(ProjectCommand, UsageErrors) {

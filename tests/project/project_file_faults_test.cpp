@@ -11,6 +11,7 @@
 #include "project/project_file.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/private_mounts.h"
+#include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tarvesko::project {
@@ -66,6 +67,40 @@ TEST_F(ProjectFileFaults, AWriteProtectedFileIsReadAndNeverWritten) {
     EXPECT_FALSE(opened.file->save(other, message));
     EXPECT_NE(message.find(path_), std::string::npos) << message;
     EXPECT_EQ(other.sources[0].id, 0);
+    EXPECT_EQ(readFile(path_), bytes);
+}
+
+// One of the first version as well: it is read as this version reads it, with nothing to update.
+TEST_F(ProjectFileFaults, AWriteProtectedFileOfAnEarlierVersionIsReadAndNeverWritten) {
+    testsupport::runSql(path_, testsupport::version1Sql());
+    ASSERT_EQ(testsupport::remountReadOnly(disk_), "");
+    const std::string bytes = readFile(path_);
+
+    const OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
+    ASSERT_TRUE(opened.file) << opened.message;
+    EXPECT_TRUE(opened.file->readOnly());
+    EXPECT_EQ(opened.message, "Файл проекта " + path_ +
+                                  " записан прежней версией программы (версия файла 1) и "
+                                  "прочитан без обновления. Файл проекта " +
+                                  path_ +
+                                  " защищен от записи, поэтому он открыт только для чтения: "
+                                  "изменения в нем сохранить нельзя.");
+    std::string message;
+    const std::optional<Project> read = opened.file->load(message);
+    ASSERT_TRUE(read) << message;
+    EXPECT_EQ(differenceOf(testsupport::version1Project(), *read, true), "");
+    std::size_t streamed = 0;
+    EXPECT_TRUE(opened.file->readEach([](const Plant&) {}, [&](Source&) { return ++streamed > 0; },
+                                      message))
+        << message;
+    EXPECT_EQ(streamed, 2u);
+
+    Project changed = *read;
+    changed.plant.name = "Другое";
+    EXPECT_FALSE(opened.file->save(changed, message));
+    EXPECT_EQ(message, "Проект не сохранен в файл " + path_ + ". Файл проекта " + path_ +
+                           " защищен от записи, поэтому он открыт только для чтения: изменения "
+                           "в нем сохранить нельзя.");
     EXPECT_EQ(readFile(path_), bytes);
 }
 

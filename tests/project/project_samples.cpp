@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "calc/method_table.h"
+#include "project/project_schema.h"
 
 namespace tarvesko::testsupport {
 
@@ -249,6 +250,73 @@ Project oddProject() {
     last.parameters.diameter = 0.5;
     last.cleaning = GasCleaning{"ПУ-1", 0, 0, 100};
     last.uses.push_back(sampleUse(9, 9));
+    return project;
+}
+
+std::string version1Sql() {
+    std::string contents;
+    for (std::string_view column : project::kContentColumns) (contents += ", ") += column;
+    std::string values, zeros;
+    for (std::size_t i = 0; i < project::kContentColumns.size(); ++i) {
+        values += ", " + std::to_string(i + 1) + ".25";
+        zeros += ", 0";
+    }
+    const std::string useColumns =
+        "id, source, position, brand, method, annual_mass, painting_hours, painting_minutes, "
+        "working_days, drying_hours, drying_minutes, split, material_brand, material_kind, "
+        "volatile_share" +
+        contents + ", has_reference_data, origin, user_source";
+    return "PRAGMA application_id = " + std::to_string(project::kApplicationId) + ";" +
+           std::string(project::projectMigrations()[0]) +
+           "UPDATE plant SET name = 'ОАО «Завод»', notes = 'Инвентаризация 2024';"
+           "INSERT INTO sources (id, position, number, name, workshop, simultaneous, notes) "
+           "VALUES (7, 1, '6002', 'Камера 2', 'Цех 1', 0, ''), "
+           "(3, 0, '6001', 'Камера 1', 'Цех 2', 1, 'Вытяжка');"
+           "INSERT INTO uses (" +
+           useColumns +
+           ") VALUES (11, 3, 0, 'ПФ-115', 'Пневматический', '470.5', '4', '30', '250', '24', "
+           "'0', 1, 'ПФ-115', 'enamel', 45.5" +
+           values +
+           ", 1, 'user', 'Паспорт качества'), "
+           "(12, 7, 0, 'Марка', 'Пневматический', '1', '2', '3', '4', '5', '6', 0, 'Марка', "
+           "'none', 0" +
+           zeros +
+           ", 0, 'no-data', '');"
+           "PRAGMA user_version = 1;";
+}
+
+Project version1Project() {
+    Project project;
+    project.plant.name = "ОАО «Завод»";
+    project.plant.notes = "Инвентаризация 2024";
+    Source& first = project.sources.emplace_back();
+    first.id = 3;
+    first.number = "6001";
+    first.name = "Камера 1";
+    first.workshop = "Цех 2";
+    first.simultaneous = true;
+    first.notes = "Вытяжка";
+    MaterialUse& use = first.uses.emplace_back();
+    use.id = 11;
+    use.input = {"ПФ-115", "Пневматический", "470.5", "4", "30", "250", "", "24", "0", true};
+    use.material.brand = "ПФ-115";
+    use.material.kind = MaterialKind::Enamel;
+    use.material.volatileShare = 45.5;
+    for (std::size_t i = 0; i < use.material.content.size(); ++i)
+        use.material.content[i] = static_cast<double>(i + 1) + 0.25;
+    use.material.hasReferenceData = true;
+    use.material.origin = MaterialOrigin::User;
+    use.material.userSource = "Паспорт качества";
+    Source& second = project.sources.emplace_back();
+    second.id = 7;
+    second.number = "6002";
+    second.name = "Камера 2";
+    second.workshop = "Цех 1";
+    MaterialUse& other = second.uses.emplace_back();
+    other.id = 12;
+    other.input = {"Марка", "Пневматический", "1", "2", "3", "4", "", "5", "6", false};
+    other.material.brand = "Марка";
+    other.material.origin = MaterialOrigin::NoData;
     return project;
 }
 

@@ -19,6 +19,12 @@ project::Project sampleProject(int sources, int usesPerSource, int variant);
 // subnormal, 0.1 + 0.2, 1/3), every kind and origin, an empty source and empty texts.
 project::Project oddProject();
 
+// A project file of the first version as that version wrote it: every column of its tables
+// filled, by the first step's own SQL (to be run on an empty file), and what this version reads
+// of it: nothing of the later values.
+std::string version1Sql();
+project::Project version1Project();
+
 // Empty when the two are equal field by field (doubles by their bits, ids only when asked),
 // otherwise where they first differ.
 std::string differenceOf(const project::Project& expected, const project::Project& actual,

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A project file of the first version, as that version wrote it, brought to this one.
+// A project file of the first version, as that version wrote it: read as it is, and brought to
+// this version by the first save of a change.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <array>
+#include <functional>
 #include <span>
 
 #include "project/project_file.h"
@@ -20,75 +22,8 @@ using testsupport::differenceOf;
 using testsupport::readFile;
 using testsupport::runSql;
 using testsupport::ScratchFolder;
-
-// Every column of every table of version 1 filled, by the first step's own SQL.
-std::string version1Sql() {
-    std::string contents;
-    for (std::string_view column : kContentColumns) (contents += ", ") += column;
-    std::string values, zeros;
-    for (std::size_t i = 0; i < kContentColumns.size(); ++i) {
-        values += ", " + std::to_string(i + 1) + ".25";
-        zeros += ", 0";
-    }
-    const std::string useColumns =
-        "id, source, position, brand, method, annual_mass, painting_hours, painting_minutes, "
-        "working_days, drying_hours, drying_minutes, split, material_brand, material_kind, "
-        "volatile_share" +
-        contents + ", has_reference_data, origin, user_source";
-    return "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
-           std::string(projectMigrations()[0]) +
-           "UPDATE plant SET name = 'ОАО «Завод»', notes = 'Инвентаризация 2024';"
-           "INSERT INTO sources (id, position, number, name, workshop, simultaneous, notes) "
-           "VALUES (7, 1, '6002', 'Камера 2', 'Цех 1', 0, ''), "
-           "(3, 0, '6001', 'Камера 1', 'Цех 2', 1, 'Вытяжка');"
-           "INSERT INTO uses (" +
-           useColumns +
-           ") VALUES (11, 3, 0, 'ПФ-115', 'Пневматический', '470.5', '4', '30', '250', '24', "
-           "'0', 1, 'ПФ-115', 'enamel', 45.5" +
-           values +
-           ", 1, 'user', 'Паспорт качества'), "
-           "(12, 7, 0, 'Марка', 'Пневматический', '1', '2', '3', '4', '5', '6', 0, 'Марка', "
-           "'none', 0" +
-           zeros +
-           ", 0, 'no-data', '');"
-           "PRAGMA user_version = 1;";
-}
-
-// What the first version's file holds, as this version reads it: nothing of the new values.
-Project version1Project() {
-    Project project;
-    project.plant.name = "ОАО «Завод»";
-    project.plant.notes = "Инвентаризация 2024";
-    Source& first = project.sources.emplace_back();
-    first.id = 3;
-    first.number = "6001";
-    first.name = "Камера 1";
-    first.workshop = "Цех 2";
-    first.simultaneous = true;
-    first.notes = "Вытяжка";
-    MaterialUse& use = first.uses.emplace_back();
-    use.id = 11;
-    use.input = {"ПФ-115", "Пневматический", "470.5", "4", "30", "250", "", "24", "0", true};
-    use.material.brand = "ПФ-115";
-    use.material.kind = MaterialKind::Enamel;
-    use.material.volatileShare = 45.5;
-    for (std::size_t i = 0; i < use.material.content.size(); ++i)
-        use.material.content[i] = static_cast<double>(i + 1) + 0.25;
-    use.material.hasReferenceData = true;
-    use.material.origin = MaterialOrigin::User;
-    use.material.userSource = "Паспорт качества";
-    Source& second = project.sources.emplace_back();
-    second.id = 7;
-    second.number = "6002";
-    second.name = "Камера 2";
-    second.workshop = "Цех 1";
-    MaterialUse& other = second.uses.emplace_back();
-    other.id = 12;
-    other.input = {"Марка", "Пневматический", "1", "2", "3", "4", "", "5", "6", false};
-    other.material.brand = "Марка";
-    other.material.origin = MaterialOrigin::NoData;
-    return project;
-}
+using testsupport::version1Project;
+using testsupport::version1Sql;
 
 std::int64_t userVersionOf(const std::string& path) {
     sqlite3* db = nullptr;
@@ -111,48 +46,232 @@ Schema schemaOf(const std::string& path) {
     return schema;
 }
 
-TEST(ProjectUpgrade, AFileOfTheFirstVersionKeepsEveryValueAndTakesTheNewOnes) {
-    ScratchFolder scratch;
-    const std::string path = (scratch.path() / "old.tarvesko").string();
-    runSql(path, version1Sql());
-    ASSERT_EQ(userVersionOf(path), 1);
-    // Sanity of the fixture: the uses' values as the first version read them.
+// Every row of the file with the type of each value, the schema and the version: two files with
+// the same dump hold the same project the same way.
+std::string dumpOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string dump;
+    for (const char* table : {"plant", "sources", "uses", "sqlite_sequence"}) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT * FROM " + std::string(table) + " ORDER BY 1").c_str(), -1,
+                           &statement, nullptr);
+        dump += std::string(table) + ":\n";
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
+                dump += std::string(sqlite3_column_name(statement, c)) + "=" +
+                        std::to_string(sqlite3_column_type(statement, c)) + ":" +
+                        (text ? reinterpret_cast<const char*>(text) : "") + " ";
+            }
+            dump += "\n";
+        }
+        sqlite3_finalize(statement);
+    }
+    Schema schema;
+    readSchema(db, schema);
+    for (const SchemaObject& object : schema.objects) dump += object.sql + "\n";
+    sqlite3_close(db);
+    return dump + "user_version " + std::to_string(userVersionOf(path));
+}
+
+class ProjectUpgrade : public ::testing::Test {
+  protected:
+    void SetUp() override { runSql(path_, version1Sql()); }
+
+    ScratchFolder scratch_;
+    const std::string path_ = (scratch_.path() / "old.tarvesko").string();
+};
+
+TEST_F(ProjectUpgrade, AFileOfTheFirstVersionIsReadAsItIsAndLeftByteForByte) {
+    ASSERT_EQ(userVersionOf(path_), 1);
+    const std::string bytes = readFile(path_);
     const Project expected = version1Project();
     ASSERT_EQ(expected.sources[0].uses[0].input.paintingMinutes, "30");
     {
-        OpenOutcome opened = openProjectFile(path, OpenIntent::OpenExisting);
+        const OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
         ASSERT_TRUE(opened.file) << opened.message;
-        EXPECT_EQ(opened.message, "");
-        EXPECT_EQ(userVersionOf(path), kSchemaVersion);
+        EXPECT_FALSE(opened.file->readOnly());
+        EXPECT_NE(opened.message.find(path_), std::string::npos) << opened.message;
+        EXPECT_NE(opened.message.find("прежней версией программы (версия файла 1"),
+                  std::string::npos)
+            << opened.message;
         std::string message;
-        std::optional<Project> read = opened.file->load(message);
+        const std::optional<Project> read = opened.file->load(message);
         ASSERT_TRUE(read) << message;
         EXPECT_EQ(differenceOf(expected, *read, true), "");
+        Project streamed;
+        ASSERT_TRUE(opened.file->readEach([&](const Plant& plant) { streamed.plant = plant; },
+                                          [&](Source& source) {
+                                              streamed.sources.push_back(source);
+                                              return true;
+                                          },
+                                          message))
+            << message;
+        EXPECT_EQ(differenceOf(expected, streamed, true), "");
+        EXPECT_EQ(readFile(path_), bytes) << "while it is open";
 
-        // The new values are stored beside the old ones.
-        Project changed = *read;
-        changed.plant.address = "г. Тула";
-        changed.plant.performer = "Иванов И. И.";
-        changed.sources[1].parameters.kind = SourceKind::Organised;
-        changed.sources[1].parameters.height = 12.5;
-        changed.sources[1].parameters.diameter = 0.4;
-        changed.sources[1].cleaning = GasCleaning{"Гидрофильтр", 90, 0, 80};
-        changed.sources[0].uses[0].workshop = "Цех 2";
-        changed.sources[0].uses[0].section = "Участок окраски";
-        ASSERT_TRUE(opened.file->save(changed, message)) << message;
-        read = opened.file->load(message);
-        ASSERT_TRUE(read) << message;
-        EXPECT_EQ(differenceOf(changed, *read, true), "");
+        // A second program gets it read-only, reads it all the same, and saves nothing.
+        const OpenOutcome second = openProjectFile(path_, OpenIntent::OpenExisting);
+        ASSERT_TRUE(second.file) << second.message;
+        EXPECT_TRUE(second.file->readOnly());
+        EXPECT_NE(second.message.find("прежней версией программы"), std::string::npos);
+        EXPECT_NE(second.message.find("уже открыт для изменения"), std::string::npos)
+            << second.message;
+        const std::optional<Project> again = second.file->load(message);
+        ASSERT_TRUE(again) << message;
+        EXPECT_EQ(differenceOf(expected, *again, true), "");
+        Project changed = *again;
+        changed.plant.name = "Другое";
+        EXPECT_FALSE(second.file->save(changed, message));
+        EXPECT_EQ(message.rfind("Проект не сохранен в файл " + path_, 0), 0u) << message;
     }
-    const std::string fresh = (scratch.path() / "new.tarvesko").string();
-    ASSERT_TRUE(openProjectFile(fresh, OpenIntent::CreateIfMissing).file);
-    EXPECT_EQ(schemaOf(path), schemaOf(fresh)) << "the upgraded file is laid out as a new one";
+    EXPECT_EQ(readFile(path_), bytes);
+    EXPECT_EQ(userVersionOf(path_), 1);
 }
 
-TEST(ProjectUpgrade, IsOneTransactionThatAFailureAfterItUndoesWhole) {
-    ScratchFolder scratch;
-    const std::string path = (scratch.path() / "old.tarvesko").string();
-    runSql(path, version1Sql());
+TEST_F(ProjectUpgrade, AFileOfTheFirstVersionThatBreaksTheRulesIsRefusedAndLeftAsItWas) {
+    runSql(path_, "UPDATE uses SET volatile_share = 150 WHERE id = 11");
+    const std::string bytes = readFile(path_);
+    {
+        const OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
+        ASSERT_TRUE(opened.file) << opened.message;
+        std::string message;
+        EXPECT_FALSE(opened.file->load(message));
+        EXPECT_NE(message.find("поврежден: у материала «ПФ-115»"), std::string::npos) << message;
+        EXPECT_NE(message.find("Файл оставлен как есть"), std::string::npos) << message;
+        EXPECT_FALSE(
+            opened.file->readEach([](const Plant&) {}, [](Source&) { return true; }, message));
+        EXPECT_NE(message.find("поврежден: у материала «ПФ-115»"), std::string::npos) << message;
+    }
+    EXPECT_EQ(readFile(path_), bytes);
+}
+
+// The first save brings the file up to date with the change, in one transaction; what it then
+// holds is row for row what the open used to make of it (the steps run on the file as it was)
+// with the same save after.
+TEST_F(ProjectUpgrade, TheFirstSaveBringsItUpToDateAsTheOpenOnceDid) {
+    const std::string original = readFile(path_);
+    const std::string reference = (scratch_.path() / "reference.tarvesko").string();
+    const struct {
+        const char* what;
+        std::function<bool(ProjectFile&, const Project&, std::string&)> save;
+    } saves[] = {
+        {"a whole save with the new values",
+         [](ProjectFile& file, const Project& read, std::string& message) {
+             Project changed = read;
+             changed.plant.address = "г. Тула";
+             changed.plant.performer = "Иванов И. И.";
+             changed.sources[1].parameters.kind = SourceKind::Organised;
+             changed.sources[1].parameters.height = 12.5;
+             changed.sources[1].parameters.diameter = 0.4;
+             changed.sources[1].cleaning = GasCleaning{"Гидрофильтр", 90, 0, 80};
+             changed.sources[0].uses[0].workshop = "Цех 2";
+             changed.sources[0].uses[0].section = "Участок окраски";
+             changed.sources.push_back(changed.sources[0]);
+             changed.sources.back().id = 0;
+             changed.sources.back().number = "6003";
+             if (!file.save(changed, message)) return false;
+             std::optional<Project> again = file.load(message);
+             return again && differenceOf(changed, *again, true).empty();
+         }},
+        {"a change of the plant's fields, as the window saves it",
+         [](ProjectFile& file, const Project& read, std::string& message) {
+             ProjectChange change;
+             change.plant = read.plant;
+             change.plant->performer = "Петров П. П.";
+             ChangeIds ids;
+             return file.saveChange(read, change, ids, message);
+         }},
+        {"a source added by a change",
+         [](ProjectFile& file, const Project& read, std::string& message) {
+             Source added = read.sources[0];
+             added.id = 0;
+             for (MaterialUse& use : added.uses) use.id = 0;
+             added.number = "6009";
+             ProjectChange change;
+             change.inserted.push_back({2, std::move(added)});
+             ChangeIds ids;
+             return file.saveChange(read, change, ids, message);
+         }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        testsupport::writeFile(path_, original);
+        testsupport::writeFile(reference, original);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(reference.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            EXPECT_EQ(migrateSchema(db, projectMigrations()), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        std::string message;
+        for (const std::string& file : {path_, reference}) {
+            const OpenOutcome opened = openProjectFile(file, OpenIntent::OpenExisting);
+            ASSERT_TRUE(opened.file) << opened.message;
+            const std::optional<Project> read = opened.file->load(message);
+            ASSERT_TRUE(read) << message;
+            EXPECT_EQ(differenceOf(version1Project(), *read, true), "");
+            EXPECT_TRUE(save.save(*opened.file, *read, message)) << message;
+            const std::string& note = opened.file->lastSaveNote();
+            if (file == path_) {
+                EXPECT_NE(note.find(path_), std::string::npos) << note;
+                EXPECT_NE(note.find("обновлен до версии 2"), std::string::npos) << note;
+                // A later save has nothing more to tell.
+                ChangeIds ids;
+                std::optional<Project> now = opened.file->load(message);
+                ASSERT_TRUE(now) << message;
+                EXPECT_TRUE(opened.file->saveChange(*now, ProjectChange{}, ids, message))
+                    << message;
+                EXPECT_EQ(opened.file->lastSaveNote(), "");
+            } else {
+                EXPECT_EQ(note, "");
+            }
+        }
+        EXPECT_EQ(userVersionOf(path_), kSchemaVersion);
+        EXPECT_EQ(dumpOf(path_), dumpOf(reference));
+    }
+    const std::string fresh = (scratch_.path() / "new.tarvesko").string();
+    ASSERT_TRUE(openProjectFile(fresh, OpenIntent::CreateIfMissing).file);
+    EXPECT_EQ(schemaOf(path_), schemaOf(fresh)) << "the upgraded file is laid out as a new one";
+}
+
+// A save that fails after the steps undoes them with it; the next one brings the file up to date.
+TEST_F(ProjectUpgrade, ASaveThatFailsLeavesTheFileOfItsVersion) {
+    runSql(path_, "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'sources'");
+    const std::string bytes = readFile(path_);
+    const OpenOutcome opened = openProjectFile(path_, OpenIntent::OpenExisting);
+    ASSERT_TRUE(opened.file) << opened.message;
+    std::string message;
+    const std::optional<Project> read = opened.file->load(message);
+    ASSERT_TRUE(read) << message;
+    Project more = *read;
+    more.sources.push_back(more.sources[0]);
+    more.sources.back().id = 0;
+    more.sources.back().number = "6003";
+    EXPECT_FALSE(opened.file->save(more, message));
+    EXPECT_NE(message.find("не осталось номеров"), std::string::npos) << message;
+    EXPECT_EQ(opened.file->lastSaveNote(), "");
+    EXPECT_EQ(readFile(path_), bytes);
+    EXPECT_EQ(userVersionOf(path_), 1);
+
+    ProjectChange change;
+    change.plant = read->plant;
+    change.plant->name = "Новое название";
+    ChangeIds ids;
+    EXPECT_TRUE(opened.file->saveChange(*read, change, ids, message)) << message;
+    EXPECT_NE(opened.file->lastSaveNote().find("обновлен"), std::string::npos);
+    EXPECT_EQ(userVersionOf(path_), kSchemaVersion);
+    const std::optional<Project> saved = opened.file->load(message);
+    ASSERT_TRUE(saved) << message;
+    Project expected = *read;
+    expected.plant.name = "Новое название";
+    EXPECT_EQ(differenceOf(expected, *saved, true), "");
+}
+
+TEST_F(ProjectUpgrade, IsOneTransactionThatAFailureAfterItUndoesWhole) {
+    const std::string& path = path_;
     const std::string version1 = readFile(path);
     // The steps of this version, then one that fails: nothing of the steps before it may stay.
     const std::span<const std::string_view> steps = projectMigrations();

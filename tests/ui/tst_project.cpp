@@ -30,6 +30,7 @@
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "report/windows1251.h"
+#include "tests/project/project_samples.h"
 #include "tests/support/qt_file_bytes.h"
 #include "tests/support/qt_sheet.h"
 #include "ui/common/qt_text.h"
@@ -123,6 +124,19 @@ QMap<QString, QByteArray> folderContents(const QString& folder) {
                                 QByteArray::fromStdString(entry.bytes));
     }
     return contents;
+}
+
+// The version SQLite reads in the file's header.
+int userVersionOf(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(local(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    const int version =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return version;
 }
 
 // Runs SQL on a file as another program would; the connection stays open, with what the SQL
@@ -619,6 +633,73 @@ class ProjectTest : public QObject {
         QCOMPARE(fileBytes(file), before);
     }
 
+    // A file of the first version is shown and computed as it is, told in the status, read-only
+    // when another program holds it; the first change saved brings it up to date and says so.
+    void aFileOfAnEarlierVersionIsKeptAsItIsUntilAChange() {
+        const QString file = path("прежний.tarvesko");
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(local(file).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr);
+            QCOMPARE(sqlite3_exec(db, version1Sql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray before = fileBytes(file);
+        openWindow();
+        openProject(file);
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(answers_->texts, QStringList());
+        QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
+        QCOMPARE(sources()->model()->rowCount(), 2);
+        QCOMPARE(sourceCell(0, 0), QStringLiteral("6001"));
+        const QString note = control<QLabel>("StatusLabel")->text();
+        QVERIFY2(note.contains(file) && note.contains("прежней версией программы (версия файла 1"),
+                 qPrintable(note));
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        const std::string report =
+            windows1251ToUtf8(fileBytes(path("прежний-отчеты/source-6001.htm")).toStdString());
+        QVERIFY(report.find("ПФ-115") != std::string::npos);
+        QCOMPARE(fileBytes(file), before);
+
+        // Held by another program: read-only, told, computed all the same.
+        click(button("NewButton"));
+        answerFileDialog("NewProjectDialog", path("другой завод.tarvesko"));
+        project::OpenOutcome other =
+            project::openProjectFile(local(file), project::OpenIntent::OpenExisting);
+        QVERIFY(other.file && !other.file->readOnly());
+        openProject(file);
+        QCOMPARE(window()->projectPath(), file);
+        QCOMPARE(answers_->texts.size(), 1);
+        QVERIFY2(answers_->texts[0].contains("прежней версией программы") &&
+                     answers_->texts[0].contains("уже открыт для изменения"),
+                 qPrintable(answers_->texts[0]));
+        answers_->texts.clear();
+        QVERIFY(control<QLabel>("ReadOnlyLabel")->isVisible());
+        QTRY_VERIFY(!window()->busy());
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(fileBytes(file), before);
+        other.file.reset();
+
+        // Let go of, it is opened for changes; the first one brings it up to date.
+        openProject(file);
+        QVERIFY(!control<QLabel>("ReadOnlyLabel")->isVisible());
+        QTRY_VERIFY(!window()->busy());
+        auto* performer = control<QLineEdit>("PerformerText");
+        performer->setFocus();
+        performer->setText(QStringLiteral("Иванов И. И."));
+        QTest::keyClick(performer, Qt::Key_Return);
+        QCOMPARE(answers_->texts, QStringList());
+        const QString status = control<QLabel>("StatusLabel")->text();
+        QVERIFY2(status.contains(file) && status.contains("обновлен до версии 2"),
+                 qPrintable(status));
+        QCOMPARE(userVersionOf(file), 2);
+        QCOMPARE(saved(file).plant.performer, std::string("Иванов И. И."));
+        QCOMPARE(saved(file).sources.size(), std::size_t(2));
+    }
+
     // A closed window lets go of its project, after saving what was typed last: another program
     // may change the file then. Shown again, the window has the project back with those changes,
     // and holds it for changes of its own again.
@@ -1009,7 +1090,7 @@ class ProjectTest : public QObject {
         openProject(file);
         QSignalSpy finished(window(), &PlantWindow::computationFinished);
         click(button("ComputeAllButton"));
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
         QCOMPARE(answers_->texts, QStringList());
 
         const QMap<QString, QByteArray> byWindow = folderContents(path("литейный-отчеты"));

@@ -384,7 +384,8 @@ void PlantWindow::showProject() {
     }
     showing_ = false;
     ReadOnlyLabel->setVisible(session_ && session_->readOnly());
-    StatusLabel->clear();
+    if (!session_) fileNote_.clear();
+    StatusLabel->setText(fileNote_);
     updateMaterialsNote();
     selectSource(session_ && !session_->project().sources.empty() ? std::optional<std::size_t>(0)
                                                                   : std::nullopt,

@@ -156,6 +156,9 @@ class PlantWindow : public QWidget {
     // Computes the sources without an outcome when they are few (kComputedAtOnce); gives those
     // left for the thread.
     std::vector<std::size_t> computeMissingAtOnce();
+    // `status` with what the last save did beyond the change (it brought the file up to date),
+    // which is then no longer the file's note.
+    QString withSaveNote(const QString& status);
 
     // The computation.
     void computeAll();
@@ -265,7 +268,7 @@ class PlantWindow : public QWidget {
     QPushButton* UndoButton = nullptr;
     // ComputeProgress — how far the computation has come; hidden while none runs
     QProgressBar* ComputeProgress = nullptr;
-    // StatusLabel — what the last computation did
+    // StatusLabel — what the last computation or save did, or what the open file is
     QLabel* StatusLabel = nullptr;
     // CloseButton — closes the window
     QPushButton* CloseButton = nullptr;
@@ -292,6 +295,9 @@ class PlantWindow : public QWidget {
     QTimer watch_;
     // The project the window let go of as it was closed, opened again when it is shown.
     QString closedProject_;
+    // What the status tells of the open file while nothing else is told: that it is of an earlier
+    // version, read as it is until a change is saved. Empty for a file of this version.
+    QString fileNote_;
     // The main window's inputs waiting for a project to go to.
     std::optional<project::MaterialUse> pendingUse_;
     // The computation under way was started by PlantReportButton: its end shows the report.

@@ -2,6 +2,7 @@
 // The window "Предприятие": the changes of the project, each saved at once.
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,8 +35,17 @@ bool PlantWindow::changed(bool saved, const std::string& message, std::optional<
     model_->reset();
     updateMaterialsNote();
     selectSource(source, use);
+    const QString status = withSaveNote({});
+    if (!status.isEmpty()) StatusLabel->setText(status);
     startComputation(std::move(left), false);
     return true;
+}
+
+QString PlantWindow::withSaveNote(const QString& status) {
+    const std::string& note = session_->lastSaveNote();
+    if (note.empty()) return status;
+    fileNote_.clear();
+    return status.isEmpty() ? qtText(note) : status + QLatin1Char(' ') + qtText(note);
 }
 
 std::vector<std::size_t> PlantWindow::computeMissingAtOnce() {
@@ -63,6 +73,8 @@ bool PlantWindow::plantEdited() {
     showing_ = true;
     const bool saved = session_->setPlant(std::move(plant), message);
     if (!saved) tellUnsaved(message);
+    if (const QString status = saved ? withSaveNote({}) : QString(); !status.isEmpty())
+        StatusLabel->setText(status);
     showing_ = false;
     return saved;
 }

@@ -106,7 +106,7 @@ void PlantWindow::finishComputation() {
                           .arg(faulty);
         StatusLabel->setText(status);
     } else {
-        StatusLabel->clear();
+        StatusLabel->setText(fileNote_);
     }
     if (!outcome.folderProblem.empty()) {
         tellProblem(this, qtText(outcome.folderProblem));

@@ -118,7 +118,10 @@ void PlantWindow::saveProjectAs() {
             return;
         }
         RecentProjects::opened(file);
+        fileNote_.clear();
         showProject();
+        if (const QString status = withSaveNote({}); !status.isEmpty())
+            StatusLabel->setText(status);
         // The copy has not been computed with its own reports yet; its totals are the same.
     });
     dialog->open();
@@ -254,6 +257,8 @@ void PlantWindow::finishLoad() {
     std::unique_ptr<ProjectSession> previous = std::move(session_);
     session_ =
         std::make_unique<ProjectSession>(std::move(outcome.file), std::move(*outcome.project));
+    // A file that can be changed has a message only when it is of an earlier version.
+    fileNote_ = readOnly ? QString() : qtText(outcome.message);
     session_->setSaveRunner([this](const std::function<void()>& write) { saveBeside(write); });
     RecentProjects::opened(path);
     const QString why = outcome.message.empty()

@@ -67,8 +67,8 @@ void PlantWindow::takeUsesFrom(const QString& path) {
         if (!session_ || busy() || session_->readOnly() || table->uses.empty()) return;
         std::string message;
         if (changed(session_->addImportedUses(table->uses, message), message, std::nullopt))
-            StatusLabel->setText(
-                QStringLiteral("Добавлено материалов из таблицы: %1.").arg(table->uses.size()));
+            StatusLabel->setText(withSaveNote(
+                QStringLiteral("Добавлено материалов из таблицы: %1.").arg(table->uses.size())));
     });
     preview->open();
 }
@@ -95,8 +95,9 @@ void PlantWindow::takeSourcesFrom(const QString& path) {
         if (!session_ || busy() || session_->readOnly() || table->sources.empty()) return;
         std::string message;
         if (changed(session_->importSources(table->sources, message), message, std::nullopt))
-            StatusLabel->setText(QStringLiteral("Приняты параметры источников из таблицы: %1.")
-                                     .arg(table->sources.size()));
+            StatusLabel->setText(
+                withSaveNote(QStringLiteral("Приняты параметры источников из таблицы: %1.")
+                                 .arg(table->sources.size())));
     });
     preview->open();
 }
