@@ -261,7 +261,7 @@ TEST_F(TrustedFile, ASourcesParametersAndCleaningAreHeldToTheirRules) {
          "cleaning_coverage = 100",
          "недопустимые значения"},
         {"a plant's address as bytes", nullptr, "недопустимые значения"},
-        {"a negative height", "height = -1", "Высота, м: не может быть меньше 0"},
+        {"a negative height", "height = -1", "Высота, м: должно быть от 0 до 1000"},
         {"an infinite coordinate", "x1 = 9e999, y1 = 0", "X1, м: должно быть конечным"},
         {"round and rectangular", "diameter = 1, length = 1, width = 1", "Диаметр устья"},
         {"an efficiency above 100",

@@ -90,10 +90,10 @@ TEST(SourceImport, RefusesFaultyLinesByTheirNumbersEachFaultTold) {
           "«точечный»)"}},
         {"out of range, and no numbers",
          "2,,,-1,0,,,abc,1,,,-2,,-300,,,,",
-         {"поле height: не может быть меньше 0 (указано: «-1»)",
-          "поле diameter: должно быть больше 0 (указано: «0»)", "поле x1: «abc» не число",
-          "поле velocity: не может быть меньше 0 (указано: «-2»)",
-          "поле temperature: не может быть ниже абсолютного нуля, -273.15 °C (указано: «-300»)"}},
+         {"поле height: должно быть от 0 до 1000 (указано: «-1»)",
+          "поле diameter: должно быть от 0.01 до 50 (указано: «0»)", "поле x1: «abc» не число",
+          "поле velocity: должно быть 0 или от 0.01 до 100 (указано: «-2»)",
+          "поле temperature: должно быть от -60 до 1500 (указано: «-300»)"}},
         {"a cleaning without its unit and above 100",
          "2,,,,,,,,,,,,,,,101,,",
          {"поле cleaning_unit: не указано название газоочистной установки",
@@ -184,7 +184,7 @@ TEST(SourceImport, ASourceOfTheProjectUnderAnotherNameIsRefused) {
                                         "2,Стол,,,,,,,,,,,,,,,,\n");
     refuseConflictsWith(project, table);
     EXPECT_EQ(describedFaults(table),
-              (Lines{"2: поле height: не может быть меньше 0 (указано: «-1»)",
+              (Lines{"2: поле height: должно быть от 0 до 1000 (указано: «-1»)",
                      "3: поле source_name: у источника «1» в проекте название «Камера», а здесь "
                      "«Стол»"}));
     ASSERT_EQ(table.sources.size(), 1u);

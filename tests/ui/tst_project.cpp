@@ -843,7 +843,7 @@ class ProjectTest : public QObject {
         const QRect steady = problemArea->geometry();
         QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
         const QString problem = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"))->text();
-        QVERIFY2(problem.contains("Высота, м: не может быть меньше 0 (указано: «-1»)") &&
+        QVERIFY2(problem.contains("Высота, м: должно быть от 0 до 1000 (указано: «-1»)") &&
                      problem.contains("Газоочистная установка: не указано название"),
                  qPrintable(problem));
         QVERIFY(dialog->isVisible());
