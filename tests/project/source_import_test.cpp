@@ -191,5 +191,24 @@ TEST(SourceImport, ASourceOfTheProjectUnderAnotherNameIsRefused) {
     EXPECT_EQ(table.sources[0].number, "2");
 }
 
+// Three numbers that all show as 0001 and one that shows as 0001 but is 1000 read back to front:
+// only the plain one is a source, each other one told with its mark's code.
+TEST(SourceImport, ANumberWithAnInvisibleMarkIsRefusedNamingIt) {
+    const SourceTable table = readSourceTable(std::string(kHeader) +
+                                              "\n0001,А,,,,,,,,,,,,,,,,\n"
+                                              "0001\u00A0,Б,,,,,,,,,,,,,,,,\n"
+                                              "0001\u200B,В,,,,,,,,,,,,,,,,\n"
+                                              "\u202E1000,Г,,,,,,,,,,,,,,,,\n");
+    ASSERT_EQ(table.sources.size(), 1u);
+    EXPECT_EQ(table.sources[0].number, "0001");
+    EXPECT_EQ(describedFaults(table),
+              (Lines{"3: поле source_number: номер источника выглядит как «0001 », но в нем есть "
+                     "особый пробел U+00A0; в номере такие знаки не допускаются",
+                     "4: поле source_number: номер источника выглядит как «0001», но в нем есть "
+                     "невидимый знак U+200B; в номере такие знаки не допускаются",
+                     "5: поле source_number: номер источника выглядит как «1000», но в нем есть "
+                     "невидимый знак U+202E; в номере такие знаки не допускаются"}));
+}
+
 }  // namespace
 }  // namespace tarvesko::project
