@@ -20,7 +20,10 @@ TEST(SourceNumberFault, NamesTheMarkAndQuotesTheNumberAsItLooks) {
         {"letters, a slash and a hyphen", "ИЗА-12/б", ""},
         {"an ASCII space inside", "0001 a", ""},
         {"Latin and Greek letters", "Source α", ""},
-        {"bytes that are not UTF-8", "00\xff" "01", ""},
+        {"bytes that are not UTF-8",
+         "00\xff"
+         "01",
+         ""},
         {"a no-break space after it", "0001\u00A0",
          "номер источника выглядит как «0001 », но в нем есть особый пробел U+00A0; в номере "
          "такие знаки не допускаются"},

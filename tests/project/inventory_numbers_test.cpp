@@ -52,18 +52,18 @@ Source withParameters(std::string number, SourceParameters parameters,
 Project everyKindOfSource() {
     Project plant;
     const SourceKind organised = SourceKind::Organised, unorganised = SourceKind::Unorganised;
-    plant.sources.push_back(withParameters(
-        "0001", {organised, 1e-4, 0.5, {}, {}, 1e5, 2e5, {}, {}, 5, {}, 20},
-        GasCleaning{"Фильтр \"ФВ-1\", ступень 2", 90, 0.1 + 0.2, 100}));
+    plant.sources.push_back(
+        withParameters("0001", {organised, 1e-4, 0.5, {}, {}, 1e5, 2e5, {}, {}, 5, {}, 20},
+                       GasCleaning{"Фильтр \"ФВ-1\", ступень 2", 90, 0.1 + 0.2, 100}));
     plant.sources[0].name = "Камера, \"большая\"";
     plant.sources[0].workshop = "Цех 2; участок окраски";
     plant.sources.push_back(withParameters(
         "=2", {unorganised, 1000, {}, 0.01, 100, -1e7, 1e7, 1.0 / 3, -2.5e-5, 0.01, 1e-6, -60}));
     plant.sources[1].name = "-Стол";
     plant.sources[1].workshop = "+Цех";
-    plant.sources.push_back(withParameters(
-        "0003", {SourceKind::Unstated, 0, 50, {}, {}, 0, 0, {}, {}, 100, 1e6, 1500},
-        GasCleaning{"Гидрофильтр", 0, 100, 0}));
+    plant.sources.push_back(
+        withParameters("0003", {SourceKind::Unstated, 0, 50, {}, {}, 0, 0, {}, {}, 100, 1e6, 1500},
+                       GasCleaning{"Гидрофильтр", 0, 100, 0}));
     plant.sources.push_back(withParameters("0004", {}));
     plant.sources[3].name = "Без параметров";
     return plant;
@@ -82,8 +82,8 @@ TEST(InventoryNumbers, SourcesCsvComesBackThroughTheImportAsItWas) {
     EXPECT_NE(written.find(",0.0001,0.5,,,100000,200000,"), std::string::npos) << written;
 
     project::SourceTable table = project::readSourceTable(written);
-    ASSERT_TRUE(table.faults.empty()) << table.faults.front().line << ": "
-                                      << table.faults.front().text;
+    ASSERT_TRUE(table.faults.empty())
+        << table.faults.front().line << ": " << table.faults.front().text;
     Project back;
     project::applySources(back, table.sources);
     ASSERT_EQ(back.sources.size(), plant.sources.size());
@@ -120,11 +120,11 @@ TEST(InventoryNumbers, AComputedVolumeIsComputedAgainAndAFaultyFlagRefused) {
             text.append(text.empty() ? "" : ",").append(column);
         return text;
     }();
-    const project::SourceTable table = project::readSourceTable(
-        header +
-        "\n1,,,,0.5,,,,,,,4,0.7853981633974483,,1,,,,,\n"
-        "2,,,,,,,,,,,,2.5,,0,,,,,Цех\n"
-        "3,,,,,,,,,,,,2.5,,да,,,,,\n");
+    const project::SourceTable table =
+        project::readSourceTable(header +
+                                 "\n1,,,,0.5,,,,,,,4,0.7853981633974483,,1,,,,,\n"
+                                 "2,,,,,,,,,,,,2.5,,0,,,,,Цех\n"
+                                 "3,,,,,,,,,,,,2.5,,да,,,,,\n");
     ASSERT_EQ(table.sources.size(), 2u);
     EXPECT_FALSE(table.sources[0].fields.parameters.volume);
     EXPECT_EQ(table.sources[0].fields.parameters.velocity, 4);
@@ -140,21 +140,21 @@ TEST(InventoryNumbers, AComputedVolumeIsComputedAgainAndAFaultyFlagRefused) {
 // is a finite number.
 TEST(InventoryNumbers, NoFileOfThePlantHoldsAnInfiniteOrUndefinedFigure) {
     Project plant;
-    plant.sources.push_back(
-        withParameters("1", {SourceKind::Organised, 1000, 50, {}, {}, 1e7, -1e7, {}, {}, 100, {}, {}}));
-    plant.sources.push_back(withParameters("2", {SourceKind::Organised, 0, 0.01, {}, {}, {}, {},
-                                                 {}, {}, 0.01, {}, -60}));
-    plant.sources.push_back(
-        withParameters("3", {SourceKind::Unorganised, {}, {}, 100, 100, {}, {}, {}, {}, 100, {}, {}}));
+    plant.sources.push_back(withParameters(
+        "1", {SourceKind::Organised, 1000, 50, {}, {}, 1e7, -1e7, {}, {}, 100, {}, {}}));
+    plant.sources.push_back(withParameters(
+        "2", {SourceKind::Organised, 0, 0.01, {}, {}, {}, {}, {}, {}, 0.01, {}, -60}));
+    plant.sources.push_back(withParameters(
+        "3", {SourceKind::Unorganised, {}, {}, 100, 100, {}, {}, {}, {}, 100, {}, {}}));
     plant.sources.push_back(withParameters(
         "4", {SourceKind::Unstated, {}, {}, 0.01, 0.01, {}, {}, {}, {}, 0.01, {}, 1500}));
-    plant.sources.push_back(withParameters("5", {SourceKind::Unstated, {}, {}, {}, {}, {}, {}, {},
-                                                 {}, {}, 1e-6, {}}));
+    plant.sources.push_back(
+        withParameters("5", {SourceKind::Unstated, {}, {}, {}, {}, {}, {}, {}, {}, {}, 1e-6, {}}));
     plant.sources.back().uses[0].input.annualMass = "1" + std::string(295, '0');
     // The narrowest mouth at the slowest velocity with a hundred such uses at the same time:
     // some 10^299 g/s, a concentration beyond the doubles.
-    plant.sources.push_back(withParameters("6", {SourceKind::Unstated, {}, 0.01, {}, {}, {}, {},
-                                                 {}, {}, 0.01, {}, {}}));
+    plant.sources.push_back(withParameters(
+        "6", {SourceKind::Unstated, {}, 0.01, {}, {}, {}, {}, {}, {}, 0.01, {}, {}}));
     plant.sources.back().uses[0].input.annualMass = "1" + std::string(302, '0');
     plant.sources.back().uses.resize(100, plant.sources.back().uses[0]);
     plant.sources.back().simultaneous = true;
@@ -178,8 +178,7 @@ TEST(InventoryNumbers, NoFileOfThePlantHoldsAnInfiniteOrUndefinedFigure) {
         }
     }
 
-    const std::regex notANumber("(^|[^A-Za-z])(inf|nan|infinity)([^A-Za-z]|$)",
-                                std::regex::icase);
+    const std::regex notANumber("(^|[^A-Za-z])(inf|nan|infinity)([^A-Za-z]|$)", std::regex::icase);
     int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
         const std::string name = entry.path().filename().string();
