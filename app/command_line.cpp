@@ -13,6 +13,7 @@
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
+#include "calc/source_number.h"
 #include "calc/utf8.h"
 #include "desktop/user_materials.h"
 #include "project/source_import.h"
@@ -118,10 +119,16 @@ std::string helpText(const std::string& materialsPath) {
         "\n"
         "(те же варианты CSV и правило \"все или ничего\", что и у --import-uses; любая ячейка,\n"
         "кроме source_number, может быть пустой - не указано). type: организованный,\n"
-        "неорганизованный или пусто; высота, м, не меньше 0; устье - диаметр, м, или длина и\n"
-        "ширина, м, больше 0, не то и другое; координаты x1, y1 (x2, y2 - второй конец линейного\n"
-        "или площадного источника), м; скорость, м/с, и объем ГВС, м3/с, не меньше 0;\n"
-        "температура, °C, не ниже -273.15. Газоочистка есть, если заполнено cleaning_unit или\n"
+        "неорганизованный или пусто; высота от 0 до 1000 м; устье - диаметр от 0.01 до 50 м или\n"
+        "длина и ширина от 0.01 до 100 м, не то и другое; координаты x1, y1 (x2, y2 - второй\n"
+        "конец линейного или площадного источника) от -10000000 до 10000000 м; скорость 0 или\n"
+        "от 0.01 до 100 м/с; объем ГВС 0 или от 0.000001 до 1000000 м3/с; температура от -60\n"
+        "до 1500 °C. Принимается и sources.csv папки расчета (заголовок " +
+        tableHeader(project::kWrittenSourceColumns) +
+        "),\n"
+        "рассчитанный объем из него не берется. Номер источника - без невидимых знаков, особых\n"
+        "пробелов и похожих на дефис (сообщение называет код знака). Газоочистка есть, если\n"
+        "заполнено cleaning_unit или\n"
         "любое из ее чисел: название обязательно, КПД по аэрозолю и по растворителям и охват K\n"
         "от 0 до 100 % (пусто: КПД 0, K 100). source_name пусто - название источника в проекте\n"
         "остается; другое название - строка не принимается. Вывод: imported sources: ЧИСЛО;\n"
@@ -259,6 +266,10 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
         } else if (const auto field = texts.find(name); field != texts.end()) {
             if (!takeValue(options.input.*(field->second)))
                 return "для параметра " + name + " не указано значение";
+            if (name == "--source")
+                if (std::string fault = sourceNumberFault(options.input.sourceNumber);
+                    !fault.empty())
+                    return "параметр --source: " + fault;
         } else if (name == "--report") {
             if (!takeValue(options.reportPath)) return "для параметра --report не указано значение";
         } else if (name == "--odt" || name == "--xlsx") {

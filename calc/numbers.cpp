@@ -138,6 +138,36 @@ std::string formatNumber(double x, char decimalSeparator) {
     return std::string(text, writeNumberText(text, x, decimalSeparator));
 }
 
+std::string exactNumberText(double x) {
+    if (!std::isfinite(x)) return {};
+    if (x == 0) return "0";
+    // The shortest digits that round-trip, as to_chars finds them: "-d.ddde-XX".
+    char scientific[32];
+    const auto end =
+        std::to_chars(scientific, scientific + sizeof scientific, x, std::chars_format::scientific)
+            .ptr;
+    const std::string_view text(scientific, std::size_t(end - scientific));
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (isDigit(c)) digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    // The decimal point stands after `point` digits; before the first when it is not above 0.
+    const int point = exponent + 1;
+    std::string out = x < 0 ? "-" : "";
+    const int count = int(digits.size());
+    if (point <= 0) {
+        out.append("0.").append(std::size_t(-point), '0').append(digits);
+    } else if (point >= count) {
+        out.append(digits).append(std::size_t(point - count), '0');
+    } else {
+        out.append(digits, 0, std::size_t(point)).append(".").append(digits, std::size_t(point));
+    }
+    return out;
+}
+
 double numberOf(std::string_view text, char decimalSeparator) {
     return readNumber(text, decimalSeparator);
 }

@@ -31,6 +31,12 @@ bool fractionAfterComma(std::string_view text);
 // two exponent digits. Zero of either sign and non-finite values give "0".
 std::string formatNumber(double x, char decimalSeparator);
 
+// x for another program or a field to edit: the fewest significant digits that read back to the
+// very double, written out in plain decimal notation with a point and never an exponent
+// ("100000", "0.0001", "-2.5"): a reader that takes only digits and a point gets the same value.
+// Zero of either sign gives "0"; an infinity or a NaN, which no such text is, the empty text.
+std::string exactNumberText(double x);
+
 // The double of a canonical text written with the given separator.
 double numberOf(std::string_view text, char decimalSeparator);
 

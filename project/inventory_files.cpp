@@ -4,15 +4,15 @@
 
 #include <xlsxwriter.h>
 
-#include <charconv>
-
 #include "calc/csv_field.h"
+#include "calc/numbers.h"
 #include "calc/pollutant_names.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
 #include "project/source_fields.h"
+#include "project/source_import.h"
 #include "project/workbook_target.h"
 
 namespace tarvesko::project {
@@ -20,8 +20,6 @@ namespace {
 
 namespace text {
 
-constexpr std::string_view kSourcesHeader =
-    "number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,temperature\n";
 constexpr std::string_view kEmissionsHeader =
     "source_number,code,official_name,g_per_s,t_per_year\n";
 
@@ -31,17 +29,22 @@ constexpr std::string_view kMessageEnd = " !!!";
 
 }  // namespace text
 
+// The columns --import-sources reads sources.csv by.
+std::string sourcesHeader() {
+    std::string header;
+    for (std::string_view column : kWrittenSourceColumns)
+        header.append(header.empty() ? "" : ",").append(column);
+    return header + '\n';
+}
+
 std::string failure(std::string_view what, const std::string& path) {
     std::string message(what);
     return message.append(path).append(text::kMessageEnd);
 }
 
-// The shortest text that reads back to the very double; to_chars knows no locale.
-void appendNumber(std::string& out, double value) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end.ptr);
-}
+// The shortest digits that read back to the very double, in plain notation: another program
+// reads 100000 where it might not read 1e+05.
+void appendNumber(std::string& out, double value) { out.append(exactNumberText(value)); }
 
 void appendField(std::string& out, std::string_view field) {
     appendCsvField(out, field, kRfc4180Quoting);
@@ -86,7 +89,7 @@ class CsvSink : public PlantSink {
 class SourcesCsv final : public CsvSink {
   public:
     explicit SourcesCsv(const OutputFolder& folder)
-        : CsvSink(folder, kSourcesCsvName, text::kSourcesHeader) {}
+        : CsvSink(folder, kSourcesCsvName, sourcesHeader()) {}
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
         const SourceParameters& p = source.parameters;
@@ -101,6 +104,22 @@ class SourcesCsv final : public CsvSink {
             text_.push_back(',');
             if (*value) appendNumber(text_, **value);
         }
+        // What the import needs to take the source back as it is: whether the volume is the
+        // source's own, the cleaning, the workshop.
+        text_.append(outcome.volumeComputed ? ",1," : ",0,");
+        if (source.cleaning) {
+            const GasCleaning& cleaning = *source.cleaning;
+            appendField(text_, cleaning.unit);
+            for (double value :
+                 {cleaning.aerosolEfficiency, cleaning.solventsEfficiency, cleaning.coverage}) {
+                text_.push_back(',');
+                appendNumber(text_, value);
+            }
+        } else {
+            text_.append(",,,");
+        }
+        text_.push_back(',');
+        appendField(text_, source.workshop);
         text_.push_back('\n');
         written();
     }

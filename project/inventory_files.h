@@ -31,8 +31,11 @@ inline constexpr std::string_view kPlantEmissionsSheet = "Суммарные в�
 // (calc/csv_field.h); a value not given is an empty field. Numbers with the fewest digits that
 // read back to the very double.
 // sources.csv: number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,
-// temperature — one line per source; type "организованный", "неорганизованный" or empty;
-// volume as the source's outcome has it (given, or computed from velocity and mouth).
+// temperature,volume_computed,cleaning_unit,cleaning_aerosol_pct,cleaning_solvents_pct,
+// coverage_pct,workshop — one line per source; type "организованный", "неорганизованный" or
+// empty; volume as the source's outcome has it (given, or computed from velocity and mouth:
+// volume_computed 1, else 0); the cleaning's four fields empty for a source without one. Its
+// numbers never have an exponent, and --import-sources takes the file back as it is.
 std::unique_ptr<PlantSink> sourcesCsvSink(const OutputFolder& folder);
 // emissions.csv: source_number,code,official_name,g_per_s,t_per_year — one line per source and
 // substance it emits (gross before cleaning not 0), after its gas cleaning.

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "calc/csv_field.h"
+#include "calc/numbers.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
 #include "files/file_replace.h"
@@ -75,13 +76,9 @@ constexpr std::string_view kMessageEnd = " !!!";
 
 }  // namespace text
 
-// The shortest text that reads back to the very double (0.0629325, not 0.062932500000000002);
-// to_chars knows no locale.
-void appendNumber(std::string& out, double value) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end.ptr);
-}
+// The shortest text that reads back to the very double (0.0629325, not 0.062932500000000002),
+// in plain notation; it knows no locale.
+void appendNumber(std::string& out, double value) { out.append(exactNumberText(value)); }
 
 void appendRow(std::string& out, std::string_view source, const SubstanceTotal& total,
                bool withMaximum) {

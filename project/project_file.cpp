@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "calc/source_number.h"
 #include "files/descriptor.h"
 #include "files/file_lock.h"
 #include "project/connection_guard.h"
@@ -464,9 +465,11 @@ std::string readProblem(const std::string& path, sqlite3* db, const RowsOutcome&
     return {};
 }
 
-// Why a source's parameters or cleaning as read are not what this program lets anyone give, in
-// Russian naming the path and the source; nothing when they are.
+// Why a source's number, parameters or cleaning as read are not what this program lets anyone
+// give, in Russian naming the path and the source; nothing when they are.
 std::optional<std::string> sourceFieldsFault(const std::string& path, const Source& source) {
+    if (const std::string marks = sourceNumberFault(source.number); !marks.empty())
+        return messages::badSourceNumber(path, marks);
     const std::vector<SourceFieldFault> faults =
         checkSourceFields({source.parameters, source.cleaning});
     if (faults.empty()) return std::nullopt;

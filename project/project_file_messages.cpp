@@ -197,6 +197,10 @@ std::string badSourceFields(std::string_view path, std::string_view number,
                  kTakeBackup});
 }
 
+std::string badSourceNumber(std::string_view path, std::string_view fault) {
+    return text({"Файл проекта ", path, " поврежден: ", fault, ". ", kTakeBackup});
+}
+
 std::string heldByAnother(std::string_view path) {
     return text({"Файл проекта ", path,
                  " уже открыт для изменения другой программой, поэтому он открыт только для "

@@ -40,6 +40,9 @@ std::string foreignSchema(std::string_view path);
 std::string badMaterial(std::string_view path, std::string_view place, std::string_view fault);
 // `fault`: "Высота, м: не может быть меньше 0 (указано: «-1»)".
 std::string badSourceFields(std::string_view path, std::string_view number, std::string_view fault);
+// A source's number holds an invisible mark; `fault` is calc/source_number.h's, which quotes the
+// number as it looks.
+std::string badSourceNumber(std::string_view path, std::string_view fault);
 
 std::string heldByAnother(std::string_view path);
 std::string writeProtected(std::string_view path);

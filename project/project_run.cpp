@@ -2,6 +2,7 @@
 #include "project/project_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "calc/utf8.h"
@@ -74,8 +75,12 @@ SourceOutcome computeSource(const Source& source, char decimalSeparator) {
     }
     outcome.volume = gasVolume(source.parameters, outcome.volumeComputed);
     if (outcome.volume && *outcome.volume > 0)
-        for (std::size_t i = 0; i < kTotalsCount; ++i)
-            outcome.concentration[i] = outcome.emitted[i].maxOneTime / *outcome.volume * 1000;
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            // The parameters' ranges keep it finite for any emission but a run's absurd ones
+            // (some 10^299 g/s), whose concentration is then not given rather than infinite.
+            const double concentration = outcome.emitted[i].maxOneTime / *outcome.volume * 1000;
+            if (std::isfinite(concentration)) outcome.concentration[i] = concentration;
+        }
     return outcome;
 }
 

@@ -40,7 +40,7 @@ struct SourceOutcome {
     std::optional<double> volume;
     bool volumeComputed = false;
     // mg/m³ of what is emitted (emitted.maxOneTime ÷ volume × 1000), where the volume is known
-    // and above 0.
+    // and above 0 and the figure is finite.
     std::array<std::optional<double>, kTotalsCount> concentration{};
 };
 

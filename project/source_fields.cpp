@@ -2,10 +2,10 @@
 #include "project/source_fields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "calc/csv_table.h"
+#include "calc/numbers.h"
 #include "project/use_numbers.h"
 
 namespace tarvesko::project {
@@ -52,11 +52,33 @@ constexpr std::array<CleaningMember, 3> kCleaningNumbers = {{
 
 std::size_t at(SourceField field) { return static_cast<std::size_t>(field); }
 
-std::string numberText(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string();
+// What a real source may have, wide enough for any: the tallest stacks are some 400 m, the
+// widest mouths some metres, and a coordinate of a plant's own system some kilometres. Within
+// them no figure computed from the parameters (the mouth's area, the volume, a concentration of
+// any emission a run gives) overflows. A velocity or a volume above 0 is at least `least`:
+// a nearly still mouth would make the concentration without bound.
+struct Range {
+    SourceField field;
+    double lowest, highest;
+    double least = 0;  // of a value above 0; 0: any
+};
+constexpr Range kRanges[] = {
+    {SourceField::Height, 0, 1000},        {SourceField::Diameter, 0.01, 50},
+    {SourceField::Length, 0.01, 100},      {SourceField::Width, 0.01, 100},
+    {SourceField::X1, -1e7, 1e7},          {SourceField::Y1, -1e7, 1e7},
+    {SourceField::X2, -1e7, 1e7},          {SourceField::Y2, -1e7, 1e7},
+    {SourceField::Velocity, 0, 100, 0.01}, {SourceField::Volume, 0, 1e6, 1e-6},
+    {SourceField::Temperature, -60, 1500},
+};
+
+const Range& rangeOf(SourceField field) {
+    for (const Range& range : kRanges)
+        if (range.field == field) return range;
+    return kRanges[0];
 }
+
+// What a person reads back as the very number: never an exponent, which no field takes.
+std::string numberText(double value) { return exactNumberText(value); }
 
 using FieldFlags = std::array<bool, kSourceFieldCount>;
 
@@ -88,24 +110,13 @@ void checkValues(const SourceFields& fields, const SourceFieldTexts& shown,
             fault(field, "должно быть конечным числом" + given(field));
             continue;
         }
-        switch (field) {
-            case SourceField::Height:
-            case SourceField::Velocity:
-            case SourceField::Volume:
-                if (*value < 0) fault(field, "не может быть меньше 0" + given(field));
-                break;
-            case SourceField::Diameter:
-            case SourceField::Length:
-            case SourceField::Width:
-                if (!(*value > 0)) fault(field, "должно быть больше 0" + given(field));
-                break;
-            case SourceField::Temperature:
-                if (*value < -273.15)
-                    fault(field, "не может быть ниже абсолютного нуля, -273.15 °C" + given(field));
-                break;
-            default:
-                break;
-        }
+        const Range& range = rangeOf(field);
+        const bool still = range.least > 0 && *value == 0;
+        const double lowest = range.least > 0 ? range.least : range.lowest;
+        if (!still && !(*value >= lowest && *value <= range.highest))
+            fault(field, "должно быть " + (range.least > 0 ? "0 или " : std::string()) + "от " +
+                             numberText(lowest) + " до " + numberText(range.highest) +
+                             given(field));
     }
     if (diameter && (length || width))
         fault(SourceField::Diameter,

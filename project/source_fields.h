@@ -4,10 +4,12 @@
 // A source's parameters and its gas cleaning as a plant's inventory takes them, and the rules
 // they meet wherever they come from: typed in the source dialog, a line of a table, a project
 // file. Each parameter is optional; a given one is a finite number (typed with a point or a
-// comma, as a use's numbers are). Height, velocity and volume are not negative; the mouth is
-// round (a diameter above 0) or rectangular (a length and a width above 0), not both; the
-// coordinates come in pairs, X2, Y2 only with X1, Y1; the temperature is not below absolute
-// zero. A cleaning unit has a name, and its efficiencies and coverage are 0 to 100 %.
+// comma, as a use's numbers are) within what a real source has: height 0 to 1000 m; the mouth
+// round (a diameter of 0.01 to 50 m) or rectangular (a length and a width of 0.01 to 100 m),
+// not both; coordinates -10 000 000 to 10 000 000 m, in pairs, X2, Y2 only with X1, Y1;
+// velocity 0 or 0.01 to 100 m/s, volume 0 or 0.000001 to 1 000 000 m³/s; temperature -60 to
+// 1500 °C. Within them the mouth's area, the volume and the concentrations are finite. A
+// cleaning unit has a name, and its efficiencies and coverage are 0 to 100 %.
 
 #include <array>
 #include <optional>

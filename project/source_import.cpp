@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "calc/csv_table.h"
+#include "calc/source_number.h"
 
 namespace tarvesko::project {
 namespace {
@@ -18,6 +20,41 @@ constexpr bool columnsAreTheFields() {
 }
 static_assert(columnsAreTheFields());
 
+// Where a table's columns stand: the import's own header or sources.csv's.
+struct Layout {
+    std::array<std::string_view, 2> names;  // of the number's and the name's column
+    std::size_t number, name;
+    std::array<std::size_t, kSourceFieldCount> fields;
+    // sources.csv's own: whether its volume was computed, and the workshop.
+    std::optional<std::size_t> volumeComputed, workshop;
+};
+
+constexpr Layout ownLayout() {
+    Layout layout{{kSourceColumns[kNumber], kSourceColumns[kName]}, kNumber, kName, {}, {}, {}};
+    for (std::size_t i = 0; i < kSourceFieldCount; ++i) layout.fields[i] = kFirstField + i;
+    return layout;
+}
+
+// sources.csv: the fields up to the temperature, volume_computed, the cleaning, the workshop.
+constexpr std::size_t kWrittenVolumeComputed = 14, kWrittenWorkshop = 19;
+constexpr Layout writtenLayout() {
+    Layout layout{{kWrittenSourceColumns[0], kWrittenSourceColumns[1]}, 0, 1, {}, {}, {}};
+    for (std::size_t i = 0; i < kSourceFieldCount; ++i)
+        layout.fields[i] = i < static_cast<std::size_t>(SourceField::CleaningUnit) ? 2 + i : 3 + i;
+    layout.volumeComputed = kWrittenVolumeComputed;
+    layout.workshop = kWrittenWorkshop;
+    return layout;
+}
+
+constexpr bool writtenColumnsAreTheFields() {
+    const Layout layout = writtenLayout();
+    for (std::size_t i = 0; i < kSourceFieldCount; ++i)
+        if (kWrittenSourceColumns[layout.fields[i]] != kSourceFields[i].column) return false;
+    return kWrittenSourceColumns[kWrittenVolumeComputed] == "volume_computed" &&
+           kWrittenSourceColumns[kWrittenWorkshop] == "workshop";
+}
+static_assert(writtenColumnsAreTheFields());
+
 std::string fieldFault(std::string_view column, std::string_view text) {
     return "поле " + std::string(column) + ": " + std::string(text);
 }
@@ -25,8 +62,18 @@ std::string fieldFault(std::string_view column, std::string_view text) {
 }  // namespace
 
 SourceTable readSourceTable(std::string_view text) {
-    const std::vector<std::string_view> columns(kSourceColumns.begin(), kSourceColumns.end());
-    const CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    std::vector<std::string_view> columns(kSourceColumns.begin(), kSourceColumns.end());
+    CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    Layout layout = ownLayout();
+    if (table.headerSeen && !table.headerFault.empty()) {
+        // Not the import's own header: perhaps the sources.csv a plant's folder has.
+        columns.assign(kWrittenSourceColumns.begin(), kWrittenSourceColumns.end());
+        CsvTable written = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+        if (written.headerFault.empty()) {
+            table = std::move(written);
+            layout = writtenLayout();
+        }
+    }
     SourceTable result;
     if (!table.headerSeen) {
         result.faults.push_back({0, "файл пуст: нет строки заголовка"});
@@ -44,21 +91,32 @@ SourceTable readSourceTable(std::string_view text) {
         }
         ImportedSource imported;
         imported.line = record.line;
-        imported.number = trimmedField(record.fields[kNumber]);
-        imported.name = trimmedField(record.fields[kName]);
+        imported.number = trimmedField(record.fields[layout.number]);
+        imported.name = trimmedField(record.fields[layout.name]);
+        if (layout.workshop) imported.workshop = trimmedField(record.fields[*layout.workshop]);
         std::vector<std::string> faults;
         if (imported.number.empty()) {
-            faults.push_back(fieldFault(kSourceColumns[kNumber], "номер источника не указан"));
+            faults.push_back(fieldFault(layout.names[0], "номер источника не указан"));
+        } else if (std::string marks = sourceNumberFault(imported.number); !marks.empty()) {
+            faults.push_back(fieldFault(layout.names[0], marks));
         } else if (const auto [first, isFirst] = firstLine.emplace(imported.number, record.line);
                    !isFirst) {
-            faults.push_back(
-                fieldFault(kSourceColumns[kNumber], "источник " + quotedText(imported.number) +
-                                                        " уже описан в строке " +
-                                                        std::to_string(first->second)));
+            faults.push_back(fieldFault(layout.names[0], "источник " + quotedText(imported.number) +
+                                                             " уже описан в строке " +
+                                                             std::to_string(first->second)));
         }
         SourceFieldTexts texts;
         for (std::size_t i = 0; i < kSourceFieldCount; ++i)
-            texts[i] = record.fields[kFirstField + i];
+            texts[i] = record.fields[layout.fields[i]];
+        if (layout.volumeComputed) {
+            const std::string_view computed = trimmedField(record.fields[*layout.volumeComputed]);
+            if (computed == "1")
+                texts[static_cast<std::size_t>(SourceField::Volume)].clear();
+            else if (computed != "0" && !computed.empty())
+                faults.push_back(
+                    fieldFault(kWrittenSourceColumns[*layout.volumeComputed],
+                               "должно быть 0 или 1 (указано: " + quotedText(computed) + ")"));
+        }
         SourceFieldsRead read = readSourceFields(texts);
         for (const SourceFieldFault& fault : read.faults)
             faults.push_back(fieldFault(factsOf(fault.field).column, fault.text));
@@ -111,6 +169,7 @@ void applySources(Project& project, const std::vector<ImportedSource>& sources) 
         Source& source = project.sources[found->second];
         source.parameters = imported.fields.parameters;
         source.cleaning = imported.fields.cleaning;
+        if (!imported.workshop.empty()) source.workshop = imported.workshop;
     }
 }
 

@@ -7,6 +7,9 @@
 // in the dialects of the uses' table (project/use_import.h), every field but the number
 // optional and held to the rules of project/source_fields.h. A source the project has (by its
 // number) gets the line's parameters and cleaning in place of its own; one it has not is added.
+// The sources.csv of a plant's folder (project/inventory_files.h) is read as well, by its own
+// header: its volume only where volume_computed is 0 (a computed one is the project's to
+// compute again), and its workshop.
 
 #include <array>
 #include <string>
@@ -39,10 +42,34 @@ inline constexpr std::array<std::string_view, 2 + kSourceFieldCount> kSourceColu
     "cleaning_solvents_pct",
     "coverage_pct"};
 
+// The columns of sources.csv as the plant's folder has it.
+inline constexpr std::array<std::string_view, 4 + kSourceFieldCount> kWrittenSourceColumns = {
+    "number",
+    "name",
+    "type",
+    "height",
+    "diameter",
+    "length",
+    "width",
+    "x1",
+    "y1",
+    "x2",
+    "y2",
+    "velocity",
+    "volume",
+    "temperature",
+    "volume_computed",
+    "cleaning_unit",
+    "cleaning_aerosol_pct",
+    "cleaning_solvents_pct",
+    "coverage_pct",
+    "workshop"};
+
 struct ImportedSource {
     int line = 0;  // of the file, 1 being the header
     std::string number;
     std::string name;
+    std::string workshop;  // of sources.csv; empty: none given, the project's stays
     SourceFields fields;
 };
 
@@ -52,8 +79,9 @@ struct SourceTable {
 };
 
 // Reads UTF-8 text. A line with any fault gives no source; every fault of it is told, naming
-// its field. A number that an earlier line has is a fault of the later one. A header that is
-// not the expected one is the one fault, and nothing is read.
+// its field. A number that an earlier line has is a fault of the later one, and so is one with
+// an invisible mark (calc/source_number.h). A header that is neither the expected one nor
+// sources.csv's is the one fault, and nothing is read.
 SourceTable readSourceTable(std::string_view text);
 
 // Refuses the lines whose source is in `project` already under another name (an empty
@@ -61,7 +89,8 @@ SourceTable readSourceTable(std::string_view text);
 // stay in the order of their lines.
 void refuseConflictsWith(const Project& project, SourceTable& table);
 
-// The sources into `project`: the fields of one it has replaced, a new one added at the end.
+// The sources into `project`: the fields of one it has replaced (and its workshop, where one is
+// given), a new one added at the end.
 void applySources(Project& project, const std::vector<ImportedSource>& sources);
 
 }  // namespace tarvesko::project

@@ -7,6 +7,7 @@
 
 #include "calc/csv_table.h"
 #include "calc/method_table.h"
+#include "calc/source_number.h"
 #include "project/use_numbers.h"
 
 namespace tarvesko::project {
@@ -102,7 +103,10 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
         imported.line = record.line;
         imported.sourceNumber = read.trimmed(SourceNumber);
         imported.sourceName = read.trimmed(SourceName);
-        if (imported.sourceNumber.empty()) read.fault(SourceNumber, "номер источника не указан");
+        if (imported.sourceNumber.empty())
+            read.fault(SourceNumber, "номер источника не указан");
+        else if (std::string fault = sourceNumberFault(imported.sourceNumber); !fault.empty())
+            read.fault(SourceNumber, fault);
         const std::optional<bool> simultaneous = read.zeroOrOne(Simultaneous);
         imported.simultaneous = simultaneous.value_or(false);
 

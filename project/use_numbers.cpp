@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calc/csv_table.h"
+#include "calc/numbers.h"
 
 namespace tarvesko::project {
 namespace {
@@ -36,11 +37,8 @@ std::optional<std::string> pointForm(std::string_view text) {
     return out;
 }
 
-std::string numberText(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string();
-}
+// What a person reads back as the very number: never an exponent, which no field takes.
+std::string numberText(double value) { return exactNumberText(value); }
 
 }  // namespace
 

@@ -417,5 +417,19 @@ TEST_F(CommandLine, LostOutputGivesItsOwnStatusAndOneLineOnStderr) {
     EXPECT_EQ(runCommandLine({"--colour=red"}, out, err_, defaults_), kExitUsage);
 }
 
+// A source number that shows as another is a usage error, as a brand of no list is.
+TEST_F(CommandLine, ASourceNumberWithAnInvisibleMarkIsAUsageError) {
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--source=\u202E1000"}),
+              kExitUsage);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(),
+              "tarvesko-calc: параметр --source: номер источника выглядит как «1000», но в нем "
+              "есть невидимый знак U+202E; в номере такие знаки не допускаются (справка: "
+              "tarvesko-calc --help)\n");
+    EXPECT_FALSE(fs::exists(defaults_.reportPath));
+    EXPECT_EQ(run({"--brand=НЦ-0135", "--method=Пневматический", "--source=0001 А-1"}),
+              kExitReport);
+}
+
 }  // namespace
 }  // namespace tarvesko

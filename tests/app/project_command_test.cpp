@@ -537,7 +537,7 @@ TEST_F(ProjectCommand, ImportsSourcesParametersAllOrNothing) {
                               "9,,организованный,-1,,,,,,,,,,,,,,\n");
     EXPECT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv}), kExitInputError);
     EXPECT_EQ(outLines(), (Lines{"refused: " + sourcesCsv +
-                                     ":3: поле height: не может быть меньше 0 (указано: «-1»)",
+                                     ":3: поле height: должно быть от 0 до 1000 (указано: «-1»)",
                                  "imported sources: 0", "outcome: error"}));
     EXPECT_FALSE(fs::exists(projectPath_));
 

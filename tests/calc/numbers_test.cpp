@@ -188,5 +188,47 @@ TEST(NumberOf, RoundTripsFormatNumber) {
     }
 }
 
+// The numbers written for other programs: plain notation, the shortest digits of to_chars.
+TEST(ExactNumberText, WritesTheShortestDigitsWithoutAnExponent) {
+    const struct {
+        double x;
+        std::string text;
+    } cases[] = {
+        {1e5, "100000"},
+        {2e5, "200000"},
+        {1e-4, "0.0001"},
+        {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.9817477042468103, "0.9817477042468103"},
+        {123.456, "123.456"},
+        {1e22, "10000000000000000000000"},
+        {1e23, "100000000000000000000000"},  // not 99999999999999991611392, the exact value
+        {-0.0, "0"},
+        {0.0, "0"},
+        {std::numeric_limits<double>::denorm_min(), "0." + std::string(323, '0') + "5"},
+        {std::numeric_limits<double>::max(), "17976931348623157" + std::string(292, '0')},
+        {std::numeric_limits<double>::infinity(), ""},
+        {-std::numeric_limits<double>::infinity(), ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exactNumberText(c.x), c.text) << c.x;
+}
+
+// Every finite double reads back to itself from its text, by the C library and by our reader,
+// and the text has no exponent.
+TEST(ExactNumberText, ReadsBackToTheVeryDouble) {
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        if (!std::isfinite(x)) continue;
+        const std::string text = exactNumberText(x);
+        ASSERT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), x) << text;
+        ASSERT_EQ(numberOf(text, '.'), x) << text;
+    }
+}
+
 }  // namespace
 }  // namespace tarvesko

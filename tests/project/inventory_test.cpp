@@ -277,6 +277,10 @@ TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
     plant.sources.push_back(sourceOf("2", {}));
     plant.sources[1].parameters.kind = project::SourceKind::Unorganised;
     plant.sources[1].parameters.volume = 1;
+    // Numbers that to_chars alone writes as 1e+05 and 1e-04, which no reader of ours takes.
+    plant.sources[1].parameters.x1 = 100000;
+    plant.sources[1].parameters.y1 = 0.0001;
+    plant.sources[1].workshop = "Цех 1";
 
     testsupport::ScratchFolder scratch;
     const OutputFolder folder(scratch.path().string());
@@ -285,10 +289,11 @@ TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
     ASSERT_EQ(outcome.emitted[0].gross, outcome.totals[0].gross * (1 - 0.5));
     EXPECT_EQ(readFile(scratch.path() / project::kSourcesCsvName),
               "number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,"
-              "temperature\n"
+              "temperature,volume_computed,cleaning_unit,cleaning_aerosol_pct,"
+              "cleaning_solvents_pct,coverage_pct,workshop\n"
               "'=1+1,\"Камера, \"\"большая\"\"\",организованный,10.5,0.25,,,100,-20.75,,,5,"
-              "0.2454369260617026,20\n"
-              "2,,неорганизованный,,,,,,,,,,1,\n");
+              "0.2454369260617026,20,1,Фильтр,50,0,100,\n"
+              "2,,неорганизованный,,,,,100000,0.0001,,,,1,,0,,,,,Цех 1\n");
     EXPECT_EQ(
         readFile(scratch.path() / project::kEmissionsCsvName),
         "source_number,code,official_name,g_per_s,t_per_year\n"

@@ -261,7 +261,7 @@ TEST_F(TrustedFile, ASourcesParametersAndCleaningAreHeldToTheirRules) {
          "cleaning_coverage = 100",
          "недопустимые значения"},
         {"a plant's address as bytes", nullptr, "недопустимые значения"},
-        {"a negative height", "height = -1", "Высота, м: не может быть меньше 0"},
+        {"a negative height", "height = -1", "Высота, м: должно быть от 0 до 1000"},
         {"an infinite coordinate", "x1 = 9e999, y1 = 0", "X1, м: должно быть конечным"},
         {"round and rectangular", "diameter = 1, length = 1, width = 1", "Диаметр устья"},
         {"an efficiency above 100",
@@ -293,6 +293,26 @@ TEST_F(TrustedFile, ASourcesParametersAndCleaningAreHeldToTheirRules) {
         }
         EXPECT_EQ(readFile(path_), bytes);
     }
+}
+
+// A number written by an older program or another one, with a mark that makes it look like
+// another: refused as the parameters are, the mark named, the file as it was.
+TEST_F(TrustedFile, ASourceNumberWithAnInvisibleMarkIsRefusedNamingIt) {
+    runSql(path_, "UPDATE sources SET number = number || X'E2808B' WHERE position = 1");
+    const std::string bytes = readFile(path_);
+    const auto file = open();
+    ASSERT_TRUE(file);
+    std::string message;
+    EXPECT_FALSE(file->load(message));
+    EXPECT_NE(message.find(path_), std::string::npos) << message;
+    EXPECT_NE(message.find("поврежден: номер источника выглядит как «" +
+                           project_.sources[1].number + "», но в нем есть невидимый знак U+200B"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(readFile(path_), bytes);
+    std::string each;
+    EXPECT_FALSE(file->readEach([](const Plant&) {}, [](Source&) { return true; }, each));
+    EXPECT_EQ(each, message);
 }
 
 // The project read a source at a time: as load gives it, or refused as load refuses it, with

@@ -90,10 +90,10 @@ TEST(SourceImport, RefusesFaultyLinesByTheirNumbersEachFaultTold) {
           "«точечный»)"}},
         {"out of range, and no numbers",
          "2,,,-1,0,,,abc,1,,,-2,,-300,,,,",
-         {"поле height: не может быть меньше 0 (указано: «-1»)",
-          "поле diameter: должно быть больше 0 (указано: «0»)", "поле x1: «abc» не число",
-          "поле velocity: не может быть меньше 0 (указано: «-2»)",
-          "поле temperature: не может быть ниже абсолютного нуля, -273.15 °C (указано: «-300»)"}},
+         {"поле height: должно быть от 0 до 1000 (указано: «-1»)",
+          "поле diameter: должно быть от 0.01 до 50 (указано: «0»)", "поле x1: «abc» не число",
+          "поле velocity: должно быть 0 или от 0.01 до 100 (указано: «-2»)",
+          "поле temperature: должно быть от -60 до 1500 (указано: «-300»)"}},
         {"a cleaning without its unit and above 100",
          "2,,,,,,,,,,,,,,,101,,",
          {"поле cleaning_unit: не указано название газоочистной установки",
@@ -184,11 +184,30 @@ TEST(SourceImport, ASourceOfTheProjectUnderAnotherNameIsRefused) {
                                         "2,Стол,,,,,,,,,,,,,,,,\n");
     refuseConflictsWith(project, table);
     EXPECT_EQ(describedFaults(table),
-              (Lines{"2: поле height: не может быть меньше 0 (указано: «-1»)",
+              (Lines{"2: поле height: должно быть от 0 до 1000 (указано: «-1»)",
                      "3: поле source_name: у источника «1» в проекте название «Камера», а здесь "
                      "«Стол»"}));
     ASSERT_EQ(table.sources.size(), 1u);
     EXPECT_EQ(table.sources[0].number, "2");
+}
+
+// Three numbers that all show as 0001 and one that shows as 0001 but is 1000 read back to front:
+// only the plain one is a source, each other one told with its mark's code.
+TEST(SourceImport, ANumberWithAnInvisibleMarkIsRefusedNamingIt) {
+    const SourceTable table = readSourceTable(std::string(kHeader) +
+                                              "\n0001,А,,,,,,,,,,,,,,,,\n"
+                                              "0001\u00A0,Б,,,,,,,,,,,,,,,,\n"
+                                              "0001\u200B,В,,,,,,,,,,,,,,,,\n"
+                                              "\u202E1000,Г,,,,,,,,,,,,,,,,\n");
+    ASSERT_EQ(table.sources.size(), 1u);
+    EXPECT_EQ(table.sources[0].number, "0001");
+    EXPECT_EQ(describedFaults(table),
+              (Lines{"3: поле source_number: номер источника выглядит как «0001 », но в нем есть "
+                     "особый пробел U+00A0; в номере такие знаки не допускаются",
+                     "4: поле source_number: номер источника выглядит как «0001», но в нем есть "
+                     "невидимый знак U+200B; в номере такие знаки не допускаются",
+                     "5: поле source_number: номер источника выглядит как «1000», но в нем есть "
+                     "невидимый знак U+202E; в номере такие знаки не допускаются"}));
 }
 
 }  // namespace

@@ -350,5 +350,19 @@ TEST(UseImport, AddsUsesToTheirSources) {
     EXPECT_EQ(added.uses[1].material.kind, MaterialKind::Enamel);
 }
 
+// The uses' source column holds the source numbers to the same rule as the sources' table.
+TEST(UseImport, ASourceNumberWithAnInvisibleMarkIsRefusedNamingIt) {
+    const UseTable table = readUseTable(std::string(kHeader) +
+                                            "\n0001\u200B,,0,НЦ-0135,Пневматический,470,4,0,24,0,"
+                                            "180,0\n"
+                                            "0001,,0,НЦ-0135,Пневматический,470,4,0,24,0,180,0\n",
+                                        MaterialSet());
+    ASSERT_EQ(table.uses.size(), 1u);
+    EXPECT_EQ(table.uses[0].sourceNumber, "0001");
+    EXPECT_EQ(describedFaults(table),
+              (Lines{"2: поле source_number: номер источника выглядит как «0001», но в нем есть "
+                     "невидимый знак U+200B; в номере такие знаки не допускаются"}));
+}
+
 }  // namespace
 }  // namespace tarvesko::project

@@ -960,7 +960,7 @@ class ProjectTest : public QObject {
         const QRect steady = problemArea->geometry();
         QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
         const QString problem = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"))->text();
-        QVERIFY2(problem.contains("Высота, м: не может быть меньше 0 (указано: «-1»)") &&
+        QVERIFY2(problem.contains("Высота, м: должно быть от 0 до 1000 (указано: «-1»)") &&
                      problem.contains("Газоочистная установка: не указано название"),
                  qPrintable(problem));
         QVERIFY(dialog->isVisible());
@@ -994,6 +994,59 @@ class ProjectTest : public QObject {
         stored = saved(file).sources.at(0);
         QVERIFY(!stored.cleaning);
         QCOMPARE(stored.parameters.height, std::optional(12.5));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // A number of six digits or a small one comes back in the dialog as typed, not as 1e+05, and
+    // saves again as it is; a source number with an invisible mark is refused, its code named.
+    void aSourcesNumbersComeBackAsTypedAndANumberWithAMarkIsRefused() {
+        const QString file = path("числа.tarvesko");
+        openNewProjectWithOneUse(file);
+        const auto edit = [&] {
+            selectSource(0);
+            click(button("EditSourceButton"));
+            SourceDialog* dialog = nullptr;
+            [&] {
+                QTRY_VERIFY((dialog = window()->findChild<SourceDialog*>()) && dialog->isVisible());
+            }();
+            return dialog;
+        };
+        SourceDialog* dialog = edit();
+        QVERIFY(dialog);
+        const auto text = [&](const char* name) { return within<QLineEdit>(*dialog, name); };
+        text("HeightText")->setText(QStringLiteral("0,0001"));
+        text("X1Text")->setText(QStringLiteral("100000"));
+        text("Y1Text")->setText(QStringLiteral("200000"));
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<SourceDialog*>() || !dialog->isVisible());
+        const project::Source stored = saved(file).sources.at(0);
+        QCOMPARE(stored.parameters.x1, std::optional(100000.0));
+
+        dialog = edit();
+        QVERIFY(dialog);
+        QCOMPARE(text("HeightText")->text(), QStringLiteral("0.0001"));
+        QCOMPARE(text("X1Text")->text(), QStringLiteral("100000"));
+        QCOMPARE(text("Y1Text")->text(), QStringLiteral("200000"));
+        auto* number = within<QLineEdit>(*dialog, "NumberText");
+        const QString plain = number->text();
+        const QByteArray before = fileBytes(file);
+        const auto* problem = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"));
+        for (const QString& mark : {QStringLiteral("\u00A0"), QStringLiteral("\u200B")}) {
+            number->setText(plain + mark);
+            QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QVERIFY2(problem->text().startsWith(QStringLiteral("Номер источника выглядит как «")) &&
+                         problem->text().contains(QStringLiteral("U+") +
+                                                  QString::number(mark.at(0).unicode(), 16)
+                                                      .rightJustified(4, u'0')
+                                                      .toUpper()),
+                     qPrintable(problem->text()));
+            QCOMPARE(fileBytes(file), before);
+        }
+        number->setText(plain);
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<SourceDialog*>() || !dialog->isVisible());
+        QCOMPARE(saved(file).sources.at(0).parameters, stored.parameters);
         QCOMPARE(answers_->texts, QStringList());
     }
 
@@ -1195,7 +1248,8 @@ class ProjectTest : public QObject {
         QCOMPARE(lines->item(0, 3)->text(),
                  QStringLiteral("параметры источника № 0001 будут заменены; газоочистка: "
                                 "Гидрофильтр"));
-        QVERIFY2(lines->item(1, 3)->text().startsWith("не принята: поле height: не может"),
+        QVERIFY2(lines->item(1, 3)->text().startsWith(
+                     "не принята: поле height: должно быть от 0 до 1000"),
                  qPrintable(lines->item(1, 3)->text()));
         QCOMPARE(lines->item(2, 3)->text(), QStringLiteral("будет добавлен новый источник № 0003"));
         auto* confirm = findControl<QPushButton>(*shown, "ConfirmButton");

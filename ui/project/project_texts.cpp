@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "calc/numbers.h"
+#include "calc/source_number.h"
 #include "desktop/settings.h"
 #include "ui/common/qt_text.h"
 
@@ -28,6 +29,13 @@ QString hoursAndMinutes(const std::string& hours, const std::string& minutes) {
 
 QString numberText(double value, char decimalSeparator) {
     return qtText(formatNumber(value, decimalSeparator));
+}
+
+QString sourceNumberProblem(const QString& number) {
+    QString problem = qtText(sourceNumberFault(utf8Text(number)));
+    if (problem.isEmpty()) return problem;
+    problem[0] = problem[0].toUpper();
+    return problem + QLatin1Char('.');
 }
 
 QString sourceTitle(const project::Source& source) {

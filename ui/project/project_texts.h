@@ -20,6 +20,10 @@ QString hoursAndMinutes(const std::string& hours, const std::string& minutes);
 // A computed number as the reports write it, with the user's separator.
 QString numberText(double value, char decimalSeparator);
 
+// Why a typed source number cannot be taken because of an invisible mark in it, as a sentence
+// of a dialog ("Номер источника выглядит как «0001», но в нем есть …."); empty when it can.
+QString sourceNumberProblem(const QString& number);
+
 // "№ 3 Окрасочная камера (цех 2)": a source as lists and messages name it.
 QString sourceTitle(const project::Source& source);
 

@@ -82,6 +82,8 @@ void SourceChoiceDialog::tryAccept() {
         QString problem;
         if (NewNumberText->text().trimmed().isEmpty())
             problem = QStringLiteral("Укажите номер нового источника.");
+        else
+            problem = sourceNumberProblem(NewNumberText->text());
         for (const project::Source& source : project_.sources)
             if (source.number == number)
                 problem = QStringLiteral("Источник № %1 уже есть: выберите его в списке.")

@@ -17,6 +17,7 @@
 
 #include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
+#include "ui/project/project_texts.h"
 
 namespace tarvesko {
 
@@ -196,6 +197,8 @@ void SourceDialog::trySave() {
     QWidget* focus = NumberText;
     if (NumberText->text().trimmed().isEmpty())
         problem = QStringLiteral("Укажите номер источника.");
+    else if (const QString marks = sourceNumberProblem(NumberText->text()); !marks.isEmpty())
+        problem = marks;
     else if (std::find(otherNumbers_.begin(), otherNumbers_.end(), fields.number) !=
              otherNumbers_.end())
         problem = QStringLiteral("Источник № %1 уже есть в проекте.").arg(NumberText->text());
