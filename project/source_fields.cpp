@@ -64,9 +64,9 @@ struct Range {
 };
 constexpr Range kRanges[] = {
     {SourceField::Height, 0, 1000},        {SourceField::Diameter, 0.01, 50},
-    {SourceField::Length, 0.01, 100},      {SourceField::Width, 0.01, 100},
-    {SourceField::X1, -1e7, 1e7},          {SourceField::Y1, -1e7, 1e7},
-    {SourceField::X2, -1e7, 1e7},          {SourceField::Y2, -1e7, 1e7},
+    {SourceField::Length, 0.01, 1000},     {SourceField::Width, 0.01, 1000},
+    {SourceField::X1, -1e8, 1e8},          {SourceField::Y1, -1e8, 1e8},
+    {SourceField::X2, -1e8, 1e8},          {SourceField::Y2, -1e8, 1e8},
     {SourceField::Velocity, 0, 100, 0.01}, {SourceField::Volume, 0, 1e6, 1e-6},
     {SourceField::Temperature, -60, 1500},
 };

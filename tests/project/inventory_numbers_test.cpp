@@ -58,7 +58,7 @@ Project everyKindOfSource() {
     plant.sources[0].name = "Камера, \"большая\"";
     plant.sources[0].workshop = "Цех 2; участок окраски";
     plant.sources.push_back(withParameters(
-        "=2", {unorganised, 1000, {}, 0.01, 100, -1e7, 1e7, 1.0 / 3, -2.5e-5, 0.01, 1e-6, -60}));
+        "=2", {unorganised, 1000, {}, 0.01, 1000, -1e8, 1e8, 1.0 / 3, -2.5e-5, 0.01, 1e-6, -60}));
     plant.sources[1].name = "-Стол";
     plant.sources[1].workshop = "+Цех";
     plant.sources.push_back(
@@ -141,7 +141,7 @@ TEST(InventoryNumbers, AComputedVolumeIsComputedAgainAndAFaultyFlagRefused) {
 TEST(InventoryNumbers, NoFileOfThePlantHoldsAnInfiniteOrUndefinedFigure) {
     Project plant;
     plant.sources.push_back(withParameters(
-        "1", {SourceKind::Organised, 1000, 50, {}, {}, 1e7, -1e7, {}, {}, 100, {}, {}}));
+        "1", {SourceKind::Organised, 1000, 50, {}, {}, 1e8, -1e8, {}, {}, 100, {}, {}}));
     plant.sources.push_back(withParameters(
         "2", {SourceKind::Organised, 0, 0.01, {}, {}, {}, {}, {}, {}, 0.01, {}, -60}));
     plant.sources.push_back(withParameters(

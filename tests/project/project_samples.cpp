@@ -190,8 +190,8 @@ Project oddProject() {
     // Parameters at the edges of their rules, and doubles a lax store would change.
     const double kSmallest = std::numeric_limits<double>::denorm_min();
     odd.parameters = {
-        SourceKind::Organised,    -0.0,    std::nullopt, 0.01, 0.1 + 0.2,          -1e7,
-        std::nextafter(1e7, 0.0), 1.0 / 3, -0.0,         0.0,  46.000000000000007, -60};
+        SourceKind::Organised,    -0.0,    std::nullopt, 0.01, 0.1 + 0.2,          -1e8,
+        std::nextafter(1e8, 0.0), 1.0 / 3, -0.0,         0.0,  46.000000000000007, -60};
     odd.cleaning = GasCleaning{"Гидрофильтр\0 «ГФ-1»"s, 100, -0.0, 0.1 + 0.2};
     // Doubles that a lax store would change, within the materials' rules (a share above 0 and up
     // to 100, contents adding up to at most 100): the first use, of a brand found nowhere, keeps
