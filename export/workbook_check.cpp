@@ -110,8 +110,7 @@ bool isWholeEntry(zip_t* archive, zip_uint64_t index, bool sheet) {
         if (got == 0) break;
         if (xmlParseChunk(parser.get(), buffer, int(got), 0) != 0 || order.broken) return false;
     }
-    return xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed &&
-           !order.broken;
+    return xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed && !order.broken;
 }
 
 }  // namespace
