@@ -14,10 +14,10 @@ void dropStructuredError(void*, xmlErrorPtr) {}
 
 bool setUp() {
     xmlInitParser();
-    // The handlers are state of each thread: those given here are the ones of the thread that
-    // set libxml2 up (its main thread, whose state is the process's own), and those given as the
-    // default are taken by every other thread when it first uses libxml2. Both are set under
-    // libxml2's lock or before any other thread uses it, so setting them is safe once here.
+    // The handlers are state of each thread. libxml2 takes the first thread to set it up for its
+    // main thread, whose handlers are the process's own: those are set here, before any other
+    // thread of ours uses libxml2. Every other thread takes the defaults, given here under
+    // libxml2's own lock, when it first uses libxml2.
     xmlThrDefSetGenericErrorFunc(nullptr, dropGenericError);
     xmlThrDefSetStructuredErrorFunc(nullptr, dropStructuredError);
     xmlSetGenericErrorFunc(nullptr, dropGenericError);

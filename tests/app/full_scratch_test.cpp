@@ -42,7 +42,7 @@ struct Finished {
 
 // tarvesko-calc --project=PROJECT --output-dir=FOLDER with TMPDIR set to `temporary`.
 Finished runCommand(const fs::path& project, const fs::path& folder, const fs::path& temporary,
-               const fs::path& scratch) {
+                    const fs::path& scratch) {
     std::vector<std::string> words = {TARVESKO_CALC, "--project=" + project.string(),
                                       "--output-dir=" + folder.string()};
     std::vector<std::string> settings = {"TMPDIR=" + temporary.string()};
@@ -147,7 +147,8 @@ class FullScratchFolder : public testing::TestWithParam<FullCase> {};
 TEST_P(FullScratchFolder, EachWorkbookIsWholeOrToldWithTheOlderKept) {
     const FullCase& c = GetParam();
     ScratchFolder scratch;
-    const fs::path older = scratch.path() / "older.tarvesko", newer = scratch.path() / "newer.tarvesko";
+    const fs::path older = scratch.path() / "older.tarvesko",
+                   newer = scratch.path() / "newer.tarvesko";
     saveProject(older, 1);
     saveProject(newer, 2);
     const fs::path folder = scratch.path() / "отчеты", expected = scratch.path() / "expected";
@@ -187,7 +188,8 @@ TEST_P(FullScratchFolder, EachWorkbookIsWholeOrToldWithTheOlderKept) {
         }
         if (!written) continue;
         // Written: it opens, and every row of every sheet is there, as on an ordinary disk.
-        const Contents got = contentsOf(readFile(path)), wanted = contentsOf(readFile(expected / name));
+        const Contents got = contentsOf(readFile(path)),
+                       wanted = contentsOf(readFile(expected / name));
         ASSERT_NE(wanted.rows, "") << name;
         EXPECT_EQ(got.rows, wanted.rows) << name;
         EXPECT_TRUE(got.cells == wanted.cells) << name << ": the cells differ";
@@ -203,12 +205,9 @@ TEST_P(FullScratchFolder, EachWorkbookIsWholeOrToldWithTheOlderKept) {
 // the disk fills at different points of the workbooks and of the plant's documents, which are
 // written side by side: one workbook whole and the other told, or both told.
 const FullCase kFullCases[] = {
-    {"Disk64k", "64k", FullCase::NeitherWritten},
-    {"Disk1m", "1m", FullCase::Either},
-    {"Disk2m", "2m", FullCase::Either},
-    {"Disk2500k", "2500k", FullCase::Either},
-    {"Disk3m", "3m", FullCase::Either},
-    {"Disk64m", "64m", FullCase::BothWritten},
+    {"Disk64k", "64k", FullCase::NeitherWritten}, {"Disk1m", "1m", FullCase::Either},
+    {"Disk2m", "2m", FullCase::Either},           {"Disk2500k", "2500k", FullCase::Either},
+    {"Disk3m", "3m", FullCase::Either},           {"Disk64m", "64m", FullCase::BothWritten},
 };
 
 INSTANTIATE_TEST_SUITE_P(Command, FullScratchFolder, testing::ValuesIn(kFullCases),

@@ -102,9 +102,7 @@ const DamageCase kDamageCases[] = {
     // number of row 9, or from a text into a later row's text, the markup stays well-formed, but
     // row 5 gets row 9's cells.
     {"GapFromANumberIntoALaterRowsNumber", false, kSheet,
-     [](const std::string& xml) {
-         return withGap(xml, "<c r=\"B5\"><v>10", "<c r=\"B9\"><v>10");
-     }},
+     [](const std::string& xml) { return withGap(xml, "<c r=\"B5\"><v>10", "<c r=\"B9\"><v>10"); }},
     {"GapFromATextIntoALaterRowsText", false, kSheet,
      [](const std::string& xml) {
          return withGap(xml, "<c r=\"A5\" t=\"inlineStr\"><is><t>Ист", "<t>Ист");
