@@ -2,7 +2,6 @@
 #include "export/workbook_check.h"
 
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <zip.h>
 
 #include <cstdint>
