@@ -133,7 +133,7 @@ constexpr double kNarrowest = 8, kWidest = 60;
 // goes to the library's temporary file as soon as a later one is begun, so that the workbook
 // holds its current rows and the widths of its columns, whatever the size of the plant. Every
 // row of a sheet comes after the one before it, as that mode needs. The file at `path` is the
-// library's to open and is complete once close() is true.
+// library's to open and is whole once close() says so.
 class SummaryBook {
   public:
     SummaryBook(const std::string& path, const Plant& plant) : path_(path) {
