@@ -11,6 +11,7 @@
 #include "export/export_facts.h"
 #include "export/workbook_sheet.h"
 #include "files/file_replace.h"
+#include "files/private_folder.h"
 #include "report/summary_table.h"
 
 namespace tarvesko::exports {
@@ -244,8 +245,14 @@ std::optional<std::string> workbook(const ReportSubject& subject) {
     const CNumericLocale numbers;
     if (subject.runs.empty()) return std::nullopt;
     ScratchFile file;
-    if (!file.valid()) return std::nullopt;
-    lxw_workbook* book = workbook_new(file.path().c_str());
+    // libxlsxwriter names its own scratch files by a guessable pattern: in the shared temporary
+    // folder another user could have made those names first.
+    const PrivateFolder scratch("tarvesko-xlsx");
+    if (!file.valid() || scratch.path().empty()) return std::nullopt;
+    std::string tmpdir = scratch.path();
+    lxw_workbook_options options = {};
+    options.tmpdir = tmpdir.data();
+    lxw_workbook* book = workbook_new_opt(file.path().c_str(), &options);
     if (!book) return std::nullopt;
     std::string title = documentTitle(subject);
     lxw_doc_properties properties = {};
@@ -262,7 +269,7 @@ std::optional<std::string> workbook(const ReportSubject& subject) {
         ok = writeSourceSummarySheet(book, subject, formats) && ok;
     }
     // Closing writes the file, and frees the workbook whatever happens.
-    ok = closeWorkbook(book) && ok;
+    ok = closeWorkbook(book, file.path()) == WorkbookClose::Whole && ok;
     if (!ok) return std::nullopt;
     return file.contents();
 }

@@ -8,20 +8,58 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
+#include <cstdio>
 #include <mutex>
-#include <system_error>
 
 #include "calc/numbers.h"
 #include "calc/utf8.h"
+#include "export/workbook_check.h"
 #include "export/xml_writer.h"
 
 namespace tarvesko::exports {
 
-bool closeWorkbook(lxw_workbook* book) {
-    static std::mutex closing;
+namespace {
+
+std::mutex closing;
+
+// The errors of closing that are the file's own, where it goes: it could not be opened, or the
+// zip library could not write or finish it.
+bool isTargetError(lxw_error error) {
+    switch (error) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path) {
+    // In constant-memory mode each sheet's rows went into a scratch file as they were begun; the
+    // stream keeps the error of any write that failed.
+    bool rowsKept = true;
+    lxw_worksheet* sheet = nullptr;
+    LXW_FOREACH_WORKSHEET(sheet, book) {
+        if (std::FILE* rows = sheet->optimize_tmpfile)
+            rowsKept = std::fflush(rows) == 0 && !std::ferror(rows) && rowsKept;
+    }
+    lxw_error error = LXW_NO_ERROR;
+    {
+        const std::lock_guard<std::mutex> lock(closing);
+        error = workbook_close(book);
+    }
+    if (isTargetError(error)) return WorkbookClose::NotWritten;
+    if (error != LXW_NO_ERROR || !rowsKept || !isWholeWorkbook(path)) return WorkbookClose::NotMade;
+    return WorkbookClose::Whole;
+}
+
+void discardWorkbook(lxw_workbook* book) {
     const std::lock_guard<std::mutex> lock(closing);
-    return workbook_close(book) == LXW_NO_ERROR;
+    workbook_close(book);
 }
 
 namespace {
@@ -42,18 +80,15 @@ ScratchFile::ScratchFile() {
         fd_ = -1;
     }
 #endif
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    std::string pattern =
-        ((error ? std::filesystem::path("/tmp") : folder) / "tarvesko-workbook-XXXXXX").string();
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) return;
-    path_ = pattern;
-    named_ = true;
+    folder_.emplace("tarvesko-workbook");
+    if (folder_->path().empty()) return;
+    std::string path = folder_->path() + "/workbook.xlsx";
+    // Made here: never a file that was there, never through a link.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0) path_ = std::move(path);
 }
 
 ScratchFile::~ScratchFile() {
-    if (named_) ::unlink(path_.c_str());
     if (fd_ >= 0) ::close(fd_);
 }
 

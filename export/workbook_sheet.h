@@ -13,17 +13,29 @@
 
 #include "calc/paint_material.h"
 #include "export/export_facts.h"
+#include "files/private_folder.h"
 
 namespace tarvesko::exports {
 
+// How closing a workbook went: its file at the path it was made with written whole; not made
+// (a sheet's rows could not be kept in their scratch file, the library failed, or the file read
+// back is not whole: a scratch file of a part ran out of room); or its file could not be made or
+// written where it goes.
+enum class WorkbookClose { Whole, NotMade, NotWritten };
+
+// Closes `book`, which writes its file at `path` (the one it was made with) and frees it whatever
+// happens, and makes sure the file is whole: libxlsxwriter checks none of its writes into its
+// scratch files (exports/workbook_check.h), so their streams are checked here before the close
+// and the file read back after it. One workbook at a time in the process: libxlsxwriter dates
+// the file through gmtime, whose result every thread shares, and a plant's workbooks are
+// finished side by side.
+WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path);
+// Closes `book` to free it, its file thrown away.
+void discardWorkbook(lxw_workbook* book);
+
 // libxlsxwriter writes a workbook only to a file it opens by name. It gets an anonymous file in
 // memory, named through /proc, so that nothing is left on disk by a run that is killed; where
-// there is no such file, one in the temporary folder, removed again.
-// Closes `book`, which writes its file and frees it whatever happens; false when the file could
-// not be written. One workbook at a time in the process: libxlsxwriter dates the file through
-// gmtime, whose result every thread shares, and a plant's workbooks are finished side by side.
-bool closeWorkbook(lxw_workbook* book);
-
+// there is no such file, one in a folder of its own in the temporary folder, removed again.
 class ScratchFile {
   public:
     ScratchFile();
@@ -38,7 +50,7 @@ class ScratchFile {
   private:
     int fd_ = -1;
     std::string path_;
-    bool named_ = false;
+    std::optional<PrivateFolder> folder_;  // of the named file, where there is one
 };
 
 // The number as the report prints it (15 significant digits), so that a cell holds what the

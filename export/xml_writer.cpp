@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "export/xml_writer.h"
 
-#include <libxml/parser.h>
 #include <libxml/xmlwriter.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "calc/utf8.h"
+#include "export/libxml2_setup.h"
 #include "report/code_page.h"
 
 namespace tarvesko::exports {
@@ -22,13 +22,6 @@ bool allowedInXml(char32_t c) {
 }
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-// libxml2 sets its global state up when first used, which is safe on one thread only: writers are
-// made on several at once (a plant's document laid out in pieces), so it is set up once first.
-void setUpLibxml2() {
-    static const bool setUp = (xmlInitParser(), true);
-    (void)setUp;
-}
 
 // The XML declaration libxml2 writes at the start of a document in UTF-8.
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -4,6 +4,8 @@
 
 #include <xlsxwriter.h>
 
+#include <utility>
+
 #include "calc/csv_field.h"
 #include "calc/numbers.h"
 #include "calc/pollutant_names.h"
@@ -222,7 +224,10 @@ class InventoryWorkbook final : public PlantSink {
         plant_.start(book_, kPlantEmissionsTable, bold_, wrap);
     }
     ~InventoryWorkbook() override {
-        if (book_) close();
+        if (book_) {
+            const exports::CNumericLocale numbers;
+            exports::discardWorkbook(std::exchange(book_, nullptr));
+        }
     }
 
     std::string_view name() const override { return kInventoryWorkbookName; }
@@ -246,6 +251,7 @@ class InventoryWorkbook final : public PlantSink {
                 std::string& message) override {
         const std::string path = folder.pathOf(kInventoryWorkbookName);
         bool ok = book_ != nullptr;
+        exports::WorkbookClose closed = exports::WorkbookClose::NotMade;
         if (ok) {
             const exports::CNumericLocale numbers;
             plant_.write(balance_.rows());
@@ -258,26 +264,20 @@ class InventoryWorkbook final : public PlantSink {
             lxw_doc_properties properties = {};
             properties.title = title.data();
             ok = workbook_set_properties(book_, &properties) == LXW_NO_ERROR && ok;
-            ok = close() && ok;
+            // Closing writes the file, and frees the workbook whatever happens.
+            closed = exports::closeWorkbook(std::exchange(book_, nullptr), target_.path());
         }
-        if (!ok) {
+        if (closed != exports::WorkbookClose::NotWritten &&
+            (!ok || closed != exports::WorkbookClose::Whole)) {
             message = failure(text::kMakeFailed, path);
             return false;
         }
-        if (target_.finish()) return true;
+        if (closed == exports::WorkbookClose::Whole && target_.finish()) return true;
         message = failure(text::kWriteFailed, path);
         return false;
     }
 
   private:
-    // Closing writes the file, and frees the workbook whatever happens.
-    bool close() {
-        const exports::CNumericLocale numbers;
-        const bool ok = exports::closeWorkbook(book_);
-        book_ = nullptr;
-        return ok;
-    }
-
     // Both go after the workbook, which writes to them until it is closed.
     WorkbookTarget target_;
     PrivateFolder folder_{"tarvesko-inventory"};

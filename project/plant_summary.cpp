@@ -130,10 +130,10 @@ constexpr double kNarrowest = 8, kWidest = 60;
 // goes to the library's temporary file as soon as a later one is begun, so that the workbook
 // holds its current rows and the widths of its columns, whatever the size of the plant. Every
 // row of a sheet comes after the one before it, as that mode needs. The file at `path` is the
-// library's to open and is complete once close() is true.
+// library's to open and is whole once close() says so.
 class SummaryBook {
   public:
-    SummaryBook(const std::string& path, const Plant& plant) {
+    SummaryBook(const std::string& path, const Plant& plant) : path_(path) {
         // libxlsxwriter writes its numbers with printf, which follows the C library's locale.
         const exports::CNumericLocale numbers;
         lxw_workbook_options options = {};
@@ -177,7 +177,7 @@ class SummaryBook {
         // its file is thrown away.
         if (book_) {
             const exports::CNumericLocale numbers;
-            exports::closeWorkbook(book_);
+            exports::discardWorkbook(book_);
         }
     }
     SummaryBook(const SummaryBook&) = delete;
@@ -190,10 +190,9 @@ class SummaryBook {
         addUseLines(source, computed);
     }
 
-    // The plant's gross at the end of the first sheet, then the file written; false when any of
-    // the workbook could not be made.
-    bool close(const Totals& gross) {
-        if (!book_) return false;
+    // The plant's gross at the end of the first sheet, then the file written and read back.
+    exports::WorkbookClose close(const Totals& gross) {
+        if (!book_) return exports::WorkbookClose::NotMade;
         const exports::CNumericLocale numbers;
         if (sources_ && uses_) {
             SheetWriter& out = *sources_;
@@ -215,10 +214,13 @@ class SummaryBook {
             uses_->pageSetup(0);
             uses_->landscape();
         }
-        const bool ok = ok_ && sources_ && uses_ && sources_->ok() && uses_->ok();
+        const bool made = ok_ && sources_ && uses_ && sources_->ok() && uses_->ok();
         // Closing writes the file, and frees the workbook whatever happens.
-        const bool closed = exports::closeWorkbook(std::exchange(book_, nullptr));
-        return ok && closed;
+        const exports::WorkbookClose closed =
+            exports::closeWorkbook(std::exchange(book_, nullptr), path_);
+        return made || closed == exports::WorkbookClose::NotWritten
+                   ? closed
+                   : exports::WorkbookClose::NotMade;
     }
 
   private:
@@ -289,6 +291,7 @@ class SummaryBook {
     // folder another user could have made those names first. First: it outlives the workbook.
     PrivateFolder scratch_{"tarvesko-xlsx"};
     std::string tmpdir_;
+    std::string path_;
     lxw_workbook* book_ = nullptr;
     std::string title_;
     Formats formats_;
@@ -367,11 +370,13 @@ class SummaryWorkbookSink final : public PlantSink {
             message = failure(text::kWriteFailed, path);
             return false;
         }
-        if (!book_ || !book_->close(plantGross)) {
+        const exports::WorkbookClose closed =
+            book_ ? book_->close(plantGross) : exports::WorkbookClose::NotMade;
+        if (closed == exports::WorkbookClose::NotMade) {
             message = failure(text::kMakeFailed, path);
             return false;
         }
-        if (target_.finish()) return true;
+        if (closed == exports::WorkbookClose::Whole && target_.finish()) return true;
         message = failure(text::kWriteFailed, path);
         return false;
     }
@@ -409,7 +414,7 @@ std::optional<std::string> summaryWorkbook(const Project& project, const PlantOu
         SummaryBook book(file.path(), project.plant);
         const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
         for (std::size_t s = 0; s < count; ++s) book.add(project.sources[s], outcome.sources[s]);
-        if (!book.close(outcome.gross)) return std::nullopt;
+        if (book.close(outcome.gross) != exports::WorkbookClose::Whole) return std::nullopt;
     }
     return file.contents();
 }
