@@ -10,7 +10,7 @@
 
 // Keeps `file`, makes a private folder and begins a file in `reports`, all left for the signal.
 extern "C" __attribute__((visibility("default"))) bool tarvesko_test_keep(const char* file,
-                                                                         const char* reports) {
+                                                                          const char* reports) {
     using namespace tarvesko;
     const auto* kept = new RemovedOnSignal(file, RemovedOnSignal::Kind::File);
     const auto* folder = new PrivateFolder("tarvesko-module");
