@@ -6,7 +6,8 @@
 
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
-#include "files/file_replace.h"
+#include "files/private_folder.h"
+#include "files/removed_on_signal.h"
 #include "ui/common/application_setup.h"
 #include "ui/main_window/main_window_start.h"
 #include "ui/viewer_link/report_viewer_client.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     using namespace tarvesko;
     // An interrupted run leaves no temporary report file behind.
     installTemporaryFileCleanup();
+    // What a killed run left in the temporary folder: its plant's scratch files.
+    sweepLeftPrivateFolders();
     FontConfigurationLoader fonts;
     QApplication application(argc, argv);
     installRussianTranslations(application);

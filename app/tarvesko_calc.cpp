@@ -9,7 +9,8 @@
 #include "app/projects_exports_module.h"
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
-#include "files/file_replace.h"
+#include "files/private_folder.h"
+#include "files/removed_on_signal.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     holdClosedStandardDescriptors();
 #endif
     installTemporaryFileCleanup();
+    // What a killed run left in the temporary folder: a plant's or an export's scratch files.
+    sweepLeftPrivateFolders();
     const CommandLineDefaults defaults{platform::userDecimalSeparator(), platform::reportPath(),
                                        footerFromSettings(), platform::userMaterialsPath()};
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -4,6 +4,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,15 @@ int tryLockExclusively(int fd) {
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     return locked == 0 ? 0 : errno;
+}
+
+bool lockAsMaker(int fd) {
+    const int locked = tryLockExclusively(fd);
+    if (locked == EWOULDBLOCK) return false;
+    if (locked != 0) return true;
+    // Taken after a sweep had it: the sweep removed the file before it let the lock go.
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
 }
 #endif
 

@@ -17,6 +17,14 @@ namespace tarvesko {
 // program holds it, or the system's error (ENOLCK where the file system keeps no locks). Kept
 // until every descriptor of that open file is closed. POSIX only.
 int tryLockExclusively(int fd);
+
+// Takes the lock of the file open at `fd`, which this process has just made, as the mark that its
+// maker still runs: the sweep of what ended programs left (a temporary file, a scratch folder's
+// lock file) removes only what it could lock, and removes it with the lock held. False when a
+// sweep of another process took the file between its making and this call: it is being removed,
+// or gone, and another name is to be made. True as well where the file system keeps no locks.
+// POSIX only.
+bool lockAsMaker(int fd);
 #endif
 
 // Holds the exclusive lock of a lock file (made when missing) while it lives, waiting for it.

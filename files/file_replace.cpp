@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "files/descriptor.h"
+#include "files/file_lock.h"
 #include "files/removed_on_signal.h"
 
 #if defined(_WIN32)
@@ -24,7 +25,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #endif
 
 namespace tarvesko {
@@ -100,8 +103,6 @@ bool OwnFileWriter::finish() {
     return done;
 }
 
-void installTemporaryFileCleanup() {}
-
 #else  // POSIX
 
 namespace {
@@ -111,37 +112,6 @@ namespace {
 constexpr std::string_view kTemporaryPrefix = ".tarvesko-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
-
-// The temporary file being written, for the signal handler: the folder's descriptor and the
-// file's name, armed before the file is created and disarmed once it is renamed or removed.
-// Fixed storage, because the handler may neither allocate nor lock.
-int cleanupFolder = -1;
-char cleanupName[NAME_MAX + 1];
-std::atomic<bool> cleanupArmed{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flag");
-
-void removeTemporaryAndEnd(int signal) {
-    if (cleanupArmed.load()) ::unlinkat(cleanupFolder, cleanupName, 0);
-    removePathsKeptForSignals();
-    struct sigaction byDefault = {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signal, &byDefault, nullptr);
-    // Blocked while the handler runs: it ends the process as soon as the handler returns.
-    ::raise(signal);
-}
-
-class ArmedCleanup {
-  public:
-    ArmedCleanup(int folder, const std::string& name) {
-        cleanupFolder = folder;
-        std::memcpy(cleanupName, name.c_str(), name.size() + 1);
-        cleanupArmed.store(true);
-    }
-    ~ArmedCleanup() { cleanupArmed.store(false); }
-    ArmedCleanup(const ArmedCleanup&) = delete;
-    ArmedCleanup& operator=(const ArmedCleanup&) = delete;
-};
 
 std::string temporaryName() {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -176,6 +146,91 @@ pid_t writerOf(std::string_view name) {
     return pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
+// Makes the temporary file `name` in `folder`, kept for a signal before it exists (`removed`),
+// locked by this writer. Its descriptor, or -1 with errno; EEXIST also when a sweep took the file
+// meanwhile: another name is to be tried.
+int makeTemporary(int folder, const std::string& name, mode_t mode, RemovedOnSignal& removed) {
+    const SignalsHeld held;
+    if (!held.mayMake()) {
+        errno = EINTR;
+        return -1;
+    }
+    removed = RemovedOnSignal(folder, name);
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        const int error = errno;
+        removed.release();
+        errno = error;
+        return -1;
+    }
+    // From its making to its rename, the writer holds the file's lock: the mark that it runs for
+    // the sweep of another process (removeLeftTemporaries).
+    if (lockAsMaker(fd)) return fd;
+    ::close(fd);
+    ::unlinkat(folder, name.c_str(), 0);
+    removed.release();
+    errno = EEXIST;
+    return -1;
+}
+
+// A second descriptor of the open file `fd`, which holds its lock while the first is closed (the
+// lock belongs to the open file, not to one descriptor).
+int lockHolder(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+#if defined(__linux__)
+// Whether the process `id` began clearly after `time`, by the system's account of it
+// (/proc/PID/stat, the clock ticks from the boot to its start, and the boot's time in /proc/stat).
+// False when that cannot be read.
+bool startedAfter(pid_t id, time_t time) {
+    const auto read = [](const std::string& path, char* text, std::size_t room) -> bool {
+        const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0) return false;
+        const ssize_t got = ::read(file.get(), text, room - 1);
+        if (got <= 0) return false;
+        text[got] = '\0';
+        return true;
+    };
+    char stat[1024];
+    if (!read("/proc/" + std::to_string(id) + "/stat", stat, sizeof stat)) return false;
+    // The name in parentheses may hold anything; the fields follow the last one. The start is
+    // the 22nd field, the 20th after the name.
+    const char* field = std::strrchr(stat, ')');
+    for (int skipped = 0; field && skipped < 20; ++skipped) field = std::strchr(field + 1, ' ');
+    if (!field) return false;
+    const unsigned long long ticks = std::strtoull(field + 1, nullptr, 10);
+    char system[8192];
+    if (!read("/proc/stat", system, sizeof system)) return false;
+    const char* boot = std::strstr(system, "\nbtime ");
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!boot || perSecond <= 0) return false;
+    const long long booted = std::strtoll(boot + 7, nullptr, 10);
+    // A margin for the clock's steps and the rounding of the boot's time.
+    constexpr long long kMargin = 2;
+    return booted + static_cast<long long>(ticks / static_cast<unsigned long long>(perSecond)) >
+           static_cast<long long>(time) + kMargin;
+}
+#else
+bool startedAfter(pid_t, time_t) { return false; }
+#endif
+
+// Whether the temporary file `name` in `folder` was left by a writer that no longer runs. Its
+// lock held tells that the writer runs; free, the writer's process is gone, or what runs under its
+// id began after the file was last written (ids are reused). A writer that holds no lock (one
+// that has not taken it yet, on a file system without locks) has a process that began before.
+bool leftByEndedWriter(int folder, const char* name, pid_t writer, const struct stat& status) {
+    const Descriptor file(
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() >= 0) {
+        struct stat opened;
+        if (::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+        // The lock goes with the descriptor, after the removal.
+        if (tryLockExclusively(file.get()) == EWOULDBLOCK) return false;
+    }
+    // EPERM means the writer runs, under another user.
+    if (::kill(writer, 0) != 0) return errno == ESRCH;
+    return startedAfter(writer, status.st_mtime);
+}
+
 // Removes the temporary files in `folder` whose writers no longer run: a writer killed by a
 // signal that cannot be caught (SIGKILL, a power cut) had no chance to remove its own.
 void removeLeftTemporaries(int folder) {
@@ -190,13 +245,12 @@ void removeLeftTemporaries(int folder) {
     while (const dirent* entry = ::readdir(entries)) {
         const pid_t writer = writerOf(entry->d_name);
         if (writer <= 0 || writer == self) continue;
-        // EPERM means the writer runs, under another user.
-        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
         struct stat status;
         if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode))
             continue;
-        ::unlinkat(folder, entry->d_name, 0);
+        if (leftByEndedWriter(folder, entry->d_name, writer, status))
+            ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(entries);
 }
@@ -237,14 +291,14 @@ bool replaceInFolder(int folder, const std::string& name, const struct stat* old
                      std::string_view bytes) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string temporary = temporaryName();
-        const ArmedCleanup cleanup(folder, temporary);
+        RemovedOnSignal removed;
         // Until it takes the old mode, the new file is readable by nobody but its writer.
-        Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                 old ? 0600 : 0666));
+        Descriptor file(makeTemporary(folder, temporary, old ? 0600 : 0666, removed));
         if (file.get() < 0) {
             if (errno == EEXIST) continue;
             return false;
         }
+        const Descriptor lock(lockHolder(file.get()));
         bool done = writeAll(file.get(), bytes) && (!old || takeOverOwnerAndMode(file.get(), *old));
         // The rename must not reach the disk before the content does.
         done = ::fsync(file.get()) == 0 && done;
@@ -412,26 +466,32 @@ OwnFileWriter::OwnFileWriter(int folder, std::string name, const std::string& fo
     struct stat target;
     replacing_ = ::fstatat(folder_, name_.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
                  S_ISREG(target.st_mode);
+    (void)folderPath;
     for (int attempt = 0; attempt < 16 && file_ < 0; ++attempt) {
         temporary_ = temporaryName();
         // Until it takes the old mode, a file that replaces one is readable by nobody but its
         // writer.
-        file_ = ::openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                         replacing_ ? 0600 : 0666);
+        file_ = makeTemporary(folder_, temporary_, replacing_ ? 0600 : 0666, removed_);
         if (file_ < 0 && errno != EEXIST) break;
     }
     if (file_ < 0) return;
-    removed_ = RemovedOnSignal(folderPath + "/" + temporary_, RemovedOnSignal::Kind::File);
+    lock_ = lockHolder(file_);
     good_ = true;
 }
 
 OwnFileWriter::~OwnFileWriter() { discard(); }
+
+void OwnFileWriter::releaseLock() {
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
+}
 
 void OwnFileWriter::discard() {
     if (file_ < 0) return;
     ::close(file_);
     file_ = -1;
     ::unlinkat(folder_, temporary_.c_str(), 0);
+    releaseLock();
     removed_.release();
     good_ = false;
 }
@@ -459,22 +519,10 @@ bool OwnFileWriter::finish() {
     done = ::close(file) == 0 && done;
     done = done && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
     if (!done) ::unlinkat(folder_, temporary_.c_str(), 0);
+    releaseLock();
     removed_.release();
     good_ = false;
     return done;
-}
-
-void installTemporaryFileCleanup() {
-    struct sigaction cleanup = {};
-    cleanup.sa_handler = removeTemporaryAndEnd;
-    sigemptyset(&cleanup.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&cleanup.sa_mask, signal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current;
-        if (::sigaction(signal, nullptr, &current) != 0) continue;
-        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-        ::sigaction(signal, &cleanup, nullptr);
-    }
 }
 
 #endif

@@ -19,7 +19,9 @@ namespace tarvesko {
 //   straight into it, nothing is created. A FIFO that nobody reads is a failure, not a wait.
 // - anything else (a folder, a socket, a block device): refused.
 // On failure what `path` names is as it was, no temporary file is left, and the result is false.
-// Temporary files that killed writers left in the folder are removed by the next replacement.
+// Temporary files that killed writers left in the folder are removed by the next replacement:
+// a temporary file is locked by its writer from its making to its rename, and one whose lock is
+// free (or, where no lock can be taken, whose writer's process is gone) is left.
 // One replacement runs at a time; concurrent calls wait for each other.
 bool replaceFileContents(const std::string& path, std::string_view bytes);
 
@@ -67,21 +69,21 @@ class OwnFileWriter {
 
   private:
     void discard();
+    void releaseLock();
 
     int folder_;  // unused on Windows
     std::string name_;
     std::string temporary_;  // on Windows the path of the file
     std::string parts_;      // on Windows only
     int file_ = -1;
+    int lock_ = -1;  // another descriptor of the file, which holds its lock until the rename
     bool replacing_ = false;  // a regular file was there when the writing began
     bool good_ = false;
     RemovedOnSignal removed_;
 };
 
-// Has SIGINT, SIGTERM and SIGHUP remove the temporary file of a replacement in progress (and the
-// paths kept by RemovedOnSignal, files/removed_on_signal.h), then end the process as the signal
-// would have. Call it at the start of main, before any thread starts.
-// A signal the process ignores (nohup) or already handles is left alone. Nothing on Windows.
-void installTemporaryFileCleanup();
+// installTemporaryFileCleanup (files/removed_on_signal.h) has SIGINT, SIGTERM and SIGHUP remove
+// the temporary file of every replacement in progress, in whichever thread, program or module it
+// runs.
 
 }  // namespace tarvesko

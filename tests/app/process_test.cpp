@@ -258,5 +258,59 @@ TEST(InterruptedRuns, NeverTearTheReportAndLeaveNoTemporaryFile) {
     EXPECT_EQ(temporaryFiles(folder), std::set<std::string>());
 }
 
+// A plant's outputs, its scratch folders in a temporary folder of the test's own: SIGTERM in the
+// middle takes the scratch folders and the temporary files with it; after SIGKILL the next start
+// of the command sweeps the folders, and the next write into the reports folder its temporary
+// files.
+TEST(InterruptedRuns, AKilledPlantRunsScratchIsSweptAtTheNextStart) {
+    ScratchFolder scratch;
+    const fs::path temporary = scratch.path() / "tmp", out = scratch.path() / "out",
+                   project = scratch.path() / "plant.tarvesko", uses = scratch.path() / "uses.csv";
+    fs::create_directory(temporary);
+    std::string table =
+        "source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,"
+        "painting_minutes,drying_hours,drying_minutes,working_days,split\n";
+    for (int s = 1; s <= 150; ++s)
+        for (int u = 0; u < 4; ++u)
+            table += std::to_string(s) + ",Камера,0,НЦ-0135,Пневматический," +
+                     std::to_string(100 + u) + ".5,4,0,24,0,180,0\n";
+    testsupport::writeFile(uses, table);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    const int output = createFile(scratch.path() / "output.txt");
+    ASSERT_GE(output, 0);
+    const auto run = [&](const std::vector<std::string>& args) {
+        return start(args, output, output);
+    };
+    ASSERT_EQ(waitFor(run({"--project=" + project.string(), "--import-uses=" + uses.string()})), 0);
+    const std::vector<std::string> plant = {"--project=" + project.string(),
+                                            "--output-dir=" + out.string()};
+    // Until the run has made its scratch folders.
+    const auto killWhenScratchIsThere = [&](int signal) {
+        const pid_t child = run(plant);
+        for (int i = 0; i < 2000 && fs::is_empty(temporary); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ::kill(child, signal);
+        return waitFor(child);
+    };
+    for (int round = 0; round < 3; ++round) {
+        const int status = killWhenScratchIsThere(SIGTERM);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "round " << round;
+        EXPECT_EQ(temporaryFiles(out), std::set<std::string>()) << "round " << round;
+    }
+    const int status = killWhenScratchIsThere(SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_FALSE(fs::is_empty(temporary)) << "SIGKILL leaves the scratch folders";
+    // A run of a single report, nothing of a plant's, sweeps them.
+    ASSERT_EQ(waitFor(run(runArgs(scratch.path() / "one.htm"))), 0);
+    EXPECT_TRUE(fs::is_empty(temporary));
+    ASSERT_EQ(waitFor(run(plant)), 0);
+    EXPECT_EQ(temporaryFiles(out), std::set<std::string>());
+    EXPECT_TRUE(fs::is_empty(temporary));
+    ::close(output);
+    ::unsetenv("TMPDIR");
+}
+
 }  // namespace
 }  // namespace tarvesko

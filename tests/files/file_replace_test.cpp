@@ -6,6 +6,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -411,6 +412,41 @@ TEST_F(FileReplace, RemovesTheTemporaryFilesOfEndedWritersOnly) {
     for (const auto& [name, removed] : names)
         EXPECT_NE(fs::exists(folder_ / name), removed) << name;
     EXPECT_TRUE(fs::is_directory(folder_ / (".tarvesko-" + ended + "-aaaaaaaaaaaaaaaa.tmp")));
+}
+
+// A process id of a killed writer is taken by another process: whether its temporary file goes is
+// told by the file's lock, which a running writer holds, and by when what has the id now began.
+TEST_F(FileReplace, TellsAReusedProcessIdFromARunningWriter) {
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t other = ::fork();  // has the id now; began after the old files were written
+    if (other == 0) {
+        char byte;
+        ::close(gate[1]);
+        while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    ::close(gate[0]);
+    const std::string id = std::to_string(other);
+    const fs::path old = folder_ / (".tarvesko-" + id + "-00000000000000aa.tmp"),
+                   locked = folder_ / (".tarvesko-" + id + "-00000000000000bb.tmp"),
+                   fresh = folder_ / (".tarvesko-" + id + "-00000000000000cc.tmp");
+    for (const fs::path& file : {old, locked, fresh}) writeFile(file, "left");
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(old, hourAgo);
+    fs::last_write_time(locked, hourAgo);
+    // A writer that runs holds its file's lock, however long ago it last wrote.
+    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(replaceFileContents((folder_ / "tarvesko.htm").string(), "new"));
+    EXPECT_FALSE(fs::exists(old)) << "written before what has the id began";
+    EXPECT_TRUE(fs::exists(locked)) << "its lock held";
+    EXPECT_TRUE(fs::exists(fresh)) << "written since what has the id began, no lock: kept";
+    ::close(holder);
+    ::close(gate[1]);
+    int status = 0;
+    ::waitpid(other, &status, 0);
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "files/removed_on_signal.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "files/file_replace.h"
+#include "files/output_folder.h"
 #include "files/private_folder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -125,11 +131,11 @@ TEST(RemovedOnSignal, WhatWasGivenBackOrIsNotEmptyStays) {
 
 TEST(RemovedOnSignal, RoomForAFewPathsOfUpToPathMax) {
     std::vector<RemovedOnSignal> kept;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < RemovedOnSignal::kRoom; ++i) {
         kept.emplace_back("/nonexistent/" + std::to_string(i), RemovedOnSignal::Kind::File);
         EXPECT_TRUE(kept.back().armed()) << i;
     }
-    EXPECT_FALSE(RemovedOnSignal("/nonexistent/17", RemovedOnSignal::Kind::File).armed());
+    EXPECT_FALSE(RemovedOnSignal("/nonexistent/last", RemovedOnSignal::Kind::File).armed());
     kept.pop_back();
     EXPECT_TRUE(RemovedOnSignal("/nonexistent/9", RemovedOnSignal::Kind::File).armed());
     kept.clear();
@@ -143,6 +149,84 @@ TEST(RemovedOnSignal, RoomForAFewPathsOfUpToPathMax) {
     RemovedOnSignal second = std::move(first);
     EXPECT_FALSE(first.armed());
     EXPECT_TRUE(second.armed());
+}
+
+// A module linked as the window "Предприятие" is, with the file library inside it and all of it
+// hidden, keeps its paths in the program's registry: the program's handler removes a file and a
+// private folder the module kept, and a temporary file the module is writing.
+TEST(RemovedOnSignal, WhatAModuleKeepsGoesByTheProgramsHandler) {
+    testsupport::ScratchFolder scratch;
+    const fs::path file = scratch.path() / "kept-by-module", reports = scratch.path() / "reports",
+                   temporary = scratch.path() / "tmp";
+    fs::create_directory(reports);
+    fs::create_directory(temporary);
+    writeFile(file, "");
+    const int status = statusOfChildEndedBy(SIGTERM, [&] {
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        void* module = ::dlopen(TARVESKO_SIGNAL_TEST_MODULE, RTLD_NOW | RTLD_LOCAL);
+        using Keep = bool (*)(const char*, const char*);
+        const auto keep =
+            module ? reinterpret_cast<Keep>(::dlsym(module, "tarvesko_test_keep")) : nullptr;
+        if (!keep || !keep(file.c_str(), reports.c_str())) ::_exit(3);
+        return std::vector<RemovedOnSignal>();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the module did not load or keep: " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the module's private folder";
+    EXPECT_TRUE(fs::is_empty(reports)) << "the module's temporary file";
+}
+
+// Threads that write files side by side (a plant's reports and summaries) while SIGTERM ends the
+// process: whatever moment the signal falls on, no temporary file is left, whole or not, and what
+// is in place is whole. A thread that would make a temporary file after the handler began makes
+// none; one making it meanwhile is waited for.
+TEST(RemovedOnSignal, WritersOnOtherThreadsLeaveNoTemporaryFile) {
+    testsupport::ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "reports";
+    fs::create_directory(folder);
+    const std::string bytes(20000, 'r');
+    std::mt19937 random(20260103);
+    std::uniform_int_distribution<int> delay(1000, 20000);
+    int killed = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            installTemporaryFileCleanup();
+            const OutputFolder reports(folder.string());
+            std::vector<std::thread> writers;
+            for (int t = 0; t < 4; ++t)
+                writers.emplace_back([&reports, &bytes, t] {
+                    for (;;) {
+                        const std::string name = "file-" + std::to_string(t);
+                        if (t % 2 == 0) {
+                            reports.put(name + ".htm", bytes);
+                        } else {
+                            std::unique_ptr<OwnFileWriter> writer =
+                                reports.startFile(name + ".csv");
+                            writer->write(bytes);
+                            writer->finish();
+                        }
+                    }
+                });
+            for (;;) ::pause();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        ++killed;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".tarvesko-"), std::string::npos)
+                << "round " << round << ": " << name;
+            if (name.rfind("file-", 0) == 0) {
+                EXPECT_EQ(fs::file_size(entry.path()), bytes.size()) << name;
+            }
+        }
+    }
+    EXPECT_EQ(killed, 40);
 }
 
 }  // namespace
