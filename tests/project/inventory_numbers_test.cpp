@@ -7,8 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "project/inventory_files.h"
 #include "project/plant_outputs.h"
@@ -69,6 +70,37 @@ Project everyKindOfSource() {
     return plant;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLatinLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether a number with an exponent stands in the text: a digit, e or E, a sign or none, a digit.
+bool hasExponent(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if ((text[i] != 'e' && text[i] != 'E') || !isDigit(text[i - 1])) continue;
+        std::size_t next = i + 1;
+        if (text[next] == '+' || text[next] == '-') ++next;
+        if (next < text.size() && isDigit(text[next])) return true;
+    }
+    return false;
+}
+
+// Whether "inf", "nan" or "infinity", in any case, stands in the text as a word of its own.
+bool hasNonNumberWord(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (std::string_view word : {"inf", "nan", "infinity"}) {
+        for (std::size_t at = lower.find(word); at != std::string::npos;
+             at = lower.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at == 0 || !isLatinLetter(lower[at - 1])) &&
+                (end == lower.size() || !isLatinLetter(lower[end])))
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST(InventoryNumbers, SourcesCsvComesBackThroughTheImportAsItWas) {
     const Project plant = everyKindOfSource();
     for (const Source& source : plant.sources)
@@ -78,7 +110,7 @@ TEST(InventoryNumbers, SourcesCsvComesBackThroughTheImportAsItWas) {
     project::writePlantOutputs(OutputFolder(scratch.path().string()), plant, ',', kFooter, {});
     const std::string written = readFile(scratch.path() / project::kSourcesCsvName);
     // Plain decimals, never an exponent: 1e-04 and 1e+05 are what to_chars alone would write.
-    EXPECT_FALSE(std::regex_search(written, std::regex("[0-9][eE][-+]?[0-9]"))) << written;
+    EXPECT_FALSE(hasExponent(written)) << written;
     EXPECT_NE(written.find(",0.0001,0.5,,,100000,200000,"), std::string::npos) << written;
 
     project::SourceTable table = project::readSourceTable(written);
@@ -178,14 +210,13 @@ TEST(InventoryNumbers, NoFileOfThePlantHoldsAnInfiniteOrUndefinedFigure) {
         }
     }
 
-    const std::regex notANumber("(^|[^A-Za-z])(inf|nan|infinity)([^A-Za-z]|$)", std::regex::icase);
     int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
         const std::string name = entry.path().filename().string();
         const std::string bytes = readFile(entry.path());
         if (entry.path().extension() == ".csv" || entry.path().extension() == ".htm") {
             ++files;
-            EXPECT_FALSE(std::regex_search(bytes, notANumber)) << name;
+            EXPECT_FALSE(hasNonNumberWord(bytes)) << name;
         } else if (entry.path().extension() == ".xlsx") {
             ++files;
             const testsupport::Workbook book = testsupport::readWorkbook(bytes);
@@ -196,7 +227,7 @@ TEST(InventoryNumbers, NoFileOfThePlantHoldsAnInfiniteOrUndefinedFigure) {
                         if (cell.kind == testsupport::SheetCell::Kind::Number) {
                             EXPECT_TRUE(std::isfinite(cell.number)) << name << " " << sheet.name;
                         }
-                        EXPECT_FALSE(std::regex_search(cell.text, notANumber))
+                        EXPECT_FALSE(hasNonNumberWord(cell.text))
                             << name << " " << sheet.name << ": " << cell.text;
                     }
         }
