@@ -40,8 +40,8 @@ unshare --mount --fork sh -eu -c '
     grep -qx "outcome: report" "$root/tmp/calc.out"
     head -c 8 "$root/root/tarvesko.htm" | grep -q "<HTML>"
     echo "report written to /root/tarvesko.htm in the clean root"
-    # The programs and modules keep the paths a signal removes in one library of the package's
-    # own, found through their run path.
+    # The programs and modules keep the paths a signal removes in one library that the package
+    # holds, found through their run path (no apostrophe here: this script is in single quotes).
     test -f "$root/usr/lib/tarvesko/libtarvesko-signals.so"
     if in_root ldd /usr/bin/tarvesko-calc | grep "not found"; then exit 1; fi
     # Its projects and exports are a module it loads from its library folder, with their libraries.
