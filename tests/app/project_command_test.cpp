@@ -645,19 +645,21 @@ TEST_F(ProjectCommand, SetsThePlantsFields) {
     EXPECT_EQ(readFile(projectPath_), before);
 }
 
-// Each file of a folder with its bytes; a workbook's parts but the time it was made
-// (docProps/core.xml), which two runs a second apart differ in.
+// Each file of a folder with its bytes; a workbook's or a document's parts but the time it was
+// made (docProps/core.xml, meta.xml) and the parts' times in the archive, which two runs a
+// second apart differ in.
 std::map<std::string, std::string> filesOf(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         const std::string bytes = readFile(entry.path().string());
-        if (entry.path().extension() != ".xlsx") {
+        if (entry.path().extension() != ".xlsx" && entry.path().extension() != ".odt") {
             files[name] = bytes;
             continue;
         }
         for (const testsupport::ZipEntry& part : testsupport::unzip(bytes))
-            if (part.name != "docProps/core.xml") files[name + "/" + part.name] = part.bytes;
+            if (part.name != "docProps/core.xml" && part.name != "meta.xml")
+                files[name + "/" + part.name] = part.bytes;
     }
     return files;
 }

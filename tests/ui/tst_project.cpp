@@ -107,19 +107,20 @@ void writeText(const QString& path, const QByteArray& text) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// What a plant's folder holds, as a comparison sees it: each file's bytes, a workbook's entries
-// but its creation date (docProps/core.xml, the time it was made).
+// What a plant's folder holds, as a comparison sees it: each file's bytes, a workbook's or a
+// document's parts but the time it was made (docProps/core.xml, meta.xml) and the parts' times
+// in the archive.
 QMap<QString, QByteArray> folderContents(const QString& folder) {
     QMap<QString, QByteArray> contents;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QByteArray bytes = fileBytes(dir.filePath(name));
-        if (!name.endsWith(QStringLiteral(".xlsx"))) {
+        if (!name.endsWith(QStringLiteral(".xlsx")) && !name.endsWith(QStringLiteral(".odt"))) {
             contents.insert(name, bytes);
             continue;
         }
         for (const testsupport::ZipEntry& entry : testsupport::unzip(bytes.toStdString()))
-            if (entry.name != "docProps/core.xml")
+            if (entry.name != "docProps/core.xml" && entry.name != "meta.xml")
                 contents.insert(name + "/" + QString::fromStdString(entry.name),
                                 QByteArray::fromStdString(entry.bytes));
     }
