@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // tarvesko: the calculator's windows. It opens the main window and ends when the last window
-// closes; it takes no command line of its own. The report window is shown by
-// tarvesko-report-viewer, which this program starts from its own folder once its window is up.
+// closes; `tarvesko FILE` opens the window «Предприятие» on the project FILE as well. The report
+// window is shown by tarvesko-report-viewer, which this program starts from its own folder once
+// its window is up.
 #include <QApplication>
 
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
 #include "files/private_folder.h"
 #include "files/removed_on_signal.h"
+#include "ui/common/after_first_paint.h"
 #include "ui/common/application_setup.h"
 #include "ui/main_window/main_window_start.h"
+#include "ui/main_window/start_arguments.h"
 #include "ui/viewer_link/report_viewer_client.h"
 
 int main(int argc, char** argv) {
@@ -31,5 +34,9 @@ int main(int argc, char** argv) {
                                            footerFromSettings()),
                          ReportViewerClient::viewerBesideProgram(), platform::userMaterialsPath());
     window.form->show();
+    // The project a double click opened the program with, once the main window is on the screen.
+    if (const QString project = projectArgument(QCoreApplication::arguments()); !project.isEmpty())
+        afterFirstPaint(*window.form,
+                        [&form = *window.form, project] { form.openProjectFile(project); });
     return application.exec();
 }

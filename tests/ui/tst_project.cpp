@@ -35,6 +35,7 @@
 #include "tests/support/qt_sheet.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/start_arguments.h"
 #include "ui/project/plant_window.h"
 #include "ui/project/plant_window_adapter.h"
 #include "ui/project/source_choice_dialog.h"
@@ -878,6 +879,67 @@ class ProjectTest : public QObject {
         QVERIFY2(answers_->texts[0].contains(bad), qPrintable(answers_->texts[0]));
         QCOMPARE(fileBytes(bad), damaged);
         QCOMPARE(window()->projectPath(), good);
+    }
+
+    // `tarvesko FILE`, as a double click on a project starts it: the window opens on FILE in
+    // place of the project open last, which stays on the list.
+    void startedWithAFileOpensIt() {
+        const QString given = path("двойной щелчок.tarvesko");
+        const QString last = path("последний.tarvesko");
+        openWindow();
+        for (const QString& file : {given, last}) {
+            click(button("NewButton"));
+            answerFileDialog("NewProjectDialog", file);
+        }
+        form_.reset();
+        startMainWindow();
+        form_->openProjectFile(given);
+        QVERIFY(window()->isVisible());
+        QTRY_VERIFY(!window()->loading());
+        QCOMPARE(window()->projectPath(), given);
+        QCOMPARE(answers_->texts, QStringList());
+        openRecent(last);
+        QCOMPARE(window()->projectPath(), last);
+    }
+    // A file that is no project is told as «Открыть…» tells it, naming it, and left as it was;
+    // the window shows no project.
+    void startedWithAFileThatIsNoProject() {
+        const QString notes = path("заметки.tarvesko");
+        const QByteArray text = QByteArrayLiteral("не проект\n");
+        QFile out(notes);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        out.close();
+        form_->openProjectFile(notes);
+        QVERIFY(window()->isVisible());
+        QTRY_VERIFY(!window()->loading());
+        QTRY_COMPARE(answers_->texts.size(), 1);
+        QVERIFY2(answers_->texts[0].contains(notes), qPrintable(answers_->texts[0]));
+        QCOMPARE(window()->projectPath(), QString());
+        QCOMPARE(fileBytes(notes), text);
+    }
+    // The file is the first argument that is no option (every one after "--"), made absolute.
+    void theProjectArgument_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("project");
+        const QString here = QDir::currentPath() + QLatin1Char('/');
+        QTest::newRow("none") << QStringList{"tarvesko"} << QString();
+        QTest::newRow("options only") << QStringList{"tarvesko", "-x", "--y"} << QString();
+        QTest::newRow("relative") << QStringList{"tarvesko", "завод.tarvesko"}
+                                  << here + "завод.tarvesko";
+        QTest::newRow("absolute") << QStringList{"tarvesko", "/проекты/a.tarvesko", "b.tarvesko"}
+                                  << QStringLiteral("/проекты/a.tarvesko");
+        QTest::newRow("after an option")
+            << QStringList{"tarvesko", "--reverse", "a.tarvesko"} << here + "a.tarvesko";
+        QTest::newRow("after --") << QStringList{"tarvesko", "--", "-a.tarvesko"}
+                                  << here + "-a.tarvesko";
+        QTest::newRow("empty skipped")
+            << QStringList{"tarvesko", "", "a.tarvesko"} << here + "a.tarvesko";
+    }
+    void theProjectArgument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, project);
+        QCOMPARE(projectArgument(arguments), project);
     }
 
     // The program takes the window from its module, loaded when the button is first pressed; a

@@ -356,6 +356,7 @@ PlantWindowHandle* Form1::plantWindow() {
         setup.reportWindows = reportWindows_.get();
         setup.parent = this;
         setup.useTaken = [this](const CalculationInput& input) { fillFromUse(input); };
+        setup.project = std::exchange(startProject_, QString());
         QString message;
         plantWindow_ = plantWindowFactory_ ? plantWindowFactory_(setup, message) : nullptr;
         if (!plantWindow_) showRunMessage(this, message);
@@ -363,6 +364,11 @@ PlantWindowHandle* Form1::plantWindow() {
         plantWindow_->reloadMaterials();
     }
     return plantWindow_.get();
+}
+
+void Form1::openProjectFile(const QString& path) {
+    if (!plantWindow_) startProject_ = path;
+    openPlantWindow();
 }
 
 void Form1::openPlantWindow() {

@@ -44,6 +44,10 @@ class Form1 : public QWidget {
     void setPlantWindowFactory(PlantWindowFactory factory) {
         plantWindowFactory_ = std::move(factory);
     }
+    // The program started with a project file: the window "Предприятие" is made on it, in place
+    // of the project open last, and shown. Before the window is first made; once it is, the
+    // window is shown as it is.
+    void openProjectFile(const QString& path);
 
   private:
     void createFrames();
@@ -139,6 +143,8 @@ class Form1 : public QWidget {
     // Made when first opened; a child window of this one.
     MaterialsWindow* materialsWindow_ = nullptr;
     PlantWindowFactory plantWindowFactory_ = plantWindowModule();
+    // The project the window "Предприятие" is first made on; empty: the project open last.
+    QString startProject_;
     // Made when first opened; a window of its own, owned by this one.
     std::unique_ptr<PlantWindowHandle> plantWindow_;
     std::unique_ptr<ReportWindows> reportWindows_;

@@ -39,6 +39,9 @@ struct PlantWindowSetup {
     QWidget* parent = nullptr;               // the window is a window of its own, owned by it
     // "Взять из источника…": the selected use's inputs, its source's number among them.
     std::function<void(const CalculationInput&)> useTaken;
+    // The project file the window opens in place of the last one (the file the program was
+    // started with); empty: the last one.
+    QString project;
 };
 
 // Makes the window; nothing, and `message` saying why in Russian, when it cannot.

@@ -83,7 +83,7 @@ QTableWidgetItem* cell(const QString& text, bool right = false) {
 }  // namespace
 
 PlantWindow::PlantWindow(char decimalSeparator, std::string materialsPath,
-                         ReportWindows& reportWindows, QWidget* parent)
+                         ReportWindows& reportWindows, QWidget* parent, const QString& projectFile)
     : QWidget(parent, Qt::Window),
       decimalSeparator_(decimalSeparator),
       materialsPath_(std::move(materialsPath)),
@@ -107,6 +107,12 @@ PlantWindow::PlantWindow(char decimalSeparator, std::string materialsPath,
         });
     if (!materialsPath_.empty()) materials_ = readMaterialsFile(materialsPath_).loaded.materials;
     showProject();
+    // The file the program was started with; a file that is not a project is told as one
+    // chosen with «Открыть…» is.
+    if (!projectFile.isEmpty()) {
+        openFile(projectFile, project::OpenIntent::OpenExisting);
+        return;
+    }
     // Whatever was open when the window was last used; a project that cannot be opened any more
     // is told and left off the list.
     if (const QString last = RecentProjects::last(); !last.isEmpty())

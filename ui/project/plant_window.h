@@ -42,9 +42,10 @@ class PlantWindow : public QWidget {
   public:
     // `decimalSeparator`: the user's, as the main window's runs use it; `materialsPath`: the
     // user's own materials file (empty: the catalogue alone); `reportWindows` shows the sources'
-    // reports and must outlive the window. Opens the project that was open last.
+    // reports and must outlive the window. Opens `projectFile`, or, when that is empty, the project
+    // that was open last.
     PlantWindow(char decimalSeparator, std::string materialsPath, ReportWindows& reportWindows,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const QString& projectFile = {});
     ~PlantWindow() override;
 
     // Shows the window in front, with the project it let go of as it was closed opened again.

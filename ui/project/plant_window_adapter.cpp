@@ -13,7 +13,7 @@ class PlantWindowAdapter final : public PlantWindowHandle {
   public:
     explicit PlantWindowAdapter(const PlantWindowSetup& setup)
         : window_(new PlantWindow(setup.decimalSeparator, setup.materialsPath, *setup.reportWindows,
-                                  setup.parent)) {
+                                  setup.parent, setup.project)) {
         if (setup.useTaken)
             QObject::connect(window_, &PlantWindow::useTaken, window_, setup.useTaken);
     }
