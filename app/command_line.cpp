@@ -15,6 +15,7 @@
 #include "calc/method_table.h"
 #include "calc/source_number.h"
 #include "calc/utf8.h"
+#include "desktop/settings.h"
 #include "desktop/user_materials.h"
 #include "project/source_import.h"
 #include "project/use_import.h"
@@ -55,7 +56,9 @@ std::string helpText(const std::string& materialsPath) {
         "  --report=ПУТЬ              файл отчета\n"
         "  --list-brands, --list-methods  вывести список и выйти; в списке марок после марки и\n"
         "                             табуляции - откуда ее состав: методика, нет данных или\n"
-        "                             пользователь\n";
+        "                             пользователь\n"
+        "  -h, --help                 вывести эту справку и выйти\n"
+        "  --version                  вывести название и версию программы и выйти\n";
     help +=
         "  --materials=ПУТЬ           файл собственных материалов пользователя (по умолчанию - " +
         (materialsPath.empty() ? std::string("нет") : materialsPath) +
@@ -169,6 +172,7 @@ struct Options {
     bool listBrands = false;
     bool listMethods = false;
     bool help = false;
+    bool version = false;
     std::optional<ProjectOptions> project = std::nullopt;
     // The options of one run given, which a project's run does not take.
     std::vector<std::string> singleRunOptions = {};
@@ -221,9 +225,9 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             value = args[++i];
             return true;
         };
+        const bool asksAbout = name == "--help" || name == "-h" || name == "--version";
         const bool isFlag = name == "--split" || name == "--list-brands" ||
-                            name == "--list-methods" || name == "--help" ||
-                            name == "--skip-bad-lines";
+                            name == "--list-methods" || asksAbout || name == "--skip-bad-lines";
         if (isFlag && inlineValue) return "параметр " + name + " не принимает значения";
         const bool plantOption =
             name == "--plant-name" || name == "--plant-address" || name == "--performer";
@@ -232,8 +236,8 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
                                    name == "--skip-bad-lines" || plantOption;
         if (projectOption && !options.project) options.project.emplace();
         if (projectOption && name != "--project") options.projectOnlyOptions.push_back(name);
-        const bool sharedOption = projectOption || name == "--help" || name == "--materials" ||
-                                  name == "--decimal-separator";
+        const bool sharedOption =
+            projectOption || asksAbout || name == "--materials" || name == "--decimal-separator";
         if (!sharedOption) options.singleRunOptions.push_back(name);
         if (name == "--project" || name == "--output-dir" || name == "--import-uses" ||
             name == "--import-sources") {
@@ -261,8 +265,10 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             options.listBrands = true;
         } else if (name == "--list-methods") {
             options.listMethods = true;
-        } else if (name == "--help") {
+        } else if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (const auto field = texts.find(name); field != texts.end()) {
             if (!takeValue(options.input.*(field->second)))
                 return "для параметра " + name + " не указано значение";
@@ -290,7 +296,8 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             return "неизвестный параметр " + arg;
         }
     }
-    return options.project && !options.help ? projectUsageProblem(options) : std::string();
+    return options.project && !options.help && !options.version ? projectUsageProblem(options)
+                                                                : std::string();
 }
 
 // The program's streams as the module of projects and exports writes to them.
@@ -415,6 +422,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (options.help) {
         out << helpText(defaults.materialsPath);
+        return finished(kExitReport, out, err);
+    }
+    if (options.version) {
+        out << kProgramName << ' ' << settings::kProgramVersion << '\n';
         return finished(kExitReport, out, err);
     }
     // Asked for before any work, so that a program installed in part does nothing at all.

@@ -4,7 +4,9 @@
 // window is shown by tarvesko-report-viewer, which this program starts from its own folder once
 // its window is up.
 #include <QApplication>
+#include <cstdio>
 
+#include "app/window_program_usage.h"
 #include "desktop/footer_settings.h"
 #include "desktop/platform.h"
 #include "files/private_folder.h"
@@ -17,6 +19,9 @@
 
 int main(int argc, char** argv) {
     using namespace tarvesko;
+    // --help and --version answer before anything of the windows starts: no display is needed.
+    if (const std::optional<std::string> answer = answerWithoutWindow(argc, argv))
+        return std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     // An interrupted run leaves no temporary report file behind.
     installTemporaryFileCleanup();
     // What a killed run left in the temporary folder: its plant's scratch files.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/settings.h"
 #include "report/windows1251.h"
 #include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
@@ -96,6 +97,29 @@ TEST_F(CommandLine, HelpShowsTheDefaultsARunTakes) {
         const std::string line = help.substr(start, help.find('\n', start) - start);
         EXPECT_TRUE(line.ends_with(" (" + value + ")")) << line;
     }
+}
+
+// -h is --help; --version is one line. Both answer whatever else is given, as --help does, and do
+// no work: no report, no project made.
+TEST_F(CommandLine, ShortHelpAndVersionAnswerAndDoNothingElse) {
+    ASSERT_EQ(run({"--help"}), kExitReport);
+    const std::string help = out_.str();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-h"}, help},
+        {{"--brand=НЦ-0135", "-h"}, help},
+        {{"--version"}, "tarvesko-calc " + std::string(settings::kProgramVersion) + "\n"},
+        {{"--project=" + (folder_ / "missing.tarvesko").string(), "--version"},
+         "tarvesko-calc " + std::string(settings::kProgramVersion) + "\n"},
+        {{"--version", "--help"}, help}};
+    for (const auto& [args, expected] : cases) {
+        EXPECT_EQ(run(args), kExitReport) << args.front();
+        EXPECT_EQ(out_.str(), expected) << args.front();
+        EXPECT_EQ(err_.str(), "") << args.front();
+    }
+    EXPECT_NE(help.find("\n  -h, --help "), std::string::npos);
+    EXPECT_NE(help.find("\n  --version "), std::string::npos);
+    EXPECT_FALSE(fs::exists(defaults_.reportPath));
+    EXPECT_FALSE(fs::exists(folder_ / "missing.tarvesko"));
 }
 
 TEST_F(CommandLine, NumberWithACommaEndsInAnError) {
@@ -312,7 +336,7 @@ TEST_F(CommandLine, UsageErrors) {
     const std::vector<std::vector<std::string>> wrong = {
         {"--colour=red"}, {"--brand"}, {"--split=yes"}, {"--decimal-separator=;"},
         {"--report"},     {"НЦ-0135"}, {"-b"},          {"--odt"},
-        {"--xlsx"}};
+        {"--xlsx"},       {"-h=1"},    {"--version=1"}, {"-v"}};
     for (const auto& args : wrong) {
         EXPECT_EQ(run(args), kExitUsage) << args[0];
         EXPECT_EQ(out_.str(), "") << args[0];
@@ -395,7 +419,8 @@ TEST_F(CommandLine, LostOutputGivesItsOwnStatusAndOneLineOnStderr) {
         {},
         {"--list-brands"},
         {"--list-methods"},
-        {"--help"}};
+        {"--help"},
+        {"--version"}};
     for (bool atFlush : {false, true}) {
         for (const auto& args : calls) {
             fs::remove(defaults_.reportPath);
@@ -406,8 +431,8 @@ TEST_F(CommandLine, LostOutputGivesItsOwnStatusAndOneLineOnStderr) {
             EXPECT_EQ(err_.str(), kOutputFailedLine);
             // A run goes to its end all the same.
             const bool listing = !args.empty() && args[0].rfind("--list", 0) == 0;
-            EXPECT_EQ(fs::exists(defaults_.reportPath),
-                      !listing && args != std::vector<std::string>{"--help"});
+            const bool asking = !args.empty() && (args[0] == "--help" || args[0] == "--version");
+            EXPECT_EQ(fs::exists(defaults_.reportPath), !listing && !asking);
         }
     }
     // A usage error writes nothing to the output, so none is lost.

@@ -149,6 +149,9 @@ const LostOutputCase kLostOutputCases[] = {
     {"ListMethodsToFullDisk", false, {"--list-methods"}, false},
     {"HelpToFullDisk", false, {"--help"}, false},
     {"HelpWithOutputClosed", true, {"--help"}, false},
+    {"ShortHelpToFullDisk", false, {"-h"}, false},
+    {"VersionToFullDisk", false, {"--version"}, false},
+    {"VersionWithOutputClosed", true, {"--version"}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Process, LostOutput, testing::ValuesIn(kLostOutputCases),
