@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     sweepLeftPrivateFolders();
     FontConfigurationLoader fonts;
     QApplication application(argc, argv);
+    // The desktop entry's name: the shell groups the windows under it and shows its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvesko"));
     installRussianTranslations(application);
     fonts.wait();
     // Once the font thread has ended: setlocale is no call to make beside a thread that reads the
