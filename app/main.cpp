@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // tarvesko: the calculator's windows. It opens the main window and ends when the last window
 // closes; it takes no command line of its own. The report window is shown by
-// tarvesko-report-viewer, which this program starts from its own folder once its window is up.
+// tarvesko-report-viewer, which this program starts from libexec/tarvesko/ (from its own folder
+// in a build tree) once its window is up.
 #include <QApplication>
 
 #include "desktop/footer_settings.h"
