@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // tarvesko: the calculator's windows. It opens the main window and ends when the last window
 // closes; `tarvesko FILE` opens the window «Предприятие» on the project FILE as well. The report
-// window is shown by tarvesko-report-viewer, which this program starts from its own folder once
-// its window is up.
+// window is shown by tarvesko-report-viewer, which this program starts from libexec/tarvesko/
+// (from its own folder in a build tree) once its window is up.
 #include <QApplication>
 #include <cstdio>
 
@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     sweepLeftPrivateFolders();
     FontConfigurationLoader fonts;
     QApplication application(argc, argv);
+    // The desktop entry's name: the shell groups the windows under it and shows its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvesko"));
     installRussianTranslations(application);
     fonts.wait();
     // Once the font thread has ended: setlocale is no call to make beside a thread that reads the

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     prepareBeforeApplication();
     FontConfigurationLoader fonts;
     QApplication application(argc, argv);
+    // The main program's desktop entry: the shell groups the report window with its main window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvesko"));
     // Closing the window leaves the viewer ready for the next report while the main program runs.
     QApplication::setQuitOnLastWindowClosed(false);
     installReportWindowTranslations(application);

@@ -52,8 +52,10 @@ unshare --mount --fork sh -eu -c '
     head -c 2 "$root/root/tarvesko.odt" | grep -q "PK"
     head -c 2 "$root/root/tarvesko.xlsx" | grep -q "PK"
     echo "exports written to /root/tarvesko.odt and /root/tarvesko.xlsx in the clean root"
-    # The report window has a program of its own beside the main one.
-    test -x "$root/usr/bin/tarvesko-report-viewer"
+    # The report window has a program of its own, in the libexec folder of the package, off PATH.
+    test -x "$root/usr/libexec/tarvesko/tarvesko-report-viewer"
+    test ! -e "$root/usr/bin/tarvesko-report-viewer"
+    if in_root ldd /usr/libexec/tarvesko/tarvesko-report-viewer | grep "not found"; then exit 1; fi
     # The window "Предприятие" is a module the program loads from its library folder; every
     # library it needs must have come with the package.
     test -f "$root/usr/lib/tarvesko/tarvesko-plant-window.so"

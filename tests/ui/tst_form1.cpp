@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The main window: its state at start, keyboard handling, lists, and the run from its button.
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -485,6 +487,64 @@ class Form1Test : public QObject {
         QVERIFY(!check1()->isChecked());
         QTest::mouseClick(check1(), Qt::LeftButton);
         QVERIFY(check1()->isChecked());
+    }
+
+    // What a screen reader announces for a control: its accessible name.
+    static QString spokenName(QWidget* control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    }
+
+    // Every control one can type into, choose in or tick is announced by a name, whatever it
+    // holds: the brand and method lists before a choice too.
+    void everyInputIsAnnouncedByName() {
+        int inputs = 0;
+        for (QWidget* child :
+             form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const bool input = qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child) ||
+                               qobject_cast<QCheckBox*>(child) ||
+                               qobject_cast<QAbstractItemView*>(child) ||
+                               qobject_cast<QAbstractSpinBox*>(child);
+            if (!input || child->focusPolicy() == Qt::NoFocus) continue;
+            ++inputs;
+            QVERIFY2(!spokenName(child).trimmed().isEmpty(), qPrintable(child->objectName()));
+        }
+        QCOMPARE(inputs, 12);  // nine boxes, two lists and the check box
+    }
+
+    // Each is announced by the caption the window shows for it; the two boxes of a time, hours
+    // and minutes, are told apart by their description.
+    void inputsAreAnnouncedByTheirCaptions_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("description");
+        const struct {
+            const char* control;
+            const char* caption;
+            const char* description;
+        } rows[] = {
+            {"Text7", "Label6", ""},     {"Combo1", "Label9", ""},
+            {"Combo2", "Label10_0", ""}, {"Text1", "Label1", ""},
+            {"Text2", "Label2", "часы"}, {"Text3", "Label2", "минуты"},
+            {"Text8", "Label7", "часы"}, {"Text9", "Label7", "минуты"},
+            {"Text4", "Label3", ""},     {"Text5", "Label4", ""},
+            {"Text6", "Label5", ""},     {"Check1", "Label8", ""},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.control)
+                << row.control << row.caption << QString::fromUtf8(row.description);
+    }
+    void inputsAreAnnouncedByTheirCaptions() {
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QFETCH(QString, description);
+        QWidget* input = findControl<QWidget>(*form_, control);
+        const QString shown = findControl<QLabel>(*form_, caption)->text();
+        QCOMPARE(spokenName(input), shown);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description),
+                 description);
+        // The window shows its design's default caption nowhere; nobody should hear it either.
+        QVERIFY(!spokenName(input).contains(QStringLiteral("Check1")));
     }
 
     void resizingMovesNothing() {

@@ -152,6 +152,7 @@ Form1::Form1(RunSetup setup, std::unique_ptr<ReportWindows> reportWindows,
     createFrames();
     createLabels();
     createInputs();
+    nameInputsByCaptions();
     createAnchor();
     loadStep();
     addHelpShortcut(*this);
@@ -257,6 +258,29 @@ void Form1::createInputs() {
         Text9, Text4,  Check1, Command1, Command2, ProjectButton, AddToSourceButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::nameInputsByCaptions() {
+    // A label's buddy takes the label's text as its accessible name.
+    Label6->setBuddy(Text7);
+    Label9->setBuddy(Combo1);
+    Label10[0]->setBuddy(Combo2);
+    Label1->setBuddy(Text1);
+    Label4->setBuddy(Text5);
+    Label5->setBuddy(Text6);
+    Label3->setBuddy(Text4);
+    // One caption for the hours and the minutes of a time: a label has a single buddy, so the
+    // minutes take its text by hand, and the description tells the two apart.
+    Label2->setBuddy(Text2);
+    Label7->setBuddy(Text8);
+    Text3->setAccessibleName(Label2->text());
+    Text9->setAccessibleName(Label7->text());
+    for (QLineEdit* hours : {Text2, Text8}) hours->setAccessibleDescription(QStringLiteral("часы"));
+    for (QLineEdit* minutes : {Text3, Text9})
+        minutes->setAccessibleDescription(QStringLiteral("минуты"));
+    // The box's own caption is the design's default, cut off; Label8 shows its text. A buddy
+    // would not serve: a check box is announced by its own caption.
+    Check1->setAccessibleName(Label8->text());
 }
 
 void Form1::createAnchor() {

@@ -53,6 +53,8 @@ class Form1 : public QWidget {
     void createFrames();
     void createLabels();
     void createInputs();
+    // Gives each input the caption the window shows for it as the name screen readers announce.
+    void nameInputsByCaptions();
     void createAnchor();
     void loadStep();
     CalculationInput inputFromControls() const;

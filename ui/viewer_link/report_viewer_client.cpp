@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -191,7 +192,11 @@ ReportViewerClient::~ReportViewerClient() {
 }
 
 QString ReportViewerClient::viewerBesideProgram() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/tarvesko-report-viewer");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString file = QStringLiteral("tarvesko-report-viewer");
+    const QString beside = programFolder + QLatin1Char('/') + file;
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(programFolder + QStringLiteral("/" TARVESKO_VIEWER_FROM_BIN "/") + file);
 }
 
 bool ReportViewerClient::listen() {

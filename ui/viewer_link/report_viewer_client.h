@@ -36,7 +36,8 @@ class ReportViewerClient final : public QObject, public ReportWindows {
     // A viewer showing a window goes on showing it; one without a window ends with this program.
     ~ReportViewerClient() override;
 
-    // tarvesko-report-viewer in the folder of the running program.
+    // tarvesko-report-viewer beside the running program (a build tree), else where the package
+    // installs it, libexec/tarvesko/ relative to the program's folder; never from PATH.
     static QString viewerBesideProgram();
 
     // Starts a viewer now unless one is running or starting; false when none could be started.
