@@ -90,7 +90,6 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
       footer_(std::move(footer)),
       events_(std::move(events)),
       sinks_(scope == Scope::WholePlant ? plantSinks(folder_, plant_, footer_) : Sinks()),
-      wholePlant_(scope == Scope::WholePlant),
       gross_(plantGross({})),
       putter_(std::make_unique<TaskThreads>()) {
     events_.known = nullptr;
@@ -121,14 +120,7 @@ PlantOutputStream::~PlantOutputStream() {
 }
 
 bool PlantOutputStream::add(const Source& source, const SourceOutcome* known) {
-    if (stopRequested()) return false;
-    return give(source, names_.next(source.number), known);
-}
-
-bool PlantOutputStream::addNamed(const Source& source, std::string reportName,
-                                 const SourceOutcome* known) {
-    if (stopRequested()) return false;
-    return give(source, std::move(reportName), known);
+    return addNamed(source, names_.next(source.number), known);
 }
 
 bool PlantOutputStream::stopRequested() {
@@ -136,8 +128,9 @@ bool PlantOutputStream::stopRequested() {
     return stopped_;
 }
 
-bool PlantOutputStream::give(const Source& source, std::string reportName,
-                             const SourceOutcome* known) {
+bool PlantOutputStream::addNamed(const Source& source, std::string reportName,
+                                 const SourceOutcome* known) {
+    if (stopRequested()) return false;
     auto job = std::make_shared<Job>();
     job->index = added_++;
     job->source = source;
@@ -185,7 +178,8 @@ void PlantOutputStream::tellOldest() {
 void PlantOutputStream::finish() {
     while (!making_.empty()) takeOldest();
     while (!pending_.empty()) tellOldest();
-    if (wholePlant_ && !stopRequested()) {
+    // A stream of the reports alone has no plant's files to finish.
+    if (!sinks_.empty() && !stopRequested()) {
         // The plant's files are finished side by side, each on its thread, and told in order.
         std::vector<Finished> finished(sinks_.size());
         for (std::size_t i = 0; i < sinks_.size(); ++i)

@@ -90,7 +90,6 @@ class PlantOutputStream {
     void makeReady(Job& job) const;
     // Whether events.stop has said to stop, now or before.
     bool stopRequested();
-    bool give(const Source& source, std::string reportName, const SourceOutcome* known);
     // The oldest source being made ready waited for and handed to the plant's files, its report
     // to the putter.
     void takeOldest();
@@ -103,7 +102,6 @@ class PlantOutputStream {
     ReportFooter footer_;
     OutputEvents events_;
     std::vector<std::unique_ptr<PlantSink>> sinks_;
-    bool wholePlant_;
     ReportFileNamer names_;
     Totals gross_;
     std::size_t added_ = 0;

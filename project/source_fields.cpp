@@ -77,9 +77,6 @@ const Range& rangeOf(SourceField field) {
     return kRanges[0];
 }
 
-// What a person reads back as the very number: never an exponent, which no field takes.
-std::string numberText(double value) { return exactNumberText(value); }
-
 using FieldFlags = std::array<bool, kSourceFieldCount>;
 
 // The rules on the values, each fault quoting the field as `shown` has it (as typed, or the
@@ -115,7 +112,7 @@ void checkValues(const SourceFields& fields, const SourceFieldTexts& shown,
         const double lowest = range.least > 0 ? range.least : range.lowest;
         if (!still && !(*value >= lowest && *value <= range.highest))
             fault(field, "должно быть " + (range.least > 0 ? "0 или " : std::string()) + "от " +
-                             numberText(lowest) + " до " + numberText(range.highest) +
+                             exactNumberText(lowest) + " до " + exactNumberText(range.highest) +
                              given(field));
     }
     if (diameter && (length || width))
@@ -234,11 +231,11 @@ SourceFieldTexts textsOf(const SourceFields& fields) {
     texts[at(SourceField::Kind)] = kindWord(fields.parameters.kind);
     for (const NumberMember& member : kParameterNumbers)
         if (const std::optional<double>& value = fields.parameters.*member.member)
-            texts[at(member.field)] = numberText(*value);
+            texts[at(member.field)] = exactNumberText(*value);
     if (fields.cleaning) {
         texts[at(SourceField::CleaningUnit)] = fields.cleaning->unit;
         for (const CleaningMember& member : kCleaningNumbers)
-            texts[at(member.field)] = numberText((*fields.cleaning).*member.member);
+            texts[at(member.field)] = exactNumberText((*fields.cleaning).*member.member);
     }
     return texts;
 }

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -30,15 +28,9 @@ using project::Source;
 using project::SourceKind;
 using project::SourceParameters;
 using testsupport::kFooter;
+using testsupport::readFile;
 using testsupport::sourceOf;
 using testsupport::useOf;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 Source withParameters(std::string number, SourceParameters parameters,
                       std::optional<GasCleaning> cleaning = std::nullopt) {

@@ -265,6 +265,16 @@ class ProjectTest : public QObject {
         return sources()->model()->index(row, column).data().toString();
     }
     void selectSource(int row) { sources()->selectRow(row); }
+    // «Изменить…» on the first source: its dialog once shown, or nullptr.
+    SourceDialog* editFirstSource() {
+        selectSource(0);
+        click(button("EditSourceButton"));
+        SourceDialog* dialog = nullptr;
+        [&] {
+            QTRY_VERIFY((dialog = window()->findChild<SourceDialog*>()) && dialog->isVisible());
+        }();
+        return dialog;
+    }
     QStringList useBrands() const {
         QStringList brands;
         for (int i = 0; i < uses()->rowCount(); ++i) brands.append(uses()->item(i, 0)->text());
@@ -989,16 +999,7 @@ class ProjectTest : public QObject {
     void aSourcesParametersAndCleaningAreEditedAndKept() {
         const QString file = path("параметры.tarvesko");
         openNewProjectWithOneUse(file);
-        const auto edit = [&] {
-            selectSource(0);
-            click(button("EditSourceButton"));
-            SourceDialog* dialog = nullptr;
-            [&] {
-                QTRY_VERIFY((dialog = window()->findChild<SourceDialog*>()) && dialog->isVisible());
-            }();
-            return dialog;
-        };
-        SourceDialog* dialog = edit();
+        SourceDialog* dialog = editFirstSource();
         QVERIFY(dialog);
         for (const QLabel* label : dialog->findChildren<QLabel*>())
             if (label->text().contains(u'&')) QVERIFY2(label->buddy(), qPrintable(label->text()));
@@ -1042,7 +1043,7 @@ class ProjectTest : public QObject {
         QVERIFY(stored.cleaning == (project::GasCleaning{"Гидрофильтр", 90, 0, 80}));
         QCOMPARE(stored.uses.size(), std::size_t(1));
 
-        dialog = edit();
+        dialog = editFirstSource();
         QVERIFY(dialog);
         QCOMPARE(within<QComboBox>(*dialog, "KindCombo")->currentText(),
                  QStringLiteral("организованный"));
@@ -1065,16 +1066,7 @@ class ProjectTest : public QObject {
     void aSourcesNumbersComeBackAsTypedAndANumberWithAMarkIsRefused() {
         const QString file = path("числа.tarvesko");
         openNewProjectWithOneUse(file);
-        const auto edit = [&] {
-            selectSource(0);
-            click(button("EditSourceButton"));
-            SourceDialog* dialog = nullptr;
-            [&] {
-                QTRY_VERIFY((dialog = window()->findChild<SourceDialog*>()) && dialog->isVisible());
-            }();
-            return dialog;
-        };
-        SourceDialog* dialog = edit();
+        SourceDialog* dialog = editFirstSource();
         QVERIFY(dialog);
         const auto text = [&](const char* name) { return within<QLineEdit>(*dialog, name); };
         text("HeightText")->setText(QStringLiteral("0,0001"));
@@ -1085,7 +1077,7 @@ class ProjectTest : public QObject {
         const project::Source stored = saved(file).sources.at(0);
         QCOMPARE(stored.parameters.x1, std::optional(100000.0));
 
-        dialog = edit();
+        dialog = editFirstSource();
         QVERIFY(dialog);
         QCOMPARE(text("HeightText")->text(), QStringLiteral("0.0001"));
         QCOMPARE(text("X1Text")->text(), QStringLiteral("100000"));
