@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// The rates compiled into the program are those of data/payment-rates.csv, and a plant's payment
+// is each substance's mass × rate × coefficient rounded to the kopeck, summed.
+#include "calc/payment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "calc/csv_table.h"
+#include "calc/payment_rates.h"
+
+namespace tarvesko {
+namespace {
+
+std::string fileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "196.6" as 19660 kopecks, read digit by digit so that no double stands between.
+std::optional<std::int64_t> kopecksOf(std::string_view text) {
+    std::int64_t roubles = 0, kopecks = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != '.'; ++i) {
+        if (text[i] < '0' || text[i] > '9') return {};
+        roubles = roubles * 10 + (text[i] - '0');
+    }
+    int decimals = 0;
+    if (i < text.size())
+        for (++i; i < text.size(); ++i, ++decimals) {
+            if (text[i] < '0' || text[i] > '9' || decimals == 2) return {};
+            kopecks = kopecks * 10 + (text[i] - '0');
+        }
+    if (decimals == 1) kopecks *= 10;
+    return roubles * 100 + kopecks;
+}
+
+TEST(PaymentRates, EqualTheDataFileLineByLine) {
+    const CsvTable table = readCsvTable(
+        fileText(TARVESKO_PAYMENT_RATES_CSV),
+        {"code", "position", "rate_2026", "rate_2027", "rate_2028", "rate_2029", "rate_2030"},
+        FieldSeparators::CommaOnly);
+    ASSERT_TRUE(table.headerSeen);
+    ASSERT_EQ(table.headerFault, "");
+    std::set<std::string> seen;
+    for (const CsvRecord& record : table.records) {
+        ASSERT_EQ(record.fault, "") << "line " << record.line;
+        const std::string& code = record.fields[0];
+        EXPECT_TRUE(seen.insert(code).second) << code << " twice";
+        const auto found = std::find_if(kPaymentRates.begin(), kPaymentRates.end(),
+                                        [&](const PaymentRate& r) { return r.code == code; });
+        ASSERT_NE(found, kPaymentRates.end()) << code << " is no substance of ours";
+        EXPECT_EQ(std::to_string(found->position), record.fields[1]) << code;
+        for (std::size_t year = 0; year < kPaymentYears; ++year)
+            EXPECT_EQ(kopecksOf(record.fields[2 + year]), found->kopecksPerTonne[year])
+                << code << " " << kFirstPaymentYear + int(year);
+    }
+    // Every substance but the one without a position in the list.
+    EXPECT_EQ(seen.size(), kSubstances.size() - 1);
+    EXPECT_EQ(seen.count("****"), 0u);
+    EXPECT_FALSE(paymentRate(Substance::EthyleneGlycolAcetate, 2027));
+}
+
+TEST(Payment, EachLineIsMassTimesRateTimesCoefficientToTheKopeckAndTheTotalTheirSum) {
+    struct Case {
+        double tonnes, coefficient;
+        std::int64_t kopecks;  // at 2027's 196.6 roubles a tonne of 2902
+    };
+    for (const Case& c : {
+             Case{1, 1, 19660},
+             Case{0.039481124375, 1, 776},  // 776.199...
+             Case{0.0000254, 1, 0},         // 0.499...: below half a kopeck, nothing to pay
+             Case{0.0000255, 1, 1},         // 0.501...
+             Case{12.345678, 25, 6067901},  // a coefficient: 6067900.737...
+             Case{3.5, 0, 0},               // a freed emission costs nothing, yet is listed
+         }) {
+        const EmittedMass mass{Substance::PaintAerosol, c.tonnes};
+        const Payment payment = paymentOf({&mass, 1}, {2027, c.coefficient});
+        ASSERT_EQ(payment.lines.size(), 1u) << c.tonnes;
+        EXPECT_EQ(payment.lines[0].rate, 19660);
+        EXPECT_EQ(payment.lines[0].payment, c.kopecks) << c.tonnes << " × " << c.coefficient;
+        EXPECT_EQ(payment.total, c.kopecks);
+    }
+
+    const std::vector<EmittedMass> plant = {{Substance::PaintAerosol, 0.0025432},
+                                            {Substance::Xylene, 0},
+                                            {Substance::EthyleneGlycolAcetate, 0.2},
+                                            {Substance::Toluene, 0.0025432}};
+    const Payment payment = paymentOf(plant, {2030, 1});
+    ASSERT_EQ(payment.lines.size(), 3u);  // no line for what is not emitted
+    EXPECT_EQ(payment.lines[0].payment, 333);  // 333.31...: 0.0025432 × 131060
+    EXPECT_EQ(payment.lines[1].substance, Substance::EthyleneGlycolAcetate);
+    EXPECT_FALSE(payment.lines[1].rate);
+    EXPECT_FALSE(payment.lines[1].payment);
+    EXPECT_EQ(payment.lines[2].payment, 83);  // 83.34...: 0.0025432 × 32770
+    EXPECT_TRUE(payment.unpriced);
+    EXPECT_EQ(payment.total, 333 + 83);  // the rounded lines summed, not the sum rounded
+}
+
+TEST(Payment, YearsAndTexts) {
+    EXPECT_FALSE(isPaymentYear(2025));
+    EXPECT_TRUE(isPaymentYear(2026));
+    EXPECT_TRUE(isPaymentYear(2030));
+    EXPECT_FALSE(isPaymentYear(2031));
+    EXPECT_EQ(defaultPaymentYear(2019), 2026);
+    EXPECT_EQ(defaultPaymentYear(2028), 2028);
+    EXPECT_EQ(defaultPaymentYear(2035), 2030);
+    EXPECT_EQ(paymentYearsText(), "2026–2030");
+    EXPECT_EQ(roublesText(123456, ','), "1234,56");
+    EXPECT_EQ(roublesText(5, '.'), "0.05");
+    EXPECT_EQ(roublesText(1200, '.'), "12.00");
+    EXPECT_EQ(rateText(19660, '.'), "196.6");
+    EXPECT_EQ(rateText(98300, ','), "983");
+    EXPECT_EQ(rateText(590, ','), "5,9");
+    EXPECT_EQ(rateText(12345, '.'), "123.45");
+}
+
+}  // namespace
+}  // namespace tarvesko
