@@ -85,6 +85,10 @@ struct Plant {
     // For the title page of the plant's report.
     std::string address;
     std::string performer;
+    // For the payment for its emissions: the year whose rates price them (nothing: not stated,
+    // the current year or the nearest the rates have), and the coefficient its case calls for.
+    std::optional<int> paymentYear;
+    double paymentCoefficient = 1;
 };
 
 struct Project {

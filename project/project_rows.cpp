@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "calc/payment.h"
 #include "project/project_schema.h"
 
 namespace tarvesko::project {
@@ -27,7 +28,8 @@ std::string useColumns() {
 constexpr int kUseColumnCount = 12 + static_cast<int>(kVolatileCount) + 5;
 
 // The columns of the plant's one row, in the order the read and the update list them.
-constexpr std::string_view kPlantColumns = "name, notes, address, performer";
+constexpr std::string_view kPlantColumns =
+    "name, notes, address, performer, payment_year, payment_coefficient";
 
 // The columns of a source after its id and its position, in the order the read, the insert and
 // the update list them.
@@ -136,6 +138,16 @@ class RowReader {
         good_ &= sqlite::columnDouble(statement_, column_++, read);
         value = null ? std::nullopt : std::optional(read);
     }
+    void optionalYear(std::optional<int>& value) {
+        if (sqlite3_column_type(statement_, column_) == SQLITE_NULL) {
+            ++column_;
+            value.reset();
+            return;
+        }
+        const std::int64_t read = integer();
+        good_ &= read >= 1 && read <= 9999;
+        value = static_cast<int>(read);
+    }
     // NULL for nothing.
     void optionalText(std::optional<std::string>& value) {
         if (sqlite3_column_type(statement_, column_) == SQLITE_NULL) {
@@ -225,6 +237,12 @@ bool readPlant(sqlite3_stmt* statement, Plant& plant) {
     row.text(plant.notes);
     row.text(plant.address);
     row.text(plant.performer);
+    row.optionalYear(plant.paymentYear);
+    row.number(plant.paymentCoefficient);
+    // A coefficient the program would never have stored. A year is any of the calendar's (the
+    // rates' years change): it is priced only if the rates have it.
+    if (!(plant.paymentCoefficient >= 0 && plant.paymentCoefficient <= kLargestPaymentCoefficient))
+        row.fault();
     return row.good();
 }
 
@@ -510,6 +528,10 @@ int ProjectRows::writePlant(const Plant& plant) {
     if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 1, plant.notes);
     if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 2, plant.address);
     if (rc == SQLITE_OK) rc = sqlite::bindText(writePlant_.get(), 3, plant.performer);
+    if (rc == SQLITE_OK)
+        rc = plant.paymentYear ? sqlite::bindInteger(writePlant_.get(), 4, *plant.paymentYear)
+                               : sqlite::bindNull(writePlant_.get(), 4);
+    if (rc == SQLITE_OK) rc = sqlite::bindDouble(writePlant_.get(), 5, plant.paymentCoefficient);
     return rc == SQLITE_OK ? runOnRow(db_, writePlant_.get()) : rc;
 }
 

@@ -89,7 +89,14 @@ ALTER TABLE uses ADD COLUMN workshop TEXT NOT NULL DEFAULT '';
 ALTER TABLE uses ADD COLUMN section TEXT NOT NULL DEFAULT '';
 )sql";
 
-constexpr std::array<std::string_view, 2> kSteps = {kVersion1, kVersion2};
+// The plant's payment for its emissions: the year is NULL when the user has stated none, and
+// the coefficient typeless as a number.
+constexpr std::string_view kVersion3 = R"sql(
+ALTER TABLE plant ADD COLUMN payment_year INTEGER;
+ALTER TABLE plant ADD COLUMN payment_coefficient NOT NULL DEFAULT 1;
+)sql";
+
+constexpr std::array<std::string_view, 3> kSteps = {kVersion1, kVersion2, kVersion3};
 static_assert(kSteps.size() == kSchemaVersion);
 static_assert(kApplicationId == 1414682195);
 

@@ -26,7 +26,7 @@ inline constexpr std::int32_t kApplicationId = 0x54525653;
 // The steps in order: step i brings a file of version i to version i + 1. A step, once released,
 // is never changed; a change of the layout is a new step at the end.
 std::span<const std::string_view> projectMigrations();
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Brings the file to the last version of `steps` in one transaction, version number included:
 // either every step is done or the file stays as it was. SQLITE_OK or SQLite's error code.

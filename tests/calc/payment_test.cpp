@@ -73,8 +73,7 @@ TEST(Payment, EachLineIsMassTimesRateTimesCoefficientToTheKopeckAndTheTotalTheir
         std::int64_t kopecks;  // at 2027's 196.6 roubles a tonne of 2902
     };
     for (const Case& c : {
-             Case{1, 1, 19660},
-             Case{0.039481124375, 1, 776},  // 776.199...
+             Case{1, 1, 19660}, Case{0.039481124375, 1, 776},  // 776.199...
              Case{0.0000254, 1, 0},         // 0.499...: below half a kopeck, nothing to pay
              Case{0.0000255, 1, 1},         // 0.501...
              Case{12.345678, 25, 6067901},  // a coefficient: 6067900.737...
@@ -93,7 +92,7 @@ TEST(Payment, EachLineIsMassTimesRateTimesCoefficientToTheKopeckAndTheTotalTheir
                                             {Substance::EthyleneGlycolAcetate, 0.2},
                                             {Substance::Toluene, 0.0025432}};
     const Payment payment = paymentOf(plant, {2030, 1});
-    ASSERT_EQ(payment.lines.size(), 3u);  // no line for what is not emitted
+    ASSERT_EQ(payment.lines.size(), 3u);       // no line for what is not emitted
     EXPECT_EQ(payment.lines[0].payment, 333);  // 333.31...: 0.0025432 × 131060
     EXPECT_EQ(payment.lines[1].substance, Substance::EthyleneGlycolAcetate);
     EXPECT_FALSE(payment.lines[1].rate);

@@ -148,7 +148,7 @@ TEST_F(ChangeSave, WritesTheRowsItTouchesAndNoOthers) {
         {"the plant's fields",
          [](const Project&) {
              ProjectChange change;
-             change.plant = Plant{"Другой завод", "другие примечания", "", ""};
+             change.plant = Plant{"Другой завод", "другие примечания", "", "", 2028, 2.5};
              return change;
          },
          {},
@@ -309,7 +309,7 @@ TEST_F(ChangeSave, IsRefusedWhereAWholeSaveIsAndLeavesTheFileAsItWas) {
         if (c.sinceRead) c.meddle(path_);
         const std::string kept = readFile(path_);
         ProjectChange change;
-        change.plant = Plant{"Свое", "", "", ""};
+        change.plant = Plant{"Свое", "", "", "", {}, 1};
         change.inserted.push_back({1, sampleProject(1, 1, 5).sources[0]});
         ChangeIds ids;
         EXPECT_FALSE(opened.file->saveChange(project, change, ids, message));

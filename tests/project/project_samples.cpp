@@ -180,6 +180,8 @@ Project oddProject() {
     project.plant.notes = "zero\0bytes\0\0inside\r\nCR LF\ttab 'quote'); DROP TABLE sources; --"s;
     project.plant.address = "г. Тула,\0 ул. «Заводская», д. 1\r\n"s;
     project.plant.performer = "\xff Инженер-эколог '; --"s;
+    project.plant.paymentYear = 2029;
+    project.plant.paymentCoefficient = 0.0000123;
 
     Source& odd = project.sources.emplace_back();
     odd.number = "\"№ 1\"\0"s;
@@ -318,6 +320,10 @@ std::string differenceOf(const Project& expected, const Project& actual, bool co
     c.text("plant notes", expected.plant.notes, actual.plant.notes);
     c.text("plant address", expected.plant.address, actual.plant.address);
     c.text("plant performer", expected.plant.performer, actual.plant.performer);
+    c.integer("plant payment year", expected.plant.paymentYear.value_or(0),
+              actual.plant.paymentYear.value_or(0));
+    c.number("plant payment coefficient", expected.plant.paymentCoefficient,
+             actual.plant.paymentCoefficient);
     c.integer("number of sources", static_cast<std::int64_t>(expected.sources.size()),
               static_cast<std::int64_t>(actual.sources.size()));
     for (std::size_t s = 0; s < expected.sources.size() && c.difference().empty(); ++s) {

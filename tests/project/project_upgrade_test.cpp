@@ -217,7 +217,9 @@ TEST_F(ProjectUpgrade, TheFirstSaveBringsItUpToDateAsTheOpenOnceDid) {
             const std::string& note = opened.file->lastSaveNote();
             if (file == path_) {
                 EXPECT_NE(note.find(path_), std::string::npos) << note;
-                EXPECT_NE(note.find("обновлен до версии 2"), std::string::npos) << note;
+                EXPECT_NE(note.find("обновлен до версии " + std::to_string(kSchemaVersion)),
+                          std::string::npos)
+                    << note;
                 // A later save has nothing more to tell.
                 ChangeIds ids;
                 std::optional<Project> now = opened.file->load(message);
@@ -275,8 +277,8 @@ TEST_F(ProjectUpgrade, IsOneTransactionThatAFailureAfterItUndoesWhole) {
     const std::string version1 = readFile(path);
     // The steps of this version, then one that fails: nothing of the steps before it may stay.
     const std::span<const std::string_view> steps = projectMigrations();
-    ASSERT_EQ(steps.size(), 2u);
-    const std::array<std::string_view, 3> failing = {steps[0], steps[1],
+    ASSERT_EQ(steps.size(), 3u);
+    const std::array<std::string_view, 4> failing = {steps[0], steps[1], steps[2],
                                                      "ALTER TABLE missing ADD COLUMN x"};
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
