@@ -13,6 +13,7 @@
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
+#include "calc/payment.h"
 #include "calc/source_number.h"
 #include "calc/utf8.h"
 #include "desktop/settings.h"
@@ -117,6 +118,12 @@ std::string helpText(const std::string& materialsPath) {
         "  --plant-name=ТЕКСТ, --plant-address=ТЕКСТ, --performer=ТЕКСТ  наименование и адрес\n"
         "                             предприятия, исполнитель (пустой текст - очистить);\n"
         "                             сохраняются в проекте вместе с импортом\n"
+        "  --payment-year=ГОД, --payment-coefficient=K  год ставок платы за выбросы (" +
+        paymentYearsText() +
+        "; не указан -\n"
+        "                             текущий или ближайший из них) и коэффициент к ставкам (от 0\n"
+        "                             до 1000, по умолчанию 1); сохраняются в проекте, плата -\n"
+        "                             в payment.csv папки --output-dir\n"
         "Заголовок таблицы источников: " +
         tableHeader(project::kSourceColumns) +
         "\n"
@@ -202,9 +209,11 @@ std::string projectUsageProblem(const Options& options) {
     if (project.skipBadLines && !project.importPath && !project.importSourcesPath)
         return "параметр --skip-bad-lines действует только с --import-uses или --import-sources";
     if (!project.outputDir && !project.importPath && !project.importSourcesPath &&
-        !project.plantName && !project.plantAddress && !project.performer)
+        !project.plantName && !project.plantAddress && !project.performer && !project.paymentYear &&
+        !project.paymentCoefficient)
         return "с --project укажите --output-dir (папку для отчетов и сводки), --import-uses, "
-               "--import-sources или --plant-name, --plant-address, --performer";
+               "--import-sources или --plant-name, --plant-address, --performer, "
+               "--payment-year, --payment-coefficient";
     return {};
 }
 
@@ -231,9 +240,10 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
         if (isFlag && inlineValue) return "параметр " + name + " не принимает значения";
         const bool plantOption =
             name == "--plant-name" || name == "--plant-address" || name == "--performer";
+        const bool paymentOption = name == "--payment-year" || name == "--payment-coefficient";
         const bool projectOption = name == "--project" || name == "--output-dir" ||
                                    name == "--import-uses" || name == "--import-sources" ||
-                                   name == "--skip-bad-lines" || plantOption;
+                                   name == "--skip-bad-lines" || plantOption || paymentOption;
         if (projectOption && !options.project) options.project.emplace();
         if (projectOption && name != "--project") options.projectOnlyOptions.push_back(name);
         const bool sharedOption =
@@ -257,6 +267,16 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             (name == "--plant-name"      ? options.project->plantName
              : name == "--plant-address" ? options.project->plantAddress
                                          : options.project->performer) = std::move(value);
+        } else if (paymentOption) {
+            std::string value;
+            if (!takeValue(value)) return "для параметра " + name + " не указано значение";
+            std::string fault;
+            if (name == "--payment-year") {
+                options.project->paymentYear = paymentYearOf(value, fault);
+            } else {
+                options.project->paymentCoefficient = paymentCoefficientOf(value, fault);
+            }
+            if (!fault.empty()) return "для параметра " + name + " указан " + fault;
         } else if (name == "--skip-bad-lines") {
             options.project->skipBadLines = true;
         } else if (name == "--split") {

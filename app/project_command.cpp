@@ -143,8 +143,8 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     const bool importingUses = options.importPath.has_value();
     const bool importingSources = options.importSourcesPath.has_value();
     const bool importing = importingUses || importingSources;
-    const bool changing =
-        importing || options.plantName || options.plantAddress || options.performer;
+    const bool changing = importing || options.plantName || options.plantAddress ||
+                          options.performer || options.paymentYear || options.paymentCoefficient;
     project::UseTable table;
     project::SourceTable sources;
     for (const std::optional<std::string>* path :
@@ -240,6 +240,9 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
         if (options.plantName) project.plant.name = *options.plantName;
         if (options.plantAddress) project.plant.address = *options.plantAddress;
         if (options.performer) project.plant.performer = *options.performer;
+        if (options.paymentYear) project.plant.paymentYear = *options.paymentYear;
+        if (options.paymentCoefficient)
+            project.plant.paymentCoefficient = *options.paymentCoefficient;
         if (!file.save(project, problem)) {
             line(out, "message: ", problem);
             return nothingChanged();

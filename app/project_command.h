@@ -24,6 +24,9 @@ struct ProjectOptions {
     std::optional<std::string> plantName = std::nullopt;
     std::optional<std::string> plantAddress = std::nullopt;
     std::optional<std::string> performer = std::nullopt;
+    // The year and the coefficient of the plant's payment for its emissions; nothing: kept.
+    std::optional<int> paymentYear = std::nullopt;
+    std::optional<double> paymentCoefficient = std::nullopt;
 };
 
 // Imports and sets the plant's fields (when asked; saved together), then computes every source

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "calc/payment.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "calc/payment_rates.h"
 
@@ -17,6 +19,61 @@ int defaultPaymentYear(int currentYear) {
     return currentYear < kFirstPaymentYear  ? kFirstPaymentYear
            : currentYear > kLastPaymentYear ? kLastPaymentYear
                                             : currentYear;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<int> paymentYearOf(std::string_view text, std::string& fault) {
+    const std::string_view year = trimmed(text);
+    int value = 0;
+    bool digits = !year.empty() && year.size() <= 4;
+    for (char c : year) {
+        digits &= isDigit(c);
+        if (digits) value = value * 10 + (c - '0');
+    }
+    if (digits && isPaymentYear(value)) return value;
+    fault = "год «" + std::string(year) + "»: ставки платы есть на " + paymentYearsText() + " годы";
+    return {};
+}
+
+std::optional<double> paymentCoefficientOf(std::string_view text, std::string& fault) {
+    const std::string_view typed = trimmed(text);
+    std::string number;
+    bool good = !typed.empty();
+    bool point = false, digit = false;
+    for (char c : typed) {
+        if (isDigit(c)) {
+            digit = true;
+            number += c;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+            number += '.';
+        } else {
+            good = false;
+        }
+    }
+    if (good && digit) {
+        // Digits and a point only, read as C reads them whatever the locale.
+        double value = 0;
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error == std::errc() && end == number.data() + number.size() &&
+            value <= kLargestPaymentCoefficient)
+            return value;
+    }
+    fault = "коэффициент «" + std::string(typed) + "»: нужно число от 0 до 1000";
+    return {};
 }
 
 Payment paymentOf(std::span<const EmittedMass> emitted, PaymentTerms terms) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/substance.h"
@@ -26,6 +27,13 @@ bool isPaymentYear(int year);
 std::string paymentYearsText();
 // The year priced when the plant states none: `currentYear`, or the nearest year of the table.
 int defaultPaymentYear(int currentYear);
+
+// A year as typed (digits, blanks around them dropped), when the rates have it; otherwise
+// nothing, and `fault` says why in Russian ("ставки платы есть на 2026–2030 годы").
+std::optional<int> paymentYearOf(std::string_view text, std::string& fault);
+// A coefficient as typed: digits with one point or comma at most, from 0 to
+// kLargestPaymentCoefficient; otherwise nothing and `fault`.
+std::optional<double> paymentCoefficientOf(std::string_view text, std::string& fault);
 
 struct PaymentTerms {
     int year = 0;  // one of the table's

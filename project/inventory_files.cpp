@@ -13,6 +13,7 @@
 #include "export/workbook_sheet.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
+#include "project/plant_payment.h"
 #include "project/source_fields.h"
 #include "project/source_import.h"
 #include "project/workbook_target.h"
@@ -222,6 +223,7 @@ class InventoryWorkbook final : public PlantSink {
         sources_.start(book_, kEmissionSourcesTable, bold_, wrap);
         cleaning_.start(book_, kCleaningTable, bold_, wrap);
         plant_.start(book_, kPlantEmissionsTable, bold_, wrap);
+        payment_.start(book_, kPaymentTable, bold_, wrap);
     }
     ~InventoryWorkbook() override {
         if (book_) {
@@ -255,7 +257,8 @@ class InventoryWorkbook final : public PlantSink {
         if (ok) {
             const exports::CNumericLocale numbers;
             plant_.write(balance_.rows());
-            for (InventorySheet* sheet : {&origins_, &sources_, &cleaning_, &plant_}) {
+            payment_.write(paymentRows(plantPayment(balance_, paymentTermsOf(plant, yearNow()))));
+            for (InventorySheet* sheet : {&origins_, &sources_, &cleaning_, &plant_, &payment_}) {
                 sheet->finish();
                 ok = sheet->ok() && ok;
             }
@@ -283,7 +286,7 @@ class InventoryWorkbook final : public PlantSink {
     PrivateFolder folder_{"tarvesko-inventory"};
     lxw_workbook* book_ = nullptr;
     lxw_format* bold_ = nullptr;
-    InventorySheet origins_, sources_, cleaning_, plant_;
+    InventorySheet origins_, sources_, cleaning_, plant_, payment_;
     PlantBalance balance_;
 };
 

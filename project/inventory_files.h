@@ -41,7 +41,8 @@ std::unique_ptr<PlantSink> sourcesCsvSink(const OutputFolder& folder);
 // substance it emits (gross before cleaning not 0), after its gas cleaning.
 std::unique_ptr<PlantSink> emissionsCsvSink(const OutputFolder& folder);
 
-// inventory.xlsx, its four sheets (kEmissionOriginsSheet ...): numbers as numbers, A4 landscape,
+// inventory.xlsx, its four sheets (kEmissionOriginsSheet ...) and the plant's payment's
+// (project/plant_payment.h): numbers as numbers, A4 landscape,
 // one page wide, the column titles on every page, each column as wide as its texts within
 // reason. Written by libxlsxwriter row by row (its constant-memory mode), its scratch files in
 // a folder of its own, into the plant's folder's temporary file of it (WorkbookTarget).

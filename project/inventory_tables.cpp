@@ -215,4 +215,12 @@ std::vector<InventoryRow> PlantBalance::rows() const {
     return rows;
 }
 
+std::vector<EmittedMass> PlantBalance::emittedMasses() const {
+    std::vector<EmittedMass> masses;
+    const Totals order = totalsOf(CalculationResult{});
+    for (std::size_t i = 0; i < kTotalsCount; ++i)
+        if (sums_[i].leaving != 0) masses.push_back({order[i].substance, sums_[i].emitted});
+    return masses;
+}
+
 }  // namespace tarvesko::project

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/payment.h"
 #include "project/project.h"
 #include "project/project_run.h"
 
@@ -57,6 +58,9 @@ class PlantBalance {
     // official name, leaving the sources of emission, emitted without cleaning, taken to
     // cleaning, caught, emitted in all.
     std::vector<InventoryRow> rows() const;
+    // What the plant emits in all of each substance of its rows, t/year, in their order: the
+    // masses its payment is priced from.
+    std::vector<EmittedMass> emittedMasses() const;
 
   private:
     struct Sums {

@@ -16,6 +16,7 @@
 #include "export/odt_package.h"
 #include "project/inventory_files.h"
 #include "project/inventory_tables.h"
+#include "project/plant_payment.h"
 #include "report/source_report.h"
 
 namespace tarvesko::project {
@@ -81,6 +82,7 @@ enum Part : std::size_t {
     kSourcesPart,
     kCleaningPart,
     kBalancePart,
+    kPaymentPart,
     kReportsPart,
     kPartCount
 };
@@ -92,6 +94,7 @@ struct TablePart {
     const InventoryTable* table;
     std::vector<InventoryRow> waiting;  // until the numbers' separator is known
     bool started = false;
+    bool named = true;  // whether its name heads it
 };
 
 // The whole document is on A4 across: its tables have many columns.
@@ -175,6 +178,7 @@ class PlantReport final : public PlantSink {
             document_.add(table->part, paragraphOf(table->table->name, true, 4, Alignment::Start));
             document_.add(table->part, paragraphOf(text::kNoRows));
         }
+        addPayment(plantPayment(balance_, paymentTermsOf(plant, yearNow())));
 
         bool first = true;
         for (std::string_view line : text::kSignatures) {
@@ -201,7 +205,8 @@ class PlantReport final : public PlantSink {
             return copied;
         };
         const std::vector<std::size_t> order = {kTitlePart,    kOriginsPart, kSourcesPart,
-                                                kCleaningPart, kBalancePart, kReportsPart};
+                                                kCleaningPart, kBalancePart, kPaymentPart,
+                                                kReportsPart};
         bool made = false;
         if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
             made = document_.finishInto(order, info, copy);
@@ -240,11 +245,23 @@ class PlantReport final : public PlantSink {
         return blocks;
     }
 
+    // The section of the plant's payment: what it is priced by, then its table.
+    void addPayment(const Payment& payment) {
+        document_.add(kPaymentPart, paragraphOf(kPaymentHeading, true, 4, Alignment::Start));
+        for (const std::string& line : paymentLines(payment, separator_))
+            document_.add(kPaymentPart, paragraphOf(line));
+        payment_.waiting = paymentRows(payment);
+        payment_.named = false;
+        writeRows(payment_);
+    }
+
     // The table's waiting rows into its part, after its name and column titles for the first.
     void writeRows(TablePart& table) {
         if (table.waiting.empty()) return;
         if (!table.started) {
-            document_.add(table.part, paragraphOf(table.table->name, true, 4, Alignment::Start));
+            if (table.named)
+                document_.add(table.part,
+                              paragraphOf(table.table->name, true, 4, Alignment::Start));
             document_.startTable(table.part, std::size(table.table->columns));
             TableRow titles;
             titles.header = true;
@@ -272,6 +289,7 @@ class PlantReport final : public PlantSink {
     TablePart sources_{kSourcesPart, &kEmissionSourcesTable, {}, false};
     TablePart cleaning_{kCleaningPart, &kCleaningTable, {}, false};
     TablePart balanceTable_{kBalancePart, &kPlantEmissionsTable, {}, false};
+    TablePart payment_{kPaymentPart, &kPaymentTable, {}, false};
     PlantBalance balance_;
     bool pieceFailed_ = false;
     Stream document_;
@@ -305,6 +323,7 @@ std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folde
     sinks.push_back(plantReportPageSink(footer, today));
     sinks.push_back(sourcesCsvSink(folder));
     sinks.push_back(emissionsCsvSink(folder));
+    sinks.push_back(paymentCsvSink());
     return sinks;
 }
 

@@ -111,6 +111,26 @@ TEST(Payment, YearsAndTexts) {
     EXPECT_EQ(defaultPaymentYear(2028), 2028);
     EXPECT_EQ(defaultPaymentYear(2035), 2030);
     EXPECT_EQ(paymentYearsText(), "2026–2030");
+    std::string fault;
+    EXPECT_EQ(paymentYearOf(" 2027 ", fault), 2027);
+    for (std::string_view refused : {"2025", "2031", "", "20 27", "2027г", "-2027", "02027"}) {
+        fault.clear();
+        EXPECT_FALSE(paymentYearOf(refused, fault)) << refused;
+        EXPECT_NE(fault.find("ставки платы есть на 2026–2030 годы"), std::string::npos) << fault;
+    }
+    struct Coefficient {
+        std::string_view typed;
+        std::optional<double> value;
+    };
+    for (const Coefficient& c :
+         {Coefficient{"1", 1.0}, Coefficient{"0", 0.0}, Coefficient{"2,5", 2.5},
+          Coefficient{" 1.15 ", 1.15}, Coefficient{"1000", 1000.0}, Coefficient{"1000.01", {}},
+          Coefficient{"-1", {}}, Coefficient{"1e2", {}}, Coefficient{"1,2,3", {}},
+          Coefficient{",", {}}, Coefficient{"", {}}, Coefficient{"nan", {}}}) {
+        fault.clear();
+        EXPECT_EQ(paymentCoefficientOf(c.typed, fault), c.value) << c.typed;
+        EXPECT_EQ(fault.empty(), c.value.has_value()) << c.typed << ": " << fault;
+    }
     EXPECT_EQ(roublesText(123456, ','), "1234,56");
     EXPECT_EQ(roublesText(5, '.'), "0.05");
     EXPECT_EQ(roublesText(1200, '.'), "12.00");

@@ -13,6 +13,7 @@
 #include "export/workbook_sheet.h"
 #include "project/inventory_files.h"
 #include "project/plant_outputs.h"
+#include "project/plant_payment.h"
 #include "project/source_report.h"
 #include "report/windows1251.h"
 #include "run_fixture.h"
@@ -47,7 +48,7 @@ std::string readFile(const fs::path& path) {
 // without cleaning or volume.
 Project inventoryPlant() {
     Project plant;
-    plant.plant = {"Завод \"Прибор\"", "", "г. Тула, ул. Литейная, 1", "Иванова А. П."};
+    plant.plant = {"Завод \"Прибор\"", "", "г. Тула, ул. Литейная, 1", "Иванова А. П.", 2027, 1};
     project::MaterialUse enamel = useOf("МС-17", "Пневматический");
     enamel.workshop = "Цех 2";
     enamel.section = "Окрасочный участок";
@@ -180,15 +181,16 @@ void expectNumber(const testsupport::Sheet& sheet, std::size_t row, std::size_t 
         << sheet.name << " row " << row << " column " << column;
 }
 
-TEST(InventoryWorkbook, FourSheetsReadBackWithTheOutcomesNumbers) {
+TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
     const WrittenPlant written;
     const testsupport::Workbook book =
         testsupport::readWorkbook(written.file(project::kInventoryWorkbookName));
-    ASSERT_EQ(book.sheets.size(), 4u);
+    ASSERT_EQ(book.sheets.size(), 5u);
     EXPECT_EQ(book.sheets[0].name, project::kEmissionOriginsSheet);
     EXPECT_EQ(book.sheets[1].name, project::kEmissionSourcesSheet);
     EXPECT_EQ(book.sheets[2].name, project::kCleaningSheet);
     EXPECT_EQ(book.sheets[3].name, project::kPlantEmissionsSheet);
+    EXPECT_EQ(book.sheets[4].name, project::kPaymentSheet);
     for (const testsupport::Sheet& sheet : book.sheets) {
         SCOPED_TRACE(sheet.name);
         EXPECT_EQ(sheet.pageSetup.at("orientation"), "landscape");

@@ -9,6 +9,7 @@
 
 #include "background_test_support.h"
 #include "project/inventory_files.h"
+#include "project/plant_payment.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
@@ -59,7 +60,8 @@ TEST(PlantOutputs, ReportsThenTheTableThenTheWorkbook) {
                                         "summary " + folder.pathOf(project::kPlantReportName),
                                         "summary " + folder.pathOf(project::kPlantReportPageName),
                                         "summary " + folder.pathOf(project::kSourcesCsvName),
-                                        "summary " + folder.pathOf(project::kEmissionsCsvName)}));
+                                        "summary " + folder.pathOf(project::kEmissionsCsvName),
+                                        "summary " + folder.pathOf(project::kPaymentCsvName)}));
     const project::PlantOutcome expected = project::computePlant(plant, '.');
     ASSERT_EQ(computed.size(), 3u);
     for (std::size_t s = 0; s < 3; ++s) {
@@ -159,7 +161,8 @@ TEST(PlantOutputs, AFileThatCannotBeWrittenIsToldAndTheRestWritten) {
                                         "summary " + folder.pathOf(project::kPlantReportName),
                                         "summary " + folder.pathOf(project::kPlantReportPageName),
                                         "summary " + folder.pathOf(project::kSourcesCsvName),
-                                        "summary " + folder.pathOf(project::kEmissionsCsvName)}));
+                                        "summary " + folder.pathOf(project::kEmissionsCsvName),
+                                        "summary " + folder.pathOf(project::kPaymentCsvName)}));
     EXPECT_FALSE(fs::exists(scratch.path() / "elsewhere"));
 }
 
@@ -187,6 +190,7 @@ TEST(PlantOutputs, APlantHandedOverASourceAtATimeGivesTheSameFiles) {
     names.emplace_back(project::kSummaryCsvName);
     names.emplace_back(project::kSourcesCsvName);
     names.emplace_back(project::kEmissionsCsvName);
+    names.emplace_back(project::kPaymentCsvName);
     names.emplace_back(project::kPlantReportPageName);
     for (const std::string& name : names)
         EXPECT_EQ(readFile(scratch.path() / "streamed" / name),
