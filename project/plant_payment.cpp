@@ -14,12 +14,9 @@ namespace {
 
 namespace text {
 
-constexpr std::string_view kColumns[] = {"Код вещества",
-                                         "Наименование вещества",
-                                         "Выброс после очистки, т/год",
-                                         "Ставка платы, руб./т",
-                                         "Коэффициент",
-                                         "Плата, руб."};
+constexpr std::string_view kColumns[] = {
+    "Код вещества",         "Наименование вещества", "Выброс после очистки, т/год",
+    "Ставка платы, руб./т", "Коэффициент",           "Плата, руб."};
 constexpr std::string_view kNoRate = "нет ставки";
 constexpr std::string_view kCsvHeader =
     "code,official_name,t_per_year,rate_rub_per_t,coefficient,payment_rub,note\n";

@@ -180,14 +180,14 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
               kExitReport);
     EXPECT_EQ(err_.str(), "");
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(
-        outLines(),
-        (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
-               "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
-               "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
-               "summary: " + dir + "/Отчет по предприятию.odt",
-               "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
-               "summary: " + dir + "/emissions.csv", "outcome: report"}));
+    EXPECT_EQ(outLines(),
+              (Lines{"source: 1", "report: " + dir + "/source-1.htm", "source: 2",
+                     "report: " + dir + "/source-2.htm", "summary: " + dir + "/summary.csv",
+                     "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
+                     "summary: " + dir + "/Отчет по предприятию.odt",
+                     "summary: " + dir + "/Отчет по предприятию.htm",
+                     "summary: " + dir + "/sources.csv", "summary: " + dir + "/emissions.csv",
+                     "summary: " + dir + "/payment.csv", "outcome: report"}));
 
     const Project project = load();
     ASSERT_EQ(project.sources.size(), 2u);
@@ -227,15 +227,15 @@ TEST_F(ProjectCommand, TellsTheMessagesOfEachUse) {
     EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
               kExitInputError);
     const std::string dir = outputDir_.string();
-    EXPECT_EQ(
-        outLines(),
-        (Lines{"source: 7", "use 2: message: Время сушки не может быть 0 !!!",
-               "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
-               "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
-               "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
-               "summary: " + dir + "/Отчет по предприятию.odt",
-               "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
-               "summary: " + dir + "/emissions.csv", "outcome: error"}));
+    EXPECT_EQ(outLines(),
+              (Lines{"source: 7", "use 2: message: Время сушки не может быть 0 !!!",
+                     "use 3: message: Для этой марки нет данных о составе в справочнике !!!",
+                     "report: " + dir + "/source-7.htm", "summary: " + dir + "/summary.csv",
+                     "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
+                     "summary: " + dir + "/Отчет по предприятию.odt",
+                     "summary: " + dir + "/Отчет по предприятию.htm",
+                     "summary: " + dir + "/sources.csv", "summary: " + dir + "/emissions.csv",
+                     "summary: " + dir + "/payment.csv", "outcome: error"}));
 }
 
 TEST_F(ProjectCommand, RefusedLinesAddNothingUnlessSkipped) {
@@ -430,7 +430,8 @@ TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
                "summary: " + dir + "/summary.xlsx", "summary: " + dir + "/inventory.xlsx",
                "summary: " + dir + "/Отчет по предприятию.odt",
                "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
-               "summary: " + dir + "/emissions.csv", "outcome: error"}));
+               "summary: " + dir + "/emissions.csv", "summary: " + dir + "/payment.csv",
+               "outcome: error"}));
     // A folder that cannot be made: a file in its place.
     const fs::path file = folder_ / "a-file";
     writeFile(file, "x");
@@ -470,7 +471,8 @@ TEST_F(ProjectCommand, LinksInTheOutputFolderAreNeverFollowed) {
             "message: Не удалось записать сводку в файл " + dir + "/summary.xlsx !!!",
             "summary: " + dir + "/inventory.xlsx", "summary: " + dir + "/Отчет по предприятию.odt",
             "summary: " + dir + "/Отчет по предприятию.htm", "summary: " + dir + "/sources.csv",
-            "summary: " + dir + "/emissions.csv", "outcome: error"}));
+            "summary: " + dir + "/emissions.csv", "summary: " + dir + "/payment.csv",
+            "outcome: error"}));
     EXPECT_EQ(testsupport::entriesOf(victim), victimBefore);
     EXPECT_TRUE(fs::is_symlink(outputDir_ / "source-1.htm"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outputDir_ / "source-2.htm")));
@@ -635,6 +637,18 @@ TEST_F(ProjectCommand, SetsThePlantsFields) {
     project = load();
     EXPECT_EQ(project.plant.name, "ОАО «Завод»");
     EXPECT_EQ(project.plant.performer, "");
+    EXPECT_FALSE(project.plant.paymentYear);
+    EXPECT_EQ(project.plant.paymentCoefficient, 1);
+
+    // The payment's year and coefficient, a decimal comma taken as typed.
+    EXPECT_EQ(
+        run({"--project", projectPath_, "--payment-year=2028", "--payment-coefficient", "2,5"}),
+        kExitReport)
+        << out_.str() << err_.str();
+    project = load();
+    EXPECT_EQ(project.plant.paymentYear, 2028);
+    EXPECT_EQ(project.plant.paymentCoefficient, 2.5);
+    EXPECT_EQ(project.plant.performer, "");
 
     // Held by another program: nothing changed, as for an import.
     const std::string before = readFile(projectPath_);
@@ -692,7 +706,7 @@ TEST_F(ProjectCommand, AFileOfAnEarlierVersionIsComputedAsItIsAndUpdatedByAChang
     const Lines lines = outLines();
     EXPECT_EQ(lines.front(), "message: Файл проекта " + projectPath_ +
                                  " записан прежней версией программы (версия файла 1, эта "
-                                 "программа пишет версию 2). Он прочитан без обновления и не "
+                                 "программа пишет версию 3). Он прочитан без обновления и не "
                                  "изменен; обновлен он будет при первом сохранении изменения в "
                                  "нем, и тогда прежняя версия программы его уже не откроет.");
     EXPECT_EQ(lines.back(), "outcome: report");
@@ -706,7 +720,7 @@ TEST_F(ProjectCommand, AFileOfAnEarlierVersionIsComputedAsItIsAndUpdatedByAChang
     EXPECT_EQ(outLines()[0], lines.front());
     EXPECT_EQ(outLines()[1], "message: Файл проекта " + projectPath_ +
                                  ", записанный прежней версией программы (версия файла 1), при "
-                                 "сохранении изменения обновлен до версии 2; прежняя версия "
+                                 "сохранении изменения обновлен до версии 3; прежняя версия "
                                  "программы его больше не откроет.");
     EXPECT_EQ(outLines()[2], "outcome: saved");
     EXPECT_EQ(run({"--project", reference, "--performer", "Иванов И. И."}), kExitReport);
@@ -760,7 +774,13 @@ TEST_F(ProjectCommand, UsageErrors) {
         {{"--import-uses=u.csv"}, "параметр --import-uses действует только с --project"},
         {{"--project", p},
          "с --project укажите --output-dir (папку для отчетов и сводки), --import-uses, "
-         "--import-sources или --plant-name, --plant-address, --performer"},
+         "--import-sources или --plant-name, --plant-address, --performer, --payment-year, "
+         "--payment-coefficient"},
+        {{"--project", p, "--payment-year=2031"},
+         "для параметра --payment-year указан год «2031»: ставки платы есть на 2026–2030 годы"},
+        {{"--project", p, "--payment-coefficient=-1"},
+         "для параметра --payment-coefficient указан коэффициент «-1»: нужно число от 0 до 1000"},
+        {{"--payment-year=2027"}, "параметр --payment-year действует только с --project"},
         {{"--import-sources", "s.csv"}, "параметр --import-sources действует только с --project"},
         {{"--performer=Иванов"}, "параметр --performer действует только с --project"},
         {{"--project", p, "--plant-name"}, "для параметра --plant-name не указано значение"},

@@ -2,6 +2,8 @@
 // The plant's payment in its folder: payment.csv priced from the plant's totals after cleaning as
 // emissions.csv gives them, to the kopeck, a substance without a rate listed but not priced, and
 // the same payment in the inventory's sheet and the plant's report.
+#include "project/plant_payment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "calc/payment_rates.h"
 #include "project/inventory_files.h"
 #include "project/plant_outputs.h"
-#include "project/plant_payment.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/package_reader.h"
@@ -82,10 +83,9 @@ TEST(InventoryPayment, TheRowsAreThePlantsTotalsAfterCleaningTimesTheRatesToTheK
                    {"source_number", "code", "official_name", "g_per_s", "t_per_year"})
                  .records)
             emitted[r.fields[1]] += std::stod(r.fields[4]);
-        const CsvTable payment =
-            csvOf(written.file(project::kPaymentCsvName),
-                  {"code", "official_name", "t_per_year", "rate_rub_per_t", "coefficient",
-                   "payment_rub", "note"});
+        const CsvTable payment = csvOf(written.file(project::kPaymentCsvName),
+                                       {"code", "official_name", "t_per_year", "rate_rub_per_t",
+                                        "coefficient", "payment_rub", "note"});
         ASSERT_EQ(payment.records.size(), emitted.size() + 1);
         std::int64_t kopecks = 0;
         for (std::size_t i = 0; i + 1 < payment.records.size(); ++i) {
