@@ -130,6 +130,19 @@ std::vector<std::string> paymentLines(const Payment& payment, char decimalSepara
     return lines;
 }
 
+std::string paymentSummary(const Payment& payment, char decimalSeparator) {
+    std::string line = "Плата за выбросы после очистки за " + std::to_string(payment.terms.year) +
+                       " год (коэффициент " +
+                       formatNumber(payment.terms.coefficient, decimalSeparator) +
+                       ", оценка): " + roublesText(payment.total, decimalSeparator) + " руб.";
+    std::string unpriced;
+    for (const PaymentLine& l : payment.lines)
+        if (!l.rate) unpriced.append(unpriced.empty() ? "" : ", ").append(code(l.substance));
+    if (!unpriced.empty())
+        line.append(" Без ставки, не оплачивается: ").append(unpriced).append(".");
+    return line;
+}
+
 std::unique_ptr<PlantSink> paymentCsvSink() { return std::make_unique<PaymentCsv>(); }
 
 }  // namespace tarvesko::project

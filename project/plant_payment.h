@@ -43,6 +43,10 @@ std::vector<InventoryRow> paymentRows(const Payment& payment);
 // rates come from, that it is an estimate; and for a substance without a rate, why.
 std::vector<std::string> paymentLines(const Payment& payment, char decimalSeparator);
 
+// The payment in a line, for the window beside the plant's totals: «Плата за выбросы после
+// очистки за 2027 год (коэффициент 1, оценка): 97,01 руб.», and the codes without a rate.
+std::string paymentSummary(const Payment& payment, char decimalSeparator);
+
 // payment.csv: code,official_name,t_per_year,rate_rub_per_t,coefficient,payment_rub,note — a
 // line a substance the plant emits (after cleaning not 0), money to the kopeck; a substance
 // without a rate has its mass, empty rate and payment and a note; the last line ИТОГО with the

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "project/plant_payment.h"
+
 namespace tarvesko {
 
 using project::MaterialUse;
@@ -62,6 +64,14 @@ std::optional<project::Totals> ProjectSession::plantGross() const {
     if (std::find(computed_.begin(), computed_.end(), false) != computed_.end())
         return std::nullopt;
     return project::plantGross(outcomes_);
+}
+
+std::optional<Payment> ProjectSession::plantPayment(int currentYear) const {
+    if (std::find(computed_.begin(), computed_.end(), false) != computed_.end())
+        return std::nullopt;
+    project::PlantBalance balance;
+    for (const project::SourceOutcome& outcome : outcomes_) balance.add(outcome);
+    return project::plantPayment(balance, project::paymentTermsOf(project_.plant, currentYear));
 }
 
 std::optional<project::PlantOutcome> ProjectSession::plantOutcome() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/payment.h"
 #include "project/project_change.h"
 #include "project/project_file.h"
 #include "project/project_run.h"
@@ -56,6 +57,10 @@ class ProjectSession {
     std::vector<std::size_t> sourcesWithoutOutcome() const;
     // The plant's gross; nothing while a source has no outcome.
     std::optional<project::Totals> plantGross() const;
+    // The plant's payment for its emissions after cleaning, at its year (or the one priced when
+    // it states none) and coefficient, summed as the plant's files sum it; nothing while a
+    // source has no outcome.
+    std::optional<Payment> plantPayment(int currentYear) const;
     // The plant's outcome; nothing while a source has none.
     std::optional<project::PlantOutcome> plantOutcome() const;
 

@@ -705,9 +705,9 @@ class ProjectTest : public QObject {
         QTest::keyClick(performer, Qt::Key_Return);
         QCOMPARE(answers_->texts, QStringList());
         const QString status = control<QLabel>("StatusLabel")->text();
-        QVERIFY2(status.contains(file) && status.contains("обновлен до версии 2"),
+        QVERIFY2(status.contains(file) && status.contains("обновлен до версии 3"),
                  qPrintable(status));
-        QCOMPARE(userVersionOf(file), 2);
+        QCOMPARE(userVersionOf(file), 3);
         QCOMPARE(saved(file).plant.performer, std::string("Иванов И. И."));
         QCOMPARE(saved(file).sources.size(), std::size_t(2));
     }
@@ -1154,6 +1154,39 @@ class ProjectTest : public QObject {
         QTRY_COMPARE(window()->projectPath(), file);
         QTRY_COMPARE(control<QLineEdit>("PlantAddressText")->text(), QStringLiteral("г. Тула"));
         QCOMPARE(control<QLineEdit>("PerformerText")->text(), QStringLiteral("Иванов И. И."));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // The payment's year and coefficient: chosen, typed, saved; a coefficient that is no number
+    // stays typed and unsaved; the plant's payment shows beside its totals.
+    void thePlantsPaymentIsSetAndShown() {
+        const QString file = path("плата.tarvesko");
+        openNewProjectWithOneUse(file);
+        auto* coefficient = control<QLineEdit>("PaymentCoefficientText");
+        QCOMPARE(coefficient->text(), QStringLiteral("1"));
+        coefficient->setFocus();
+        coefficient->setText(QStringLiteral("два"));
+        QTest::keyClick(coefficient, Qt::Key_Return);
+        QVERIFY2(control<QLabel>("StatusLabel")->text().contains("Коэффициент платы не сохранен"),
+                 qPrintable(control<QLabel>("StatusLabel")->text()));
+        QCOMPARE(coefficient->text(), QStringLiteral("два"));
+        QCOMPARE(saved(file).plant.paymentCoefficient, 1.0);
+        coefficient->setText(QStringLiteral("2,5"));
+        QTest::keyClick(coefficient, Qt::Key_Return);
+        QCOMPARE(saved(file).plant.paymentCoefficient, 2.5);
+
+        auto* year = control<QComboBox>("PaymentYearCombo");
+        QVERIFY(year->currentText().startsWith(QStringLiteral("текущий")));
+        const int at = year->findData(2028);
+        QVERIFY(at > 0);
+        year->setCurrentIndex(at);
+        emit year->activated(at);
+        QCOMPARE(saved(file).plant.paymentYear, std::optional<int>(2028));
+
+        selectSource(0);
+        QTRY_VERIFY2(control<QLabel>("PaymentLabel")->text().contains("за 2028 год (коэффициент 2"),
+                     qPrintable(control<QLabel>("PaymentLabel")->text()));
+        QVERIFY(control<QLabel>("PaymentLabel")->text().contains(" руб."));
         QCOMPARE(answers_->texts, QStringList());
     }
 

@@ -3,6 +3,7 @@
 // computation are in plant_window_*.cpp.
 #include "ui/project/plant_window.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +22,11 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "calc/numbers.h"
+#include "calc/payment_rates.h"
 #include "desktop/footer_settings.h"
 #include "desktop/user_materials.h"
+#include "project/plant_payment.h"
 #include "project/project_computation.h"
 #include "project/project_load.h"
 #include "project/project_session.h"
@@ -159,6 +163,18 @@ void PlantWindow::createControls() {
                           QStringLiteral("должность, фамилия и инициалы"), 1, 0);
     PlantNotesText = field("PlantNotesText", QStringLiteral("П&римечания:"),
                            QStringLiteral("год инвентаризации…"), 1, 1);
+    PaymentYearCombo = new QComboBox(this);
+    PaymentYearCombo->setObjectName(QStringLiteral("PaymentYearCombo"));
+    PaymentYearCombo->addItem(
+        QStringLiteral("текущий (%1)").arg(defaultPaymentYear(project::yearNow())));
+    for (int year = kFirstPaymentYear; year <= kLastPaymentYear; ++year)
+        PaymentYearCombo->addItem(QString::number(year), year);
+    auto* yearLabel = new QLabel(QStringLiteral("&Год ставок платы:"), this);
+    yearLabel->setBuddy(PaymentYearCombo);
+    plant->addWidget(yearLabel, 2, 0);
+    plant->addWidget(PaymentYearCombo, 2, 1);
+    PaymentCoefficientText = field("PaymentCoefficientText", QStringLiteral("&Коэффициент платы:"),
+                                   QStringLiteral("1"), 2, 1);
     plant->setColumnStretch(1, 2);
     plant->setColumnStretch(3, 3);
     layout->addLayout(plant);
@@ -189,8 +205,9 @@ void PlantWindow::createControls() {
     layout->addWidget(createBottomRow());
 
     connect(PlantNameText, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
-    for (QLineEdit* box : {PlantAddressText, PerformerText, PlantNotesText})
+    for (QLineEdit* box : {PlantAddressText, PerformerText, PlantNotesText, PaymentCoefficientText})
         connect(box, &QLineEdit::editingFinished, this, &PlantWindow::plantEdited);
+    connect(PaymentYearCombo, &QComboBox::activated, this, &PlantWindow::plantEdited);
     connect(RenewAllButton, &QPushButton::clicked, this, &PlantWindow::renewAll);
 }
 
@@ -310,6 +327,11 @@ QGroupBox* PlantWindow::createTotalsBox() {
     TotalsTable->setSelectionMode(QAbstractItemView::NoSelection);
     TotalsTable->setRowCount(int(project::kTotalsCount));
     layout->addWidget(TotalsTable);
+    PaymentLabel = new QLabel(this);
+    PaymentLabel->setObjectName(QStringLiteral("PaymentLabel"));
+    PaymentLabel->setWordWrap(true);
+    PaymentLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(PaymentLabel);
     return TotalsBox;
 }
 
@@ -380,6 +402,8 @@ void PlantWindow::showProject() {
         PlantAddressText->clear();
         PerformerText->clear();
         PlantNotesText->clear();
+        PaymentYearCombo->setCurrentIndex(0);
+        PaymentCoefficientText->clear();
     } else {
         FileLabel->setText(QStringLiteral("Проект: ") + shownPath(projectPath()));
         const project::Plant& plant = session_->project().plant;
@@ -387,6 +411,9 @@ void PlantWindow::showProject() {
         PlantAddressText->setText(qtText(plant.address));
         PerformerText->setText(qtText(plant.performer));
         PlantNotesText->setText(qtText(plant.notes));
+        PaymentYearCombo->setCurrentIndex(
+            plant.paymentYear ? std::max(0, PaymentYearCombo->findData(*plant.paymentYear)) : 0);
+        PaymentCoefficientText->setText(qtText(exactNumberText(plant.paymentCoefficient)));
     }
     showing_ = false;
     ReadOnlyLabel->setVisible(session_ && session_->readOnly());
@@ -513,6 +540,10 @@ void PlantWindow::fillTotals() {
             row, total.gross == 0 && (!plant || (*plant)[i].gross == 0) && total.maxOneTime == 0);
     }
     TotalsTable->resizeColumnsToContents();
+    const std::optional<Payment> payment =
+        session_ ? session_->plantPayment(project::yearNow()) : std::optional<Payment>();
+    PaymentLabel->setText(payment ? qtText(project::paymentSummary(*payment, decimalSeparator_))
+                                  : QString());
 }
 
 void PlantWindow::updateMaterialsNote() {
@@ -544,8 +575,10 @@ void PlantWindow::updateActions() {
     OpenButton->setEnabled(idle);
     RecentButton->setEnabled(idle);
     SaveAsButton->setEnabled(open && idle);
-    for (QLineEdit* box : {PlantNameText, PlantAddressText, PerformerText, PlantNotesText})
+    for (QLineEdit* box :
+         {PlantNameText, PlantAddressText, PerformerText, PlantNotesText, PaymentCoefficientText})
         box->setReadOnly(!changeable);
+    PaymentYearCombo->setEnabled(changeable);
     RenewAllButton->setEnabled(changeable);
     AddSourceButton->setEnabled(changeable);
     EditSourceButton->setEnabled(changeable && source);

@@ -15,6 +15,7 @@
 #include "report/report_writer.h"
 
 class QCloseEvent;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -214,6 +215,11 @@ class PlantWindow : public QWidget {
     QLineEdit* PerformerText = nullptr;
     // PlantNotesText — the plant's notes
     QLineEdit* PlantNotesText = nullptr;
+    // PaymentYearCombo — the year whose rates price the plant's payment; the first item: none
+    // stated (the current year, or the nearest the rates have)
+    QComboBox* PaymentYearCombo = nullptr;
+    // PaymentCoefficientText — the coefficient of the plant's payment, as typed
+    QLineEdit* PaymentCoefficientText = nullptr;
     // MaterialsNoteLabel — how many uses were saved with a composition that differs from the
     // materials now; hidden when none
     QLabel* MaterialsNoteLabel = nullptr;
@@ -251,6 +257,9 @@ class PlantWindow : public QWidget {
     QGroupBox* TotalsBox = nullptr;
     // TotalsTable — per substance: the selected source's g/s and t/year, the plant's t/year
     QTableWidget* TotalsTable = nullptr;
+    // PaymentLabel — the plant's payment for its emissions after cleaning, once every source
+    // is computed
+    QLabel* PaymentLabel = nullptr;
     // ComputeAllButton — "Рассчитать все": every source computed, every report written
     QPushButton* ComputeAllButton = nullptr;
     // OpenReportButton — writes the selected source's report and shows it in the report window

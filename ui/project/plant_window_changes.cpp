@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window "Предприятие": the changes of the project, each saved at once.
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QTableWidget>
 #include <utility>
 
+#include "calc/payment.h"
 #include "desktop/settings.h"
 #include "project/project_computation.h"
 #include "project/project_session.h"
@@ -65,14 +67,32 @@ bool PlantWindow::plantEdited() {
     plant.address = utf8Text(PlantAddressText->text());
     plant.performer = utf8Text(PerformerText->text());
     plant.notes = utf8Text(PlantNotesText->text());
+    const QVariant year = PaymentYearCombo->currentData();
+    plant.paymentYear = year.isValid() ? std::optional<int>(year.toInt()) : std::nullopt;
+    const std::string coefficient = utf8Text(PaymentCoefficientText->text());
+    if (!coefficient.empty()) {
+        std::string fault;
+        const std::optional<double> read = paymentCoefficientOf(coefficient, fault);
+        if (!read) {
+            // What was typed stays for the user to mend; nothing is saved.
+            StatusLabel->setText(QStringLiteral("Коэффициент платы не сохранен: ") + qtText(fault));
+            return false;
+        }
+        plant.paymentCoefficient = *read;
+    } else {
+        plant.paymentCoefficient = 1;
+    }
     if (plant.name == now.name && plant.address == now.address &&
-        plant.performer == now.performer && plant.notes == now.notes)
+        plant.performer == now.performer && plant.notes == now.notes &&
+        plant.paymentYear == now.paymentYear && plant.paymentCoefficient == now.paymentCoefficient)
         return true;
     std::string message;
     // A plant field that cannot be saved keeps what was typed, for the next try.
     showing_ = true;
     const bool saved = session_->setPlant(std::move(plant), message);
     if (!saved) tellUnsaved(message);
+    // The payment beside the totals is priced at the plant's year and coefficient.
+    if (saved) fillTotals();
     if (const QString status = saved ? withSaveNote({}) : QString(); !status.isEmpty())
         StatusLabel->setText(status);
     showing_ = false;
