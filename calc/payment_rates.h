@@ -24,9 +24,9 @@ inline constexpr std::size_t kPaymentYears = kLastPaymentYear - kFirstPaymentYea
 
 // Where the rates come from, as the plant's documents name it.
 inline constexpr std::string_view kPaymentRatesSource =
-    "ставки платы за выбросы загрязняющих веществ в атмосферный воздух стационарными "
-    "источниками по распоряжению Правительства РФ от 01.09.2025 № 2409-р (в ред. от "
-    "26.12.2025), раздел I";
+    "распоряжение Правительства РФ от 01.09.2025 № 2409-р (в ред. от 26.12.2025), раздел I "
+    "(ставки платы за выбросы загрязняющих веществ в атмосферный воздух стационарными "
+    "источниками)";
 
 struct PaymentRate {
     std::string_view code;

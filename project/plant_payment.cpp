@@ -119,7 +119,7 @@ std::vector<std::string> paymentLines(const Payment& payment, char decimalSepara
                        formatNumber(payment.terms.coefficient, decimalSeparator) + ".";
     lines.push_back(std::move(year));
     lines.emplace_back(text::kRule);
-    std::string source = "Ставки: ";
+    std::string source = "Источник ставок: ";
     source.append(kPaymentRatesSource).append(".");
     lines.push_back(std::move(source));
     if (payment.unpriced)
