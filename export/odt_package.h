@@ -39,6 +39,7 @@ struct OdtPiece {
     std::vector<ParagraphLook> paragraphLooks;
     std::vector<CharacterLook> characterLooks;
     std::vector<std::string> fonts;
+    bool keptRows = false;  // it has a table laid out by its content, whose rows are kept whole
 };
 
 // `blocks` as a part of a document on A4 across (`landscape`) or upright, their tables named by
@@ -65,8 +66,10 @@ class OdtStream {
 
     void add(std::size_t part, const Block& block);
     // A table of `columns` columns in `part` whose rows come one at a time by addRow, until the
-    // part's next block; a row of fewer cells is filled up, one of more loses the rest.
-    void startTable(std::size_t part, std::size_t columns);
+    // part's next block; a row of fewer cells is filled up, one of more loses the rest. Its
+    // columns' widths are known once all its rows have come (TableWidth::Content) and written
+    // in the head of content.xml at finish().
+    void startTable(std::size_t part, std::size_t columns, TableWidth width = TableWidth::Page);
     void addRow(std::size_t part, const TableRow& row);
     // A piece laid out by odtPieceOf, in `part` after what it has; what the part had open ends.
     void addPiece(std::size_t part, const OdtPiece& piece);

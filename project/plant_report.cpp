@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "calc/numbers.h"
@@ -43,6 +44,10 @@ constexpr std::string_view kDate = "Дата: ";
 constexpr std::string_view kTables = "Таблицы инвентаризации";
 constexpr std::string_view kReports = "Расчеты по источникам выбросов";
 constexpr std::string_view kNoRows = "нет";
+// The table of the sources of emission is too wide for a page across at the tables' size (its
+// columns' titles alone ask for more): it is laid out as two tables, the number repeated.
+constexpr std::string_view kSourceParameters = "Источники выбросов: параметры";
+constexpr std::string_view kSourceEmissions = "Источники выбросов: выбросы веществ";
 constexpr std::string_view kSignatures[] = {
     "Исполнитель: ____________________ / ____________________ /",
     "Руководитель предприятия: ____________________ / ____________________ /",
@@ -68,10 +73,27 @@ Paragraph paragraphOf(std::string_view content, bool bold = false, int size = 3,
     return p;
 }
 
+// The inventory's tables in small type, so that a table of many columns fits a page across
+// without a number or a word broken.
+constexpr int kTablePoints = 8;
+
 Paragraph cellParagraph(std::string content, bool bold = false) {
     Paragraph p = paragraphOf(content, bold);
     p.look.role = ParagraphRole::TableCell;
+    p.look.points = kTablePoints;
     return p;
+}
+
+// The columns of the sources of emission in each of its two tables: the number, the name and
+// the parameters; then the number and what each substance leaves as.
+constexpr std::size_t kParameterColumns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+constexpr std::size_t kEmissionColumns[] = {0, 14, 15, 16, 17, 18, 19};
+
+template <class Item>
+std::vector<Item> picked(std::span<const Item> all, std::span<const std::size_t> columns) {
+    std::vector<Item> some;
+    for (std::size_t c : columns) some.push_back(c < all.size() ? all[c] : Item{});
+    return some;
 }
 
 // The document's parts, each written as its blocks come, laid out in this order.
@@ -79,6 +101,7 @@ enum Part : std::size_t {
     kTitlePart,
     kOriginsPart,
     kSourcesPart,
+    kSourceEmissionsPart,
     kCleaningPart,
     kBalancePart,
     kReportsPart,
@@ -89,10 +112,15 @@ enum Part : std::size_t {
 // "нет" if it has none at the end.
 struct TablePart {
     Part part;
-    const InventoryTable* table;
+    std::string_view name;
+    std::vector<std::string_view> columns;
     std::vector<InventoryRow> waiting;  // until the numbers' separator is known
     bool started = false;
 };
+
+TablePart tablePart(Part part, const InventoryTable& table) {
+    return {part, table.name, {table.columns.begin(), table.columns.end()}, {}, false};
+}
 
 // The whole document is on A4 across: its tables have many columns.
 constexpr bool kLandscape = true;
@@ -135,7 +163,14 @@ class PlantReport final : public PlantSink {
                      std::any prepared) override {
         if (!prepared.has_value()) prepared = prepare(index, source, outcome);
         appendEmissionOriginRows(origins_.waiting, source, outcome);
-        appendEmissionSourceRows(sources_.waiting, source, outcome);
+        std::vector<InventoryRow> sourceRows;
+        appendEmissionSourceRows(sourceRows, source, outcome);
+        // The source's parameters are on its first row; the rest repeat its number and name.
+        for (std::size_t r = 0; r < sourceRows.size(); ++r) {
+            const std::span<const InventoryCell> row = sourceRows[r];
+            if (r == 0) sources_.waiting.push_back(picked(row, std::span(kParameterColumns)));
+            sourceEmissions_.waiting.push_back(picked(row, std::span(kEmissionColumns)));
+        }
         appendCleaningRows(cleaning_.waiting, source, outcome);
         balance_.add(outcome);
         if (!outcome.uses.empty() && !separatorSeen_) {
@@ -145,7 +180,8 @@ class PlantReport final : public PlantSink {
         // The rows are written with the numbers' separator of the first source that has a
         // use; those of sources before it wait.
         if (separatorSeen_)
-            for (TablePart* table : {&origins_, &sources_, &cleaning_}) writeRows(*table);
+            for (TablePart* table : {&origins_, &sources_, &sourceEmissions_, &cleaning_})
+                writeRows(*table);
         if (auto* piece = std::any_cast<Piece>(&prepared); piece && *piece)
             document_.addPiece(kReportsPart, std::move(**piece));
         else
@@ -169,10 +205,12 @@ class PlantReport final : public PlantSink {
         title(paragraphOf(text::kTables, true, 4, Alignment::Centre, true));
 
         balanceTable_.waiting = balance_.rows();
-        for (TablePart* table : {&origins_, &sources_, &cleaning_, &balanceTable_}) {
+        for (TablePart* table :
+             {&origins_, &sources_, &sourceEmissions_, &cleaning_, &balanceTable_}) {
             writeRows(*table);
-            if (table->started) continue;
-            document_.add(table->part, paragraphOf(table->table->name, true, 4, Alignment::Start));
+            // A plant without sources says so once for the sources' two tables.
+            if (table->started || (table == &sourceEmissions_ && !sources_.started)) continue;
+            document_.add(table->part, paragraphOf(table->name, true, 4, Alignment::Start));
             document_.add(table->part, paragraphOf(text::kNoRows));
         }
 
@@ -200,8 +238,10 @@ class PlantReport final : public PlantSink {
             copied = file && file->copyFrom(package);
             return copied;
         };
-        const std::vector<std::size_t> order = {kTitlePart,    kOriginsPart, kSourcesPart,
-                                                kCleaningPart, kBalancePart, kReportsPart};
+        const std::vector<std::size_t> order = {kTitlePart,    kOriginsPart,
+                                                kSourcesPart,  kSourceEmissionsPart,
+                                                kCleaningPart, kBalancePart,
+                                                kReportsPart};
         bool made = false;
         if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
             made = document_.finishInto(order, info, copy);
@@ -244,11 +284,13 @@ class PlantReport final : public PlantSink {
     void writeRows(TablePart& table) {
         if (table.waiting.empty()) return;
         if (!table.started) {
-            document_.add(table.part, paragraphOf(table.table->name, true, 4, Alignment::Start));
-            document_.startTable(table.part, std::size(table.table->columns));
+            Paragraph heading = paragraphOf(table.name, true, 4, Alignment::Start);
+            heading.look.keepWithNext = true;
+            document_.add(table.part, std::move(heading));
+            document_.startTable(table.part, table.columns.size(), exports::TableWidth::Content);
             TableRow titles;
             titles.header = true;
-            for (std::string_view column : table.table->columns)
+            for (std::string_view column : table.columns)
                 titles.cells.push_back({cellParagraph(std::string(column), true)});
             document_.addRow(table.part, titles);
             table.started = true;
@@ -268,10 +310,17 @@ class PlantReport final : public PlantSink {
     std::string today_;
     char separator_ = '.';
     bool separatorSeen_ = false;
-    TablePart origins_{kOriginsPart, &kEmissionOriginsTable, {}, false};
-    TablePart sources_{kSourcesPart, &kEmissionSourcesTable, {}, false};
-    TablePart cleaning_{kCleaningPart, &kCleaningTable, {}, false};
-    TablePart balanceTable_{kBalancePart, &kPlantEmissionsTable, {}, false};
+    TablePart origins_ = tablePart(kOriginsPart, kEmissionOriginsTable);
+    TablePart sources_{kSourcesPart, text::kSourceParameters,
+                       picked(kEmissionSourcesTable.columns, std::span(kParameterColumns)),
+                       {},
+                       false};
+    TablePart sourceEmissions_{kSourceEmissionsPart, text::kSourceEmissions,
+                               picked(kEmissionSourcesTable.columns, std::span(kEmissionColumns)),
+                               {},
+                               false};
+    TablePart cleaning_ = tablePart(kCleaningPart, kCleaningTable);
+    TablePart balanceTable_ = tablePart(kBalancePart, kPlantEmissionsTable);
     PlantBalance balance_;
     bool pieceFailed_ = false;
     Stream document_;
