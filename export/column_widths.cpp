@@ -17,10 +17,10 @@ double pointsOfSize(int size) {
 
 // The cell's padding (0.05 cm a side) and its borders (0.5 pt a side).
 constexpr double kCellFramePoints = 2 * 0.05 / 2.54 * 72 + 2 * 0.5;
-// The word processor places glyphs on its own grid (twips, device units): a line measured here
-// is given this much more, so that it never comes out a hair too long.
-constexpr double kRoundingShare = 0.04;
-constexpr double kRoundingPoints = 1;
+// The word processor places glyphs on its own grid (twips, a twentieth of a point): a line
+// measured here is given this much more, so that it never comes out a hair too long.
+constexpr double kRoundingShare = 0.01;
+constexpr double kRoundingPoints = 0.5;
 
 }  // namespace
 
@@ -42,8 +42,8 @@ void noteParagraph(ColumnNeed& need, const Paragraph& paragraph, double points) 
             afterHyphen = false;
             continue;
         }
-        const double size = run.look.size == CharacterLook{}.size ? points
-                                                                  : pointsOfSize(run.look.size);
+        const double size =
+            run.look.size == CharacterLook{}.size ? points : pointsOfSize(run.look.size);
         utf8::forEachCodePoint(run.text, [&](char32_t cp) {
             const bool digit = cp >= U'0' && cp <= U'9';
             if (afterHyphen && !digit) endPiece();
@@ -64,6 +64,12 @@ void noteParagraph(ColumnNeed& need, const Paragraph& paragraph, double points) 
 
 double cellWidthFor(double textWidth) {
     return textWidth * (1 + kRoundingShare) + kRoundingPoints + kCellFramePoints;
+}
+
+bool fitsWithin(const std::vector<ColumnNeed>& needs, double available) {
+    double least = 0;
+    for (const ColumnNeed& need : needs) least += cellWidthFor(need.least);
+    return least <= available;
 }
 
 std::vector<double> contentWidths(const std::vector<ColumnNeed>& needs, double available) {

@@ -27,6 +27,9 @@ void noteParagraph(ColumnNeed& need, const Paragraph& paragraph, double points);
 // little room for the word processor's rounding.
 double cellWidthFor(double textWidth);
 
+// Whether the columns fit in `available` points with no more than their least widths.
+bool fitsWithin(const std::vector<ColumnNeed>& needs, double available);
+
 // The columns' widths in points for a text width of `available` points: each column's least;
 // then, while there is room, more up to its longest line. Wider than `available` only when the
 // least widths are.

@@ -220,7 +220,8 @@ class Styles {
             size.append("pt");
             xml.empty("style:text-properties", Attribute{"fo:font-size", size},
                       Attribute{"style:font-size-asian", size},
-                      Attribute{"style:font-size-complex", size}, Attribute{"fo:hyphenate", "false"});
+                      Attribute{"style:font-size-complex", size},
+                      Attribute{"fo:hyphenate", "false"});
         }
         xml.end();
     }
@@ -344,11 +345,14 @@ std::string columnName(std::size_t column) {
     return name;
 }
 
+// The styles of `tables`, numbered from 1 in their order; a table null in the list is one left
+// out of the document, whose number no other takes.
 void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tables,
                       double textWidth, std::size_t piece) {
     std::size_t number = 0;
     for (const TableShape* table : tables) {
         const std::string name = tableNameOf(piece, ++number);
+        if (!table) continue;
         const std::vector<double> widths = table->widths(textWidth);
         xml.start("style:style");
         xml.attribute("style:name", name);
@@ -398,7 +402,7 @@ void writeKeptRowStyle(XmlWriter& xml) {
 
 bool anyByContent(const std::vector<const TableShape*>& tables) {
     return std::any_of(tables.begin(), tables.end(), [](const TableShape* table) {
-        return table->width() == TableWidth::Content;
+        return table && table->width() == TableWidth::Content;
     });
 }
 
@@ -760,6 +764,10 @@ Descriptor createIn(const PrivateFolder& folder, std::string_view name, mode_t m
 
 }  // namespace
 
+double tableAreaInPoints(bool landscape) {
+    return (landscape ? kLandscapeTextWidthCm : kTextWidthCm) * 72 / 2.54;
+}
+
 std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info) {
     std::optional<std::string> content = contentXml(document, info);
     ZipPackage package(info.modified);
@@ -822,6 +830,7 @@ struct OdtStream::State {
     // they began (the pieces' tables have their styles with them).
     Styles styles;
     std::deque<TableShape> tables;
+    std::deque<std::size_t> tableParts;  // the part each of those is in
     std::size_t tableCount = 0;
     // The pieces' tables' styles, deflated one after the other.
     Descriptor pieceStylesFile;
@@ -871,6 +880,7 @@ void OdtStream::add(std::size_t part, const Block& block) {
     to.table = nullptr;
     if (const auto* table = std::get_if<Table>(&block)) {
         state.tables.push_back(shapeOf(*table));
+        state.tableParts.push_back(part);
         to.body->table(*table, state.tables.back());
         return;
     }
@@ -882,6 +892,7 @@ void OdtStream::startTable(std::size_t part, std::size_t columns, TableWidth wid
     if (part >= state.parts.size() || !state.parts[part].body) return;
     StreamPart& to = state.parts[part];
     state.tables.emplace_back(width);
+    state.tableParts.push_back(part);
     to.table = &state.tables.back();
     to.body->startTable(columns, width);
 }
@@ -951,7 +962,11 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
         return out.pieceFrom(file, 0, deflated.deflatedSize(), deflated.crc(), deflated.length());
     };
     std::vector<const TableShape*> tables;
-    for (const TableShape& table : state.tables) tables.push_back(&table);
+    // The tables of parts left out have no styles.
+    for (std::size_t t = 0; t < state.tables.size(); ++t)
+        tables.push_back(std::find(order.begin(), order.end(), state.tableParts[t]) != order.end()
+                             ? &state.tables[t]
+                             : nullptr);
     bool good = out.text(kDeclaration) && out.text(contentStart()) &&
                 fragment([&](XmlWriter& xml) { writeFontFaces(xml, state.styles.fonts()); }) &&
                 out.text("<office:automatic-styles>") && fragment([&](XmlWriter& xml) {

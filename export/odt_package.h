@@ -13,6 +13,10 @@
 
 namespace tarvesko::exports {
 
+// The width the tables share on A4 with margins of 2 cm, across (`landscape`) or upright, in
+// points.
+double tableAreaInPoints(bool landscape);
+
 // What the package says about its document besides the body.
 struct DocumentInfo {
     std::string title;
@@ -74,8 +78,9 @@ class OdtStream {
     // A piece laid out by odtPieceOf, in `part` after what it has; what the part had open ends.
     void addPiece(std::size_t part, const OdtPiece& piece);
 
-    // The package of the parts in `order`, each once at most; nothing when a scratch file or the
-    // package could not be made.
+    // The package of the parts in `order`, each once at most (a part left out is not in the
+    // document, nor are its tables' styles); nothing when a scratch file or the package could
+    // not be made.
     std::optional<std::string> finish(const std::vector<std::size_t>& order,
                                       const DocumentInfo& info);
     // The same package, never in memory: made in the scratch folder, whose path `take` is given

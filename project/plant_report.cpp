@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "calc/numbers.h"
+#include "export/column_widths.h"
 #include "export/document_builder.h"
 #include "export/export_facts.h"
 #include "export/html_stream.h"
@@ -44,8 +45,8 @@ constexpr std::string_view kDate = "Дата: ";
 constexpr std::string_view kTables = "Таблицы инвентаризации";
 constexpr std::string_view kReports = "Расчеты по источникам выбросов";
 constexpr std::string_view kNoRows = "нет";
-// The table of the sources of emission is too wide for a page across at the tables' size (its
-// columns' titles alone ask for more): it is laid out as two tables, the number repeated.
+// The table of the sources of emission when it is too wide for a page across at the tables'
+// size: two tables, the number repeated.
 constexpr std::string_view kSourceParameters = "Источники выбросов: параметры";
 constexpr std::string_view kSourceEmissions = "Источники выбросов: выбросы веществ";
 constexpr std::string_view kSignatures[] = {
@@ -84,8 +85,8 @@ Paragraph cellParagraph(std::string content, bool bold = false) {
     return p;
 }
 
-// The columns of the sources of emission in each of its two tables: the number, the name and
-// the parameters; then the number and what each substance leaves as.
+// The columns of the sources of emission in each of the two tables it is split into: the number,
+// the name and the parameters; then the number and what each substance leaves as.
 constexpr std::size_t kParameterColumns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 constexpr std::size_t kEmissionColumns[] = {0, 14, 15, 16, 17, 18, 19};
 
@@ -101,6 +102,7 @@ enum Part : std::size_t {
     kTitlePart,
     kOriginsPart,
     kSourcesPart,
+    kSourceParametersPart,
     kSourceEmissionsPart,
     kCleaningPart,
     kBalancePart,
@@ -116,10 +118,17 @@ struct TablePart {
     std::vector<std::string_view> columns;
     std::vector<InventoryRow> waiting;  // until the numbers' separator is known
     bool started = false;
+    std::vector<exports::ColumnNeed> needs;  // what its columns' texts ask so far
 };
 
+TablePart tablePart(Part part, std::string_view name, std::vector<std::string_view> columns) {
+    TablePart table{part, name, std::move(columns), {}, false, {}};
+    table.needs.resize(table.columns.size());
+    return table;
+}
+
 TablePart tablePart(Part part, const InventoryTable& table) {
-    return {part, table.name, {table.columns.begin(), table.columns.end()}, {}, false};
+    return tablePart(part, table.name, {table.columns.begin(), table.columns.end()});
 }
 
 // The whole document is on A4 across: its tables have many columns.
@@ -165,12 +174,16 @@ class PlantReport final : public PlantSink {
         appendEmissionOriginRows(origins_.waiting, source, outcome);
         std::vector<InventoryRow> sourceRows;
         appendEmissionSourceRows(sourceRows, source, outcome);
-        // The source's parameters are on its first row; the rest repeat its number and name.
+        // Laid out both whole and split, until the end tells whether the whole fits: the
+        // source's parameters are on its first row, the rest repeat its number and name.
         for (std::size_t r = 0; r < sourceRows.size(); ++r) {
             const std::span<const InventoryCell> row = sourceRows[r];
-            if (r == 0) sources_.waiting.push_back(picked(row, std::span(kParameterColumns)));
+            if (r == 0)
+                sourceParameters_.waiting.push_back(picked(row, std::span(kParameterColumns)));
             sourceEmissions_.waiting.push_back(picked(row, std::span(kEmissionColumns)));
         }
+        sources_.waiting.insert(sources_.waiting.end(), std::make_move_iterator(sourceRows.begin()),
+                                std::make_move_iterator(sourceRows.end()));
         appendCleaningRows(cleaning_.waiting, source, outcome);
         balance_.add(outcome);
         if (!outcome.uses.empty() && !separatorSeen_) {
@@ -180,7 +193,8 @@ class PlantReport final : public PlantSink {
         // The rows are written with the numbers' separator of the first source that has a
         // use; those of sources before it wait.
         if (separatorSeen_)
-            for (TablePart* table : {&origins_, &sources_, &sourceEmissions_, &cleaning_})
+            for (TablePart* table :
+                 {&origins_, &sources_, &sourceParameters_, &sourceEmissions_, &cleaning_})
                 writeRows(*table);
         if (auto* piece = std::any_cast<Piece>(&prepared); piece && *piece)
             document_.addPiece(kReportsPart, std::move(**piece));
@@ -205,11 +219,10 @@ class PlantReport final : public PlantSink {
         title(paragraphOf(text::kTables, true, 4, Alignment::Centre, true));
 
         balanceTable_.waiting = balance_.rows();
-        for (TablePart* table :
-             {&origins_, &sources_, &sourceEmissions_, &cleaning_, &balanceTable_}) {
+        for (TablePart* table : {&origins_, &sources_, &sourceParameters_, &sourceEmissions_,
+                                 &cleaning_, &balanceTable_}) {
             writeRows(*table);
-            // A plant without sources says so once for the sources' two tables.
-            if (table->started || (table == &sourceEmissions_ && !sources_.started)) continue;
+            if (table->started) continue;
             document_.add(table->part, paragraphOf(table->name, true, 4, Alignment::Start));
             document_.add(table->part, paragraphOf(text::kNoRows));
         }
@@ -238,10 +251,13 @@ class PlantReport final : public PlantSink {
             copied = file && file->copyFrom(package);
             return copied;
         };
-        const std::vector<std::size_t> order = {kTitlePart,    kOriginsPart,
-                                                kSourcesPart,  kSourceEmissionsPart,
-                                                kCleaningPart, kBalancePart,
-                                                kReportsPart};
+        // The sources' table whole if it fits a page across, never shrunk; split otherwise.
+        std::vector<std::size_t> order = {kTitlePart, kOriginsPart};
+        if (exports::fitsWithin(sources_.needs, exports::tableAreaInPoints(kLandscape)))
+            order.push_back(kSourcesPart);
+        else
+            order.insert(order.end(), {kSourceParametersPart, kSourceEmissionsPart});
+        order.insert(order.end(), {kCleaningPart, kBalancePart, kReportsPart});
         bool made = false;
         if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
             made = document_.finishInto(order, info, copy);
@@ -292,7 +308,7 @@ class PlantReport final : public PlantSink {
             titles.header = true;
             for (std::string_view column : table.columns)
                 titles.cells.push_back({cellParagraph(std::string(column), true)});
-            document_.addRow(table.part, titles);
+            addRow(table, titles);
             table.started = true;
         }
         for (const InventoryRow& row : table.waiting) {
@@ -300,9 +316,16 @@ class PlantReport final : public PlantSink {
             for (const InventoryCell& cell : row)
                 line.cells.push_back({cellParagraph(
                     cell.number ? formatNumber(*cell.number, separator_) : cell.text)});
-            document_.addRow(table.part, line);
+            addRow(table, line);
         }
         table.waiting.clear();
+    }
+
+    void addRow(TablePart& table, const TableRow& row) {
+        for (std::size_t c = 0; c < row.cells.size() && c < table.needs.size(); ++c)
+            for (const Paragraph& p : row.cells[c])
+                exports::noteParagraph(table.needs[c], p, kTablePoints);
+        document_.addRow(table.part, row);
     }
 
     std::string_view name_;
@@ -311,14 +334,13 @@ class PlantReport final : public PlantSink {
     char separator_ = '.';
     bool separatorSeen_ = false;
     TablePart origins_ = tablePart(kOriginsPart, kEmissionOriginsTable);
-    TablePart sources_{kSourcesPart, text::kSourceParameters,
-                       picked(kEmissionSourcesTable.columns, std::span(kParameterColumns)),
-                       {},
-                       false};
-    TablePart sourceEmissions_{kSourceEmissionsPart, text::kSourceEmissions,
-                               picked(kEmissionSourcesTable.columns, std::span(kEmissionColumns)),
-                               {},
-                               false};
+    TablePart sources_ = tablePart(kSourcesPart, kEmissionSourcesTable);
+    TablePart sourceParameters_ =
+        tablePart(kSourceParametersPart, text::kSourceParameters,
+                  picked(kEmissionSourcesTable.columns, std::span(kParameterColumns)));
+    TablePart sourceEmissions_ =
+        tablePart(kSourceEmissionsPart, text::kSourceEmissions,
+                  picked(kEmissionSourcesTable.columns, std::span(kEmissionColumns)));
     TablePart cleaning_ = tablePart(kCleaningPart, kCleaningTable);
     TablePart balanceTable_ = tablePart(kBalancePart, kPlantEmissionsTable);
     PlantBalance balance_;
