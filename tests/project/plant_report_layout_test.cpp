@@ -65,20 +65,18 @@ Project fiveSources() {
 
     plant.sources.push_back(sourceOf("0003", {useOf("МС-17", "Окунание")}));
     plant.sources[2].name = "Участок окунания";
-    plant.sources[2].parameters = {SourceKind::Unorganised, 2, {}, {}, {}, 100, 200, 115, 215,
-                                   {},
-                                   {},
-                                   {}};
+    plant.sources[2].parameters = {
+        SourceKind::Unorganised, 2, {}, {}, {}, 100, 200, 115, 215, {}, {}, {}};
 
     plant.sources.push_back(sourceOf("0004", {useOf("МС-17", "Пневматический")}));
     plant.sources[3].name = "Пост ручной окраски";
-    plant.sources[3].parameters = {SourceKind::Organised, 8, 0.4, {}, {}, -12, 45, {}, {}, 3.2,
-                                   0.4, 18};
+    plant.sources[3].parameters = {
+        SourceKind::Organised, 8, 0.4, {}, {}, -12, 45, {}, {}, 3.2, 0.4, 18};
 
     plant.sources.push_back(sourceOf("0005", {useOf("НЦ-0135", "Пневматический")}));
     plant.sources[4].name = "Камера грунтования изделий";
-    plant.sources[4].parameters = {SourceKind::Organised, 20, 1, {}, {}, 500, 600, {}, {}, 9.8,
-                                   7.7, 20};
+    plant.sources[4].parameters = {
+        SourceKind::Organised, 20, 1, {}, {}, 500, 600, {}, {}, 9.8, 7.7, 20};
     plant.sources[4].cleaning = GasCleaning{"Фильтр ФВ-1", 90, 20, 100};
     return plant;
 }
@@ -193,8 +191,7 @@ std::vector<std::string> titlesOf(const project::InventoryTable& table) {
 
 std::vector<std::string> sourceTitles(std::initializer_list<std::size_t> columns) {
     std::vector<std::string> titles;
-    for (std::size_t c : columns)
-        titles.emplace_back(project::kEmissionSourcesTable.columns[c]);
+    for (std::size_t c : columns) titles.emplace_back(project::kEmissionSourcesTable.columns[c]);
     return titles;
 }
 
@@ -207,7 +204,8 @@ double leastWidthOf(const ReadTable& table, std::size_t c) {
     return least + kCellFramePoints;
 }
 
-ReadDocument readPlantDocument(const fs::path& document, std::unique_ptr<testsupport::XmlTree>& tree) {
+ReadDocument readPlantDocument(const fs::path& document,
+                               std::unique_ptr<testsupport::XmlTree>& tree) {
     const std::vector<testsupport::ZipEntry> entries = testsupport::unzip(readFile(document));
     tree = std::make_unique<testsupport::XmlTree>(testsupport::entryBytes(entries, "content.xml"));
     return readDocument(*tree);
@@ -244,9 +242,9 @@ TEST_F(PlantDocumentLayout, EveryColumnHoldsItsLongestWordAndNumberOnOneLineWith
         double columnsWidth = 0;
         for (std::size_t c = 0; c < table.rows.front().size(); ++c) {
             SCOPED_TRACE(c);
-            const std::string width = read.property(table.name + "." + columnName(c),
-                                                    "style:table-column-properties",
-                                                    "style:column-width");
+            const std::string width =
+                read.property(table.name + "." + columnName(c), "style:table-column-properties",
+                              "style:column-width");
             ASSERT_FALSE(width.empty());
             const double points = centimetres(width) * kPointsPerCm;
             columnsWidth += centimetres(width);
@@ -300,8 +298,7 @@ TEST_F(PlantDocumentLayout, SourcesTableTooWideForThePageIsTwoTablesWithTheNumbe
     std::vector<std::size_t> firstRows;
     for (std::size_t s = 0; s < written_->plant.sources.size(); ++s) {
         firstRows.push_back(whole.size());
-        project::appendEmissionSourceRows(whole, written_->plant.sources[s],
-                                          written_->outcomes[s]);
+        project::appendEmissionSourceRows(whole, written_->plant.sources[s], written_->outcomes[s]);
     }
     const auto expectCell = [](const project::InventoryCell& cell, const std::string& shown) {
         if (cell.number)
@@ -344,8 +341,7 @@ TEST(PlantDocumentLayoutNarrow, SourcesTableThatFitsThePageStaysWhole) {
     EXPECT_EQ(sources.rows[1].front(), "1");
     EXPECT_EQ(sources.rows[1].back(), "выбросов нет");
     double least = 0;
-    for (std::size_t c = 0; c < sources.rows.front().size(); ++c)
-        least += leastWidthOf(sources, c);
+    for (std::size_t c = 0; c < sources.rows.front().size(); ++c) least += leastWidthOf(sources, c);
     EXPECT_LE(least, kPageTextWidthCm * kPointsPerCm);
     EXPECT_LE(centimetres(read.property(sources.name, "style:table-properties", "style:width")),
               kPageTextWidthCm + 1e-3);
