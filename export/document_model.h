@@ -46,6 +46,10 @@ struct ParagraphLook {
     ParagraphRole role = ParagraphRole::Body;
     std::string background;        // "#RRGGBB", or empty
     bool pageBreakBefore = false;  // the paragraph begins a page
+    bool keepWithNext = false;     // on the page of what follows: a table's heading
+    // The size in points of the paragraph's runs of the normal size (3), or 0 for the report's;
+    // for the small type of wide tables, which the report's sizes 1 to 7 have not.
+    int points = 0;
 
     auto operator<=>(const ParagraphLook&) const = default;
 };
@@ -61,8 +65,20 @@ struct TableRow {
     std::vector<std::vector<Paragraph>> cells;
 };
 
+// How a table's columns share the width.
+enum class TableWidth {
+    // Across the text's width, each column by its longest line within bounds: the reports'.
+    Page,
+    // Each column as wide as its longest word and its longest value ask, measured in the font
+    // (export/font_metrics.h), so that a number never breaks and a word only at a hyphen; what
+    // is left of the text's width goes to the columns whose lines would wrap. Its rows are never
+    // split across pages.
+    Content,
+};
+
 struct Table {
     std::vector<TableRow> rows;
+    TableWidth width = TableWidth::Page;
 };
 
 using Block = std::variant<Paragraph, Table>;

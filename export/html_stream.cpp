@@ -260,7 +260,7 @@ void HtmlStream::addPiece(std::size_t part, const DeflatedPiece& markup) {
     if (!to.deflated || !to.deflated->piece(markup)) state_->failed = true;
 }
 
-void HtmlStream::startTable(std::size_t part, std::size_t) {
+void HtmlStream::startTable(std::size_t part, std::size_t, TableWidth) {
     if (part >= state_->parts.size()) return;
     startTableIn(state_->parts[part]);
 }

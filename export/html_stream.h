@@ -36,8 +36,9 @@ class HtmlStream {
 
     void add(std::size_t part, const Block& block);
     // A table in `part` whose rows come one at a time by addRow, until the part's next block.
-    // (Its columns are as many as its rows have cells: `columns` is the OdtStream's.)
-    void startTable(std::size_t part, std::size_t columns);
+    // (Its columns are as many as its rows have cells and share the page as a browser shares
+    // it: `columns` and `width` are the OdtStream's.)
+    void startTable(std::size_t part, std::size_t columns, TableWidth width = TableWidth::Page);
     void addRow(std::size_t part, const TableRow& row);
     // Blocks laid out apart by htmlPieceOf and deflated (deflatePiece, fast), in `part` after
     // what it has.

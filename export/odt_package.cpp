@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "calc/utf8.h"
+#include "export/column_widths.h"
 #include "export/deflate_stream.h"
 #include "export/xml_writer.h"
 #include "export/zip_package.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.text"
 constexpr std::string_view kVersion = "1.2";
 constexpr std::string_view kDocumentFont = "Times New Roman";
 constexpr std::string_view kCellStyle = "Cell";
+constexpr std::string_view kKeptRowStyle = "KeptRow";
 constexpr std::string_view kListStyle = "L1";
 
 // A4 with margins of 2 cm: the width the tables share, upright and across.
@@ -102,7 +104,9 @@ std::string styleNameOf(const ParagraphLook& look) {
             : look.role == ParagraphRole::ListItem ? 'l'
                                                    : 't';
     if (look.pageBreakBefore) name += 'p';
+    if (look.keepWithNext) name += 'k';
     if (!look.background.empty()) name.append("_").append(hexOf(look.background));
+    if (look.points > 0) name.append("_pt").append(std::to_string(look.points));
     return name;
 }
 
@@ -207,7 +211,18 @@ class Styles {
         xml.attribute("fo:margin-bottom", spaced ? "0.21cm" : "0cm");
         if (!look.background.empty()) xml.attribute("fo:background-color", look.background);
         if (look.pageBreakBefore) xml.attribute("fo:break-before", "page");
+        if (look.keepWithNext) xml.attribute("fo:keep-with-next", "always");
         xml.end();
+        // The small type of a wide table, never hyphenated: its columns are as wide as their
+        // words, so that a word need never break.
+        if (look.points > 0) {
+            std::string size = std::to_string(look.points);
+            size.append("pt");
+            xml.empty("style:text-properties", Attribute{"fo:font-size", size},
+                      Attribute{"style:font-size-asian", size},
+                      Attribute{"style:font-size-complex", size},
+                      Attribute{"fo:hyphenate", "false"});
+        }
         xml.end();
     }
 
@@ -264,22 +279,40 @@ void writeFontFaces(XmlWriter& xml, const std::set<std::string>& others) {
 }
 
 // What a table's styles need: its columns, each as wide as its longest line asks within bounds
-// (so that a column of codes stays narrow and a long title wraps). A whole table declares as
-// many columns as its widest row has cells.
+// (so that a column of codes stays narrow and a long title wraps), or, for a table laid out by
+// its content, what each column's text asks in the font (export/column_widths.h). A whole table
+// declares as many columns as its widest row has cells.
 class TableShape {
   public:
+    TableShape() = default;
+    explicit TableShape(TableWidth width) : width_(width) {}
+
     void add(const TableRow& row) {
         if (row.cells.size() > weights_.size()) weights_.resize(row.cells.size(), kLeast);
+        if (width_ == TableWidth::Content && row.cells.size() > needs_.size())
+            needs_.resize(row.cells.size());
         for (std::size_t c = 0; c < row.cells.size(); ++c)
             for (const Paragraph& p : row.cells[c]) {
+                if (width_ == TableWidth::Content) {
+                    noteParagraph(needs_[c], p, p.look.points > 0 ? p.look.points : kNormalPoints);
+                    continue;
+                }
                 std::size_t length = 0;
                 for (const Run& run : p.runs) length += utf8::characterCount(run.text);
                 weights_[c] = std::max(weights_[c], static_cast<char>(std::min(length, kMost)));
             }
     }
 
+    TableWidth width() const { return width_; }
     std::size_t columns() const { return std::max<std::size_t>(1, weights_.size()); }
     std::vector<double> widths(double textWidth) const {
+        if (width_ == TableWidth::Content) {
+            std::vector<ColumnNeed> needs = needs_;
+            needs.resize(columns());
+            std::vector<double> widths = contentWidths(needs, textWidth * kPointsPerCm);
+            for (double& w : widths) w /= kPointsPerCm;
+            return widths;
+        }
         std::vector<double> widths(weights_.begin(), weights_.end());
         widths.resize(columns(), kLeast);
         double total = 0;
@@ -292,11 +325,15 @@ class TableShape {
     // A weight is a whole number of characters from kLeast to kMost, so a character holds it.
     static constexpr char kLeast = 4;
     static constexpr std::size_t kMost = 24;
+    static constexpr double kNormalPoints = 12;
+    static constexpr double kPointsPerCm = 72 / 2.54;
+    TableWidth width_ = TableWidth::Page;
     std::string weights_;
+    std::vector<ColumnNeed> needs_;
 };
 
 TableShape shapeOf(const Table& table) {
-    TableShape shape;
+    TableShape shape(table.width);
     for (const TableRow& row : table.rows) shape.add(row);
     return shape;
 }
@@ -308,19 +345,32 @@ std::string columnName(std::size_t column) {
     return name;
 }
 
+// The styles of `tables`, numbered from 1 in their order; a table null in the list is one left
+// out of the document, whose number no other takes.
 void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tables,
                       double textWidth, std::size_t piece) {
     std::size_t number = 0;
     for (const TableShape* table : tables) {
         const std::string name = tableNameOf(piece, ++number);
+        if (!table) continue;
+        const std::vector<double> widths = table->widths(textWidth);
         xml.start("style:style");
         xml.attribute("style:name", name);
         xml.attribute("style:family", "table");
-        xml.empty("style:table-properties", Attribute{"style:width", centimetres(textWidth)},
-                  Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
-                  Attribute{"fo:margin-bottom", "0.21cm"});
+        if (table->width() == TableWidth::Content) {
+            // As wide as its columns, from the left margin; none of its rows is split across
+            // pages.
+            double width = 0;
+            for (double w : widths) width += w;
+            xml.empty("style:table-properties", Attribute{"style:width", centimetres(width)},
+                      Attribute{"table:align", "left"}, Attribute{"fo:margin-top", "0.21cm"},
+                      Attribute{"fo:margin-bottom", "0.21cm"});
+        } else {
+            xml.empty("style:table-properties", Attribute{"style:width", centimetres(textWidth)},
+                      Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
+                      Attribute{"fo:margin-bottom", "0.21cm"});
+        }
         xml.end();
-        const std::vector<double> widths = table->widths(textWidth);
         for (std::size_t c = 0; c < widths.size(); ++c) {
             xml.start("style:style");
             xml.attribute("style:name", name + "." + columnName(c));
@@ -339,6 +389,21 @@ void writeCellStyle(XmlWriter& xml) {
     xml.empty("style:table-cell-properties", Attribute{"fo:padding", "0.05cm"},
               Attribute{"fo:border", "0.5pt solid #000000"});
     xml.end();
+}
+
+// A row that is never split across pages, of the tables laid out by their content.
+void writeKeptRowStyle(XmlWriter& xml) {
+    xml.start("style:style");
+    xml.attribute("style:name", kKeptRowStyle);
+    xml.attribute("style:family", "table-row");
+    xml.empty("style:table-row-properties", Attribute{"fo:keep-together", "always"});
+    xml.end();
+}
+
+bool anyByContent(const std::vector<const TableShape*>& tables) {
+    return std::any_of(tables.begin(), tables.end(), [](const TableShape* table) {
+        return table && table->width() == TableWidth::Content;
+    });
 }
 
 void writeListStyle(XmlWriter& xml) {
@@ -410,10 +475,11 @@ class BodyWriter {
     }
 
     // A table of `columns` columns, whose rows come next.
-    void startTable(std::size_t columns) {
+    void startTable(std::size_t columns, TableWidth width = TableWidth::Page) {
         endTable();
         listFor(0);
         inTable_ = true;
+        keptRows_ = width == TableWidth::Content;
         inHeader_ = false;
         pastHeader_ = false;
         columns_ = columns;
@@ -436,6 +502,7 @@ class BodyWriter {
             pastHeader_ = true;
         }
         xml_.start("table:table-row");
+        if (keptRows_) xml_.attribute("table:style-name", kKeptRowStyle);
         for (std::size_t c = 0; c < columns_; ++c) {
             xml_.start("table:table-cell");
             xml_.attribute("table:style-name", kCellStyle);
@@ -453,7 +520,7 @@ class BodyWriter {
 
     // A whole table, shaped as its rows ask.
     void table(const Table& table, const TableShape& shape) {
-        startTable(shape.columns());
+        startTable(shape.columns(), shape.width());
         for (const TableRow& row : table.rows) this->row(row);
         endTable();
     }
@@ -494,6 +561,7 @@ class BodyWriter {
     bool inTable_ = false;
     bool inHeader_ = false;
     bool pastHeader_ = false;
+    bool keptRows_ = false;
     std::size_t columns_ = 0;
 };
 
@@ -508,6 +576,7 @@ void startContent(XmlWriter& xml, const Styles& styles,
     styles.write(xml);
     writeTableStyles(xml, tables, textWidthOf(info), 0);
     writeCellStyle(xml);
+    if (anyByContent(tables)) writeKeptRowStyle(xml);
     writeListStyle(xml);
     xml.end();
     xml.start("office:body");
@@ -695,6 +764,10 @@ Descriptor createIn(const PrivateFolder& folder, std::string_view name, mode_t m
 
 }  // namespace
 
+double tableAreaInPoints(bool landscape) {
+    return (landscape ? kLandscapeTextWidthCm : kTextWidthCm) * 72 / 2.54;
+}
+
 std::optional<std::string> odtPackage(const Document& document, const DocumentInfo& info) {
     std::optional<std::string> content = contentXml(document, info);
     ZipPackage package(info.modified);
@@ -742,6 +815,9 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
     std::optional<DeflatedPiece> tableStyles = deflatePiece(markup);
     if (!body || !tableStyles) return std::nullopt;
     OdtPiece piece;
+    piece.keptRows = std::any_of(tables.begin(), tables.end(), [](const TableShape& table) {
+        return table.width() == TableWidth::Content;
+    });
     piece.body = std::move(*body);
     piece.tableStyles = std::move(*tableStyles);
     styles.into(piece);
@@ -754,11 +830,13 @@ struct OdtStream::State {
     // they began (the pieces' tables have their styles with them).
     Styles styles;
     std::deque<TableShape> tables;
+    std::deque<std::size_t> tableParts;  // the part each of those is in
     std::size_t tableCount = 0;
     // The pieces' tables' styles, deflated one after the other.
     Descriptor pieceStylesFile;
     std::unique_ptr<DeflateFile> pieceStyles;
     std::deque<StreamPart> parts;
+    bool keptRows = false;  // a piece has a table whose rows are never split
     bool failed = false;
 
     ~State() {
@@ -802,19 +880,21 @@ void OdtStream::add(std::size_t part, const Block& block) {
     to.table = nullptr;
     if (const auto* table = std::get_if<Table>(&block)) {
         state.tables.push_back(shapeOf(*table));
+        state.tableParts.push_back(part);
         to.body->table(*table, state.tables.back());
         return;
     }
     to.body->paragraph(std::get<Paragraph>(block));
 }
 
-void OdtStream::startTable(std::size_t part, std::size_t columns) {
+void OdtStream::startTable(std::size_t part, std::size_t columns, TableWidth width) {
     State& state = *state_;
     if (part >= state.parts.size() || !state.parts[part].body) return;
     StreamPart& to = state.parts[part];
-    state.tables.emplace_back();
+    state.tables.emplace_back(width);
+    state.tableParts.push_back(part);
     to.table = &state.tables.back();
-    to.body->startTable(columns);
+    to.body->startTable(columns, width);
 }
 
 void OdtStream::addRow(std::size_t part, const TableRow& row) {
@@ -838,6 +918,7 @@ void OdtStream::addPiece(std::size_t part, const OdtPiece& piece) {
         !state.pieceStyles->piece(piece.tableStyles))
         state.failed = true;
     state.styles.note(piece);
+    state.keptRows = state.keptRows || piece.keptRows;
 }
 
 std::optional<std::string> OdtStream::finish(const std::vector<std::size_t>& order,
@@ -881,7 +962,11 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
         return out.pieceFrom(file, 0, deflated.deflatedSize(), deflated.crc(), deflated.length());
     };
     std::vector<const TableShape*> tables;
-    for (const TableShape& table : state.tables) tables.push_back(&table);
+    // The tables of parts left out have no styles.
+    for (std::size_t t = 0; t < state.tables.size(); ++t)
+        tables.push_back(std::find(order.begin(), order.end(), state.tableParts[t]) != order.end()
+                             ? &state.tables[t]
+                             : nullptr);
     bool good = out.text(kDeclaration) && out.text(contentStart()) &&
                 fragment([&](XmlWriter& xml) { writeFontFaces(xml, state.styles.fonts()); }) &&
                 out.text("<office:automatic-styles>") && fragment([&](XmlWriter& xml) {
@@ -889,8 +974,9 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
                     writeTableStyles(xml, tables, textWidthOf(info), 0);
                 }) &&
                 copied(state.pieceStylesFile.get(), *state.pieceStyles) &&
-                fragment([](XmlWriter& xml) {
+                fragment([&](XmlWriter& xml) {
                     writeCellStyle(xml);
+                    if (state.keptRows || anyByContent(tables)) writeKeptRowStyle(xml);
                     writeListStyle(xml);
                 }) &&
                 out.text("</office:automatic-styles><office:body><office:text>");

@@ -13,6 +13,10 @@
 
 namespace tarvesko::exports {
 
+// The width the tables share on A4 with margins of 2 cm, across (`landscape`) or upright, in
+// points.
+double tableAreaInPoints(bool landscape);
+
 // What the package says about its document besides the body.
 struct DocumentInfo {
     std::string title;
@@ -39,6 +43,7 @@ struct OdtPiece {
     std::vector<ParagraphLook> paragraphLooks;
     std::vector<CharacterLook> characterLooks;
     std::vector<std::string> fonts;
+    bool keptRows = false;  // it has a table laid out by its content, whose rows are kept whole
 };
 
 // `blocks` as a part of a document on A4 across (`landscape`) or upright, their tables named by
@@ -65,14 +70,17 @@ class OdtStream {
 
     void add(std::size_t part, const Block& block);
     // A table of `columns` columns in `part` whose rows come one at a time by addRow, until the
-    // part's next block; a row of fewer cells is filled up, one of more loses the rest.
-    void startTable(std::size_t part, std::size_t columns);
+    // part's next block; a row of fewer cells is filled up, one of more loses the rest. Its
+    // columns' widths are known once all its rows have come (TableWidth::Content) and written
+    // in the head of content.xml at finish().
+    void startTable(std::size_t part, std::size_t columns, TableWidth width = TableWidth::Page);
     void addRow(std::size_t part, const TableRow& row);
     // A piece laid out by odtPieceOf, in `part` after what it has; what the part had open ends.
     void addPiece(std::size_t part, const OdtPiece& piece);
 
-    // The package of the parts in `order`, each once at most; nothing when a scratch file or the
-    // package could not be made.
+    // The package of the parts in `order`, each once at most (a part left out is not in the
+    // document, nor are its tables' styles); nothing when a scratch file or the package could
+    // not be made.
     std::optional<std::string> finish(const std::vector<std::size_t>& order,
                                       const DocumentInfo& info);
     // The same package, never in memory: made in the scratch folder, whose path `take` is given

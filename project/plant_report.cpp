@@ -7,9 +7,11 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "calc/numbers.h"
+#include "export/column_widths.h"
 #include "export/document_builder.h"
 #include "export/export_facts.h"
 #include "export/html_stream.h"
@@ -44,6 +46,10 @@ constexpr std::string_view kDate = "Дата: ";
 constexpr std::string_view kTables = "Таблицы инвентаризации";
 constexpr std::string_view kReports = "Расчеты по источникам выбросов";
 constexpr std::string_view kNoRows = "нет";
+// The table of the sources of emission when it is too wide for a page across at the tables'
+// size: two tables, the number repeated.
+constexpr std::string_view kSourceParameters = "Источники выбросов: параметры";
+constexpr std::string_view kSourceEmissions = "Источники выбросов: выбросы веществ";
 constexpr std::string_view kSignatures[] = {
     "Исполнитель: ____________________ / ____________________ /",
     "Руководитель предприятия: ____________________ / ____________________ /",
@@ -69,10 +75,27 @@ Paragraph paragraphOf(std::string_view content, bool bold = false, int size = 3,
     return p;
 }
 
+// The inventory's tables in small type, so that a table of many columns fits a page across
+// without a number or a word broken.
+constexpr int kTablePoints = 8;
+
 Paragraph cellParagraph(std::string content, bool bold = false) {
     Paragraph p = paragraphOf(content, bold);
     p.look.role = ParagraphRole::TableCell;
+    p.look.points = kTablePoints;
     return p;
+}
+
+// The columns of the sources of emission in each of the two tables it is split into: the number,
+// the name and the parameters; then the number and what each substance leaves as.
+constexpr std::size_t kParameterColumns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+constexpr std::size_t kEmissionColumns[] = {0, 14, 15, 16, 17, 18, 19};
+
+template <class Item>
+std::vector<Item> picked(std::span<const Item> all, std::span<const std::size_t> columns) {
+    std::vector<Item> some;
+    for (std::size_t c : columns) some.push_back(c < all.size() ? all[c] : Item{});
+    return some;
 }
 
 // The document's parts, each written as its blocks come, laid out in this order.
@@ -80,6 +103,8 @@ enum Part : std::size_t {
     kTitlePart,
     kOriginsPart,
     kSourcesPart,
+    kSourceParametersPart,
+    kSourceEmissionsPart,
     kCleaningPart,
     kBalancePart,
     kPaymentPart,
@@ -91,11 +116,23 @@ enum Part : std::size_t {
 // "нет" if it has none at the end.
 struct TablePart {
     Part part;
-    const InventoryTable* table;
+    std::string_view name;
+    std::vector<std::string_view> columns;
     std::vector<InventoryRow> waiting;  // until the numbers' separator is known
     bool started = false;
-    bool named = true;  // whether its name heads it
+    std::vector<exports::ColumnNeed> needs;  // what its columns' texts ask so far
+    bool named = true;                       // whether its name heads it
 };
+
+TablePart tablePart(Part part, std::string_view name, std::vector<std::string_view> columns) {
+    TablePart table{part, name, std::move(columns), {}, false, {}, true};
+    table.needs.resize(table.columns.size());
+    return table;
+}
+
+TablePart tablePart(Part part, const InventoryTable& table) {
+    return tablePart(part, table.name, {table.columns.begin(), table.columns.end()});
+}
 
 // The whole document is on A4 across: its tables have many columns.
 constexpr bool kLandscape = true;
@@ -138,7 +175,18 @@ class PlantReport final : public PlantSink {
                      std::any prepared) override {
         if (!prepared.has_value()) prepared = prepare(index, source, outcome);
         appendEmissionOriginRows(origins_.waiting, source, outcome);
-        appendEmissionSourceRows(sources_.waiting, source, outcome);
+        std::vector<InventoryRow> sourceRows;
+        appendEmissionSourceRows(sourceRows, source, outcome);
+        // Laid out both whole and split, until the end tells whether the whole fits: the
+        // source's parameters are on its first row, the rest repeat its number and name.
+        for (std::size_t r = 0; r < sourceRows.size(); ++r) {
+            const std::span<const InventoryCell> row = sourceRows[r];
+            if (r == 0)
+                sourceParameters_.waiting.push_back(picked(row, std::span(kParameterColumns)));
+            sourceEmissions_.waiting.push_back(picked(row, std::span(kEmissionColumns)));
+        }
+        sources_.waiting.insert(sources_.waiting.end(), std::make_move_iterator(sourceRows.begin()),
+                                std::make_move_iterator(sourceRows.end()));
         appendCleaningRows(cleaning_.waiting, source, outcome);
         balance_.add(outcome);
         if (!outcome.uses.empty() && !separatorSeen_) {
@@ -148,7 +196,9 @@ class PlantReport final : public PlantSink {
         // The rows are written with the numbers' separator of the first source that has a
         // use; those of sources before it wait.
         if (separatorSeen_)
-            for (TablePart* table : {&origins_, &sources_, &cleaning_}) writeRows(*table);
+            for (TablePart* table :
+                 {&origins_, &sources_, &sourceParameters_, &sourceEmissions_, &cleaning_})
+                writeRows(*table);
         if (auto* piece = std::any_cast<Piece>(&prepared); piece && *piece)
             document_.addPiece(kReportsPart, std::move(**piece));
         else
@@ -172,10 +222,11 @@ class PlantReport final : public PlantSink {
         title(paragraphOf(text::kTables, true, 4, Alignment::Centre, true));
 
         balanceTable_.waiting = balance_.rows();
-        for (TablePart* table : {&origins_, &sources_, &cleaning_, &balanceTable_}) {
+        for (TablePart* table : {&origins_, &sources_, &sourceParameters_, &sourceEmissions_,
+                                 &cleaning_, &balanceTable_}) {
             writeRows(*table);
             if (table->started) continue;
-            document_.add(table->part, paragraphOf(table->table->name, true, 4, Alignment::Start));
+            document_.add(table->part, paragraphOf(table->name, true, 4, Alignment::Start));
             document_.add(table->part, paragraphOf(text::kNoRows));
         }
         addPayment(plantPayment(balance_, paymentTermsOf(plant, yearNow())));
@@ -204,9 +255,13 @@ class PlantReport final : public PlantSink {
             copied = file && file->copyFrom(package);
             return copied;
         };
-        const std::vector<std::size_t> order = {kTitlePart,    kOriginsPart, kSourcesPart,
-                                                kCleaningPart, kBalancePart, kPaymentPart,
-                                                kReportsPart};
+        // The sources' table whole if it fits a page across, never shrunk; split otherwise.
+        std::vector<std::size_t> order = {kTitlePart, kOriginsPart};
+        if (exports::fitsWithin(sources_.needs, exports::tableAreaInPoints(kLandscape)))
+            order.push_back(kSourcesPart);
+        else
+            order.insert(order.end(), {kSourceParametersPart, kSourceEmissionsPart});
+        order.insert(order.end(), {kCleaningPart, kBalancePart, kPaymentPart, kReportsPart});
         bool made = false;
         if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
             made = document_.finishInto(order, info, copy);
@@ -259,15 +314,17 @@ class PlantReport final : public PlantSink {
     void writeRows(TablePart& table) {
         if (table.waiting.empty()) return;
         if (!table.started) {
-            if (table.named)
-                document_.add(table.part,
-                              paragraphOf(table.table->name, true, 4, Alignment::Start));
-            document_.startTable(table.part, std::size(table.table->columns));
+            if (table.named) {
+                Paragraph heading = paragraphOf(table.name, true, 4, Alignment::Start);
+                heading.look.keepWithNext = true;
+                document_.add(table.part, std::move(heading));
+            }
+            document_.startTable(table.part, table.columns.size(), exports::TableWidth::Content);
             TableRow titles;
             titles.header = true;
-            for (std::string_view column : table.table->columns)
+            for (std::string_view column : table.columns)
                 titles.cells.push_back({cellParagraph(std::string(column), true)});
-            document_.addRow(table.part, titles);
+            addRow(table, titles);
             table.started = true;
         }
         for (const InventoryRow& row : table.waiting) {
@@ -275,9 +332,16 @@ class PlantReport final : public PlantSink {
             for (const InventoryCell& cell : row)
                 line.cells.push_back({cellParagraph(
                     cell.number ? formatNumber(*cell.number, separator_) : cell.text)});
-            document_.addRow(table.part, line);
+            addRow(table, line);
         }
         table.waiting.clear();
+    }
+
+    void addRow(TablePart& table, const TableRow& row) {
+        for (std::size_t c = 0; c < row.cells.size() && c < table.needs.size(); ++c)
+            for (const Paragraph& p : row.cells[c])
+                exports::noteParagraph(table.needs[c], p, kTablePoints);
+        document_.addRow(table.part, row);
     }
 
     std::string_view name_;
@@ -285,11 +349,17 @@ class PlantReport final : public PlantSink {
     std::string today_;
     char separator_ = '.';
     bool separatorSeen_ = false;
-    TablePart origins_{kOriginsPart, &kEmissionOriginsTable, {}, false};
-    TablePart sources_{kSourcesPart, &kEmissionSourcesTable, {}, false};
-    TablePart cleaning_{kCleaningPart, &kCleaningTable, {}, false};
-    TablePart balanceTable_{kBalancePart, &kPlantEmissionsTable, {}, false};
-    TablePart payment_{kPaymentPart, &kPaymentTable, {}, false};
+    TablePart origins_ = tablePart(kOriginsPart, kEmissionOriginsTable);
+    TablePart sources_ = tablePart(kSourcesPart, kEmissionSourcesTable);
+    TablePart sourceParameters_ =
+        tablePart(kSourceParametersPart, text::kSourceParameters,
+                  picked(kEmissionSourcesTable.columns, std::span(kParameterColumns)));
+    TablePart sourceEmissions_ =
+        tablePart(kSourceEmissionsPart, text::kSourceEmissions,
+                  picked(kEmissionSourcesTable.columns, std::span(kEmissionColumns)));
+    TablePart cleaning_ = tablePart(kCleaningPart, kCleaningTable);
+    TablePart balanceTable_ = tablePart(kBalancePart, kPlantEmissionsTable);
+    TablePart payment_ = tablePart(kPaymentPart, kPaymentTable);
     PlantBalance balance_;
     bool pieceFailed_ = false;
     Stream document_;
