@@ -19,6 +19,7 @@
 #include "project/inventory_files.h"
 #include "project/inventory_tables.h"
 #include "project/plant_outputs.h"
+#include "project/plant_payment.h"
 #include "run_fixture.h"
 #include "tests/exports/libre_office.h"
 #include "tests/report/report_fixture.h"
@@ -230,10 +231,10 @@ WrittenPlant* PlantDocumentLayout::written_ = nullptr;
 std::unique_ptr<testsupport::XmlTree> PlantDocumentLayout::tree_;
 ReadDocument* PlantDocumentLayout::read_ = nullptr;
 
-// Origins, the sources' parameters, their emissions, cleaning, the plant's balance.
+// Origins, the sources' parameters, their emissions, cleaning, the plant's balance, its payment.
 TEST_F(PlantDocumentLayout, EveryColumnHoldsItsLongestWordAndNumberOnOneLineWithinThePage) {
     const ReadDocument& read = *read_;
-    ASSERT_EQ(read.inventory.size(), 5u);
+    ASSERT_EQ(read.inventory.size(), 6u);
     for (const ReadTable& table : read.inventory) {
         SCOPED_TRACE(table.name);
         const double tableWidth =
@@ -264,8 +265,10 @@ TEST_F(PlantDocumentLayout, TitlesRepeatOnEachPageAndNoRowIsSplitAcrossPages) {
     const std::vector<std::vector<std::string>> titles = {
         titlesOf(project::kEmissionOriginsTable),
         sourceTitles({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}),
-        sourceTitles({0, 14, 15, 16, 17, 18, 19}), titlesOf(project::kCleaningTable),
-        titlesOf(project::kPlantEmissionsTable)};
+        sourceTitles({0, 14, 15, 16, 17, 18, 19}),
+        titlesOf(project::kCleaningTable),
+        titlesOf(project::kPlantEmissionsTable),
+        titlesOf(project::kPaymentTable)};
     ASSERT_EQ(read.inventory.size(), titles.size());
     for (std::size_t t = 0; t < titles.size(); ++t) {
         const ReadTable& table = read.inventory[t];
@@ -284,7 +287,7 @@ TEST_F(PlantDocumentLayout, TitlesRepeatOnEachPageAndNoRowIsSplitAcrossPages) {
 // emissions under its source's number.
 TEST_F(PlantDocumentLayout, SourcesTableTooWideForThePageIsTwoTablesWithTheNumberRepeated) {
     const ReadDocument& read = *read_;
-    ASSERT_EQ(read.inventory.size(), 5u);
+    ASSERT_EQ(read.inventory.size(), 6u);
     const ReadTable& parameters = read.inventory[1];
     const ReadTable& emissions = read.inventory[2];
     // Whole, its columns' longest words and numbers would ask for more than the page's width.
@@ -334,7 +337,8 @@ TEST(PlantDocumentLayoutNarrow, SourcesTableThatFitsThePageStaysWhole) {
     const WrittenPlant written(std::move(plant));
     std::unique_ptr<testsupport::XmlTree> tree;
     const ReadDocument read = readPlantDocument(written.document(), tree);
-    ASSERT_EQ(read.inventory.size(), 1u);
+    // The sources', and the payment's with its total alone.
+    ASSERT_EQ(read.inventory.size(), 2u);
     const ReadTable& sources = read.inventory.front();
     EXPECT_EQ(sources.rows.front(), titlesOf(project::kEmissionSourcesTable));
     ASSERT_EQ(sources.rows.size(), 2u);
@@ -421,7 +425,8 @@ TEST_F(PlantDocumentLayout, LibreOfficePrintsEveryNumberAndWordOfTheTablesWhole)
     }
     EXPECT_LE(pages[0].size(), 6u);
     EXPECT_GT(expectPrintedWhole(pages[0], read_->inventory), 300u);
-    EXPECT_EQ(pages[1].size(), 1u);
+    // The one source's table, then its payment's section.
+    EXPECT_LE(pages[1].size(), 2u);
     expectPrintedWhole(pages[1], narrowRead.inventory);
 }
 
