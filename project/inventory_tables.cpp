@@ -125,8 +125,8 @@ void appendEmissionOriginRows(std::vector<InventoryRow>& rows, const Source& sou
         for (const SubstanceTotal& total : totalsOf(run.result)) {
             if (total.gross == 0) continue;
             InventoryRow row = start();
-            row.push_back(numberCell(time.hoursPerDay));
-            row.push_back(numberCell(time.hoursPerYear));
+            row.push_back(numberCell(time.hoursPerDay, kHoursDecimals));
+            row.push_back(numberCell(time.hoursPerYear, kHoursDecimals));
             appendSubstance(row, total.substance);
             row.push_back(emissionCell(total.maxOneTime));
             row.push_back(emissionCell(total.gross));

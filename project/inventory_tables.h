@@ -17,9 +17,9 @@
 
 namespace tarvesko::project {
 
-// A text, a number, or empty (neither). A figure of emissions (g/s, t/year), a volume (m³/s) or
-// a concentration (mg/m³) has the decimals its column prints at most; the other numbers, as
-// given or counted, none (formatNumber's 15 significant digits).
+// A text, a number, or empty (neither). A figure of emissions (g/s, t/year), a volume (m³/s), a
+// concentration (mg/m³) or a working time (h) has the decimals its column prints at most; the
+// other numbers, as given, none (formatNumber's 15 significant digits).
 struct InventoryCell {
     std::string text;
     std::optional<double> number;
@@ -30,6 +30,7 @@ using InventoryRow = std::vector<InventoryCell>;
 inline constexpr int kEmissionDecimals = 8;       // g/s, t/year: as the source's report rounds g/s
 inline constexpr int kVolumeDecimals = 4;         // m³/s
 inline constexpr int kConcentrationDecimals = 3;  // mg/m³
+inline constexpr int kHoursDecimals = 2;          // h: 0.01 h is 36 s, finer than the minutes typed
 
 // What the plant's documents print in a cell: its text, or its number rounded to its decimals
 // (roundedNumberText) with the separator.

@@ -64,10 +64,9 @@ TEST(InventoryHours, PaintingAndDryingAtMostADayOnTheWorkingDays) {
         {{"0", "30", "0", "15", "1"}, 0.75, 0.75},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.times[0] + " h " + c.times[1] + " min + " + c.times[2] + " h " +
-                     c.times[3] + " min, " + c.times[4] + " days");
-        const Source source =
-            sourceOf("1", {paintedAndDried("МС-17", "Пневматический", c.times)});
+        SCOPED_TRACE(c.times[0] + " h " + c.times[1] + " min + " + c.times[2] + " h " + c.times[3] +
+                     " min, " + c.times[4] + " days");
+        const Source source = sourceOf("1", {paintedAndDried("МС-17", "Пневматический", c.times)});
         const SourceOutcome outcome = project::computeSource(source, ',');
         ASSERT_TRUE(outcome.uses[0].good());
         ASSERT_EQ(outcome.workingTime.size(), 1u);
@@ -85,8 +84,8 @@ TEST(InventoryHours, PaintingAndDryingAtMostADayOnTheWorkingDays) {
         }
     }
     // A use with an input error works no hours: its line says why, with no figure.
-    const Source broken = sourceOf(
-        "2", {paintedAndDried("МС-17", "Пневматический", {"6", "30", "48", "0", "0"})});
+    const Source broken =
+        sourceOf("2", {paintedAndDried("МС-17", "Пневматический", {"6", "30", "48", "0", "0"})});
     const SourceOutcome outcome = project::computeSource(broken, ',');
     ASSERT_FALSE(outcome.uses[0].good());
     EXPECT_EQ(outcome.workingTime[0].hoursPerDay, 0);
@@ -103,11 +102,11 @@ TEST(InventoryHours, PaintingAndDryingAtMostADayOnTheWorkingDays) {
 // given. Their sums and cleaning leave noise such as 0.0010958099999999998 g/s.
 Project engineersPlant() {
     Project plant;
-    plant.sources.push_back(sourceOf(
-        "0001",
-        {paintedAndDried("МС-17", "Пневматический", {"6", "30", "48", "0", "247"}),
-         paintedAndDried("НЦ-0135", "Безвоздушный", {"4", "0", "1", "20", "247"})},
-        true));
+    plant.sources.push_back(
+        sourceOf("0001",
+                 {paintedAndDried("МС-17", "Пневматический", {"6", "30", "48", "0", "247"}),
+                  paintedAndDried("НЦ-0135", "Безвоздушный", {"4", "0", "1", "20", "247"})},
+                 true));
     plant.sources[0].uses[1].input.annualMass = "180";
     plant.sources[0].parameters.diameter = 0.63;
     plant.sources[0].parameters.velocity = 5.354;
@@ -185,8 +184,8 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     const Project plant = engineersPlant();
     testsupport::ScratchFolder scratch;
     std::vector<SourceOutcome> outcomes;
-    for (auto& [index, outcome] : project::writePlantOutputs(
-             OutputFolder(scratch.path().string()), plant, ',', kFooter, {}))
+    for (auto& [index, outcome] :
+         project::writePlantOutputs(OutputFolder(scratch.path().string()), plant, ',', kFooter, {}))
         outcomes.push_back(std::move(outcome));
     ASSERT_EQ(outcomes.size(), 2u);
     // Noise the arithmetic left, which the files must not show.
@@ -209,9 +208,8 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
             const std::string tonnes = line.substr(line.rfind(',') + 1);
             SCOPED_TRACE(line);
             EXPECT_EQ(line.rfind(plant.sources[s].number + ",", 0), 0u);
-            for (const auto& [text, value] :
-                 {std::pair{grams, outcomes[s].emitted[i].maxOneTime},
-                  std::pair{tonnes, outcomes[s].emitted[i].gross}}) {
+            for (const auto& [text, value] : {std::pair{grams, outcomes[s].emitted[i].maxOneTime},
+                                              std::pair{tonnes, outcomes[s].emitted[i].gross}}) {
                 ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
                 const double read = numberOf(text, '.');
                 EXPECT_EQ(exactNumberText(read), text);
@@ -247,6 +245,15 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
                       origins.cell(r, column).number);
     }
     EXPECT_EQ(enamel, 2u);  // the aerosol and xylene
+    // Hours to 2 decimals: 4 h + 1 h 20 min is 5.33 h a day, 1317.33 h a year.
+    std::size_t primer = 0;
+    for (std::size_t r = 1; r < origins.rows.size(); ++r)
+        if (origins.cell(r, 2).text == "НЦ-0135, Безвоздушный") {
+            ++primer;
+            EXPECT_EQ(origins.cell(r, kHoursPerDay).number, 5.33);
+            EXPECT_EQ(origins.cell(r, kHoursPerYear).number, 1317.33);
+        }
+    EXPECT_GT(primer, 2u);
     // Volume, concentration, g/s and t/year of «Источники выбросов».
     const std::pair<std::size_t, int> decimals[] = {{12, 4}, {16, 3}, {17, 8}, {18, 8}};
     for (std::size_t r = 1; r < sources.rows.size(); ++r)
