@@ -88,6 +88,84 @@ double readNumber(std::string_view text, char separator) {
 
 bool isDroppedBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// A finite number's significant digits, without trailing zeros, and where its decimal point
+// stands: after `point` digits, before the first when `point` is not above 0 (0.05 is "5" with
+// point -1). No digits: zero.
+struct Digits {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+};
+
+void dropTrailingZeros(Digits& d) {
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d = {};
+}
+
+// The shortest digits that read back to x, as to_chars finds them.
+Digits shortestDigits(double x) {
+    Digits d;
+    if (x == 0) return d;
+    char scientific[32];  // "-d.ddde-XX"
+    const auto end =
+        std::to_chars(scientific, scientific + sizeof scientific, x, std::chars_format::scientific)
+            .ptr;
+    const std::string_view text(scientific, std::size_t(end - scientific));
+    const std::size_t e = text.find('e');
+    for (char c : text.substr(0, e))
+        if (isDigit(c)) d.digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    d.negative = x < 0;
+    d.point = exponent + 1;
+    dropTrailingZeros(d);
+    return d;
+}
+
+// The first `keep` digits (none when it is not above 0), the last of them rounded half away
+// from zero by the digit after it: what a person rounding the printed digits gets.
+Digits roundedAt(Digits d, int keep) {
+    if (keep >= int(d.digits.size())) return d;
+    const bool up = keep >= 0 && d.digits[std::size_t(keep)] >= '5';
+    d.digits.resize(std::size_t(std::max(keep, 0)));
+    if (up) {
+        std::size_t i = d.digits.size();
+        while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+        if (i > 0) {
+            ++d.digits[i - 1];
+        } else {
+            // 9.99 to 10: a digit more before the point.
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.point;
+        }
+    }
+    dropTrailingZeros(d);
+    return d;
+}
+
+// Plain decimal notation, never an exponent: "-0.000123", "1200", "12.5"; "0" for no digits.
+std::string plainText(const Digits& d, char separator) {
+    if (d.digits.empty()) return "0";
+    std::string out = d.negative ? "-" : "";
+    const int count = int(d.digits.size());
+    if (d.point <= 0) {
+        out.append("0").append(1, separator).append(std::size_t(-d.point), '0').append(d.digits);
+    } else if (d.point >= count) {
+        out.append(d.digits).append(std::size_t(d.point - count), '0');
+    } else {
+        out.append(d.digits, 0, std::size_t(d.point))
+            .append(1, separator)
+            .append(d.digits, std::size_t(d.point));
+    }
+    return out;
+}
+
+// The significant digits a plant's files for other programs keep, and those its documents print
+// at most, as formatNumber does.
+constexpr int kProgramDigits = 12;
+constexpr int kPrintedDigits = 15;
+
 }  // namespace
 
 double parseLeadingNumber(std::string_view text) {
@@ -140,32 +218,24 @@ std::string formatNumber(double x, char decimalSeparator) {
 
 std::string exactNumberText(double x) {
     if (!std::isfinite(x)) return {};
-    if (x == 0) return "0";
-    // The shortest digits that round-trip, as to_chars finds them: "-d.ddde-XX".
-    char scientific[32];
-    const auto end =
-        std::to_chars(scientific, scientific + sizeof scientific, x, std::chars_format::scientific)
-            .ptr;
-    const std::string_view text(scientific, std::size_t(end - scientific));
-    const std::size_t e = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, e))
-        if (isDigit(c)) digits += c;
-    int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
-    // The decimal point stands after `point` digits; before the first when it is not above 0.
-    const int point = exponent + 1;
-    std::string out = x < 0 ? "-" : "";
-    const int count = int(digits.size());
-    if (point <= 0) {
-        out.append("0.").append(std::size_t(-point), '0').append(digits);
-    } else if (point >= count) {
-        out.append(digits).append(std::size_t(point - count), '0');
-    } else {
-        out.append(digits, 0, std::size_t(point)).append(".").append(digits, std::size_t(point));
-    }
-    return out;
+    return plainText(shortestDigits(x), '.');
+}
+
+std::string programNumberText(double x) {
+    if (!std::isfinite(x)) return {};
+    return plainText(roundedAt(shortestDigits(x), kProgramDigits), '.');
+}
+
+std::string roundedNumberText(double x, int decimals, char decimalSeparator) {
+    if (!std::isfinite(x)) return "0";
+    Digits d = shortestDigits(x);
+    d = roundedAt(d, std::min(d.point + decimals, kPrintedDigits));
+    if (d.point > kPrintedDigits) return formatNumber(x, decimalSeparator);
+    return plainText(d, decimalSeparator);
+}
+
+double roundedNumber(double x, int decimals) {
+    return numberOf(roundedNumberText(x, decimals, '.'), '.');
 }
 
 double numberOf(std::string_view text, char decimalSeparator) {

@@ -45,9 +45,9 @@ std::string failure(std::string_view what, const std::string& path) {
     return message.append(path).append(text::kMessageEnd);
 }
 
-// The shortest digits that read back to the very double, in plain notation: another program
-// reads 100000 where it might not read 1e+05.
-void appendNumber(std::string& out, double value) { out.append(exactNumberText(value)); }
+// At most 12 significant digits, in plain notation: another program reads 100000 where it
+// might not read 1e+05, and 0.03561219 where the arithmetic left 0.035612189999999995.
+void appendNumber(std::string& out, double value) { out.append(programNumberText(value)); }
 
 void appendField(std::string& out, std::string_view field) {
     appendCsvField(out, field, kRfc4180Quoting);
@@ -184,8 +184,11 @@ struct InventorySheet {
         for (const InventoryRow& cells : rows) {
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 const InventoryCell& cell = cells[c];
+                // The figure rounded as the documents print it, in the General format:
+                // it shows the rounded value's digits and no more, where a format of at most
+                // so many decimals ("0.########") would print 24 as "24,".
                 if (cell.number)
-                    out->number(row, lxw_col_t(c), exports::asPrinted(*cell.number));
+                    out->number(row, lxw_col_t(c), cellNumber(cell));
                 else if (!cell.text.empty())
                     out->text(row, lxw_col_t(c), cell.text, c == nameColumn ? wrap : nullptr);
             }

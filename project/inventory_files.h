@@ -28,8 +28,8 @@ inline constexpr std::string_view kCleaningSheet = "Газоочистка";
 inline constexpr std::string_view kPlantEmissionsSheet = "Суммарные выбросы";
 
 // UTF-8, points, LF, no byte order mark, fields guarded and quoted as the summary's
-// (calc/csv_field.h); a value not given is an empty field. Numbers with the fewest digits that
-// read back to the very double.
+// (calc/csv_field.h); a value not given is an empty field. Numbers with at most 12 significant
+// digits (programNumberText), plain decimals without an exponent.
 // sources.csv: number,name,type,height,diameter,length,width,x1,y1,x2,y2,velocity,volume,
 // temperature,volume_computed,cleaning_unit,cleaning_aerosol_pct,cleaning_solvents_pct,
 // coverage_pct,workshop — one line per source; type "организованный", "неорганизованный" or

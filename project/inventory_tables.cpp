@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "project/inventory_tables.h"
 
+#include <algorithm>
+
 #include "calc/numbers.h"
 #include "calc/pollutant_names.h"
 #include "project/source_fields.h"
@@ -66,9 +68,18 @@ constexpr std::string_view kUnnamedUnit = "без названия";
 
 }  // namespace text
 
-InventoryCell textCell(std::string_view value) { return {std::string(value), std::nullopt}; }
-InventoryCell numberCell(double value) { return {{}, value}; }
-InventoryCell optionalCell(const std::optional<double>& value) { return {{}, value}; }
+InventoryCell textCell(std::string_view value) {
+    return {std::string(value), std::nullopt, std::nullopt};
+}
+InventoryCell numberCell(double value, std::optional<int> decimals = std::nullopt) {
+    return {{}, value, decimals};
+}
+InventoryCell optionalCell(const std::optional<double>& value,
+                           std::optional<int> decimals = std::nullopt) {
+    return {{}, value, decimals};
+}
+// g/s and t/year.
+InventoryCell emissionCell(double value) { return numberCell(value, kEmissionDecimals); }
 
 void appendSubstance(InventoryRow& row, Substance substance) {
     row.push_back(textCell(code(substance)));
@@ -89,7 +100,8 @@ const InventoryTable kPlantEmissionsTable{"Суммарные выбросы", t
 
 void appendEmissionOriginRows(std::vector<InventoryRow>& rows, const Source& source,
                               const SourceOutcome& outcome) {
-    const std::size_t count = std::min(source.uses.size(), outcome.uses.size());
+    const std::size_t count =
+        std::min({source.uses.size(), outcome.uses.size(), outcome.workingTime.size()});
     for (std::size_t u = 0; u < count; ++u) {
         const MaterialUse& use = source.uses[u];
         const UseOutcome& run = outcome.uses[u];
@@ -109,17 +121,15 @@ void appendEmissionOriginRows(std::vector<InventoryRow>& rows, const Source& sou
             rows.push_back(std::move(row));
             continue;
         }
-        // The hours the use emits: painting and drying, on the days the run took.
-        const double hours = (run.result.paintingSeconds + run.result.dryingSeconds) / 3600;
-        const double days = numberOf(run.input.workingDays, run.decimalSeparator);
+        const WorkingTime& time = outcome.workingTime[u];
         for (const SubstanceTotal& total : totalsOf(run.result)) {
             if (total.gross == 0) continue;
             InventoryRow row = start();
-            row.push_back(numberCell(hours));
-            row.push_back(numberCell(hours * days));
+            row.push_back(numberCell(time.hoursPerDay, kHoursDecimals));
+            row.push_back(numberCell(time.hoursPerYear, kHoursDecimals));
             appendSubstance(row, total.substance);
-            row.push_back(numberCell(total.maxOneTime));
-            row.push_back(numberCell(total.gross));
+            row.push_back(emissionCell(total.maxOneTime));
+            row.push_back(emissionCell(total.gross));
             row.push_back(textCell(source.number));
             rows.push_back(std::move(row));
         }
@@ -140,7 +150,7 @@ void appendEmissionSourceRows(std::vector<InventoryRow>& rows, const Source& sou
         for (const std::optional<double>* value :
              {&p.height, &p.diameter, &p.length, &p.width, &p.x1, &p.y1, &p.x2, &p.y2, &p.velocity})
             row.push_back(optionalCell(*value));
-        row.push_back(optionalCell(outcome.volume));
+        row.push_back(optionalCell(outcome.volume, kVolumeDecimals));
         row.push_back(optionalCell(p.temperature));
         return row;
     };
@@ -153,9 +163,9 @@ void appendEmissionSourceRows(std::vector<InventoryRow>& rows, const Source& sou
         if (outcome.totals[i].gross == 0) continue;
         InventoryRow row = start();
         appendSubstance(row, outcome.emitted[i].substance);
-        row.push_back(optionalCell(outcome.concentration[i]));
-        row.push_back(numberCell(outcome.emitted[i].maxOneTime));
-        row.push_back(numberCell(outcome.emitted[i].gross));
+        row.push_back(optionalCell(outcome.concentration[i], kConcentrationDecimals));
+        row.push_back(emissionCell(outcome.emitted[i].maxOneTime));
+        row.push_back(emissionCell(outcome.emitted[i].gross));
         note(row, {});
         rows.push_back(std::move(row));
         first = false;
@@ -180,10 +190,10 @@ void appendCleaningRows(std::vector<InventoryRow>& rows, const Source& source,
                          numberCell(cleaning.coverage)};
         appendSubstance(row, substance);
         row.push_back(numberCell(efficiencyFor(substance, cleaning)));
-        row.push_back(numberCell(outcome.takenToCleaning[i]));
-        row.push_back(numberCell(outcome.caught[i]));
-        row.push_back(numberCell(outcome.emitted[i].maxOneTime));
-        row.push_back(numberCell(outcome.emitted[i].gross));
+        row.push_back(emissionCell(outcome.takenToCleaning[i]));
+        row.push_back(emissionCell(outcome.caught[i]));
+        row.push_back(emissionCell(outcome.emitted[i].maxOneTime));
+        row.push_back(emissionCell(outcome.emitted[i].gross));
         rows.push_back(std::move(row));
     }
 }
@@ -209,7 +219,7 @@ std::vector<InventoryRow> PlantBalance::rows() const {
         appendSubstance(row, order[i].substance);
         for (double value :
              {sums.leaving, sums.withoutCleaning, sums.taken, sums.caught, sums.emitted})
-            row.push_back(numberCell(value));
+            row.push_back(emissionCell(value));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -221,6 +231,17 @@ std::vector<EmittedMass> PlantBalance::emittedMasses() const {
     for (std::size_t i = 0; i < kTotalsCount; ++i)
         if (sums_[i].leaving != 0) masses.push_back({order[i].substance, sums_[i].emitted});
     return masses;
+}
+
+std::string cellText(const InventoryCell& cell, char decimalSeparator) {
+    if (!cell.number) return cell.text;
+    return cell.decimals ? roundedNumberText(*cell.number, *cell.decimals, decimalSeparator)
+                         : formatNumber(*cell.number, decimalSeparator);
+}
+
+double cellNumber(const InventoryCell& cell) {
+    if (!cell.number) return 0;
+    return numberOf(cellText(cell, '.'), '.');
 }
 
 }  // namespace tarvesko::project

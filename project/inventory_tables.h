@@ -18,12 +18,27 @@
 
 namespace tarvesko::project {
 
-// A text, a number, or empty (neither).
+// A text, a number, or empty (neither). A figure of emissions (g/s, t/year), a volume (m³/s), a
+// concentration (mg/m³) or a working time (h) has the decimals its column prints at most; the
+// other numbers, as given, none (formatNumber's 15 significant digits).
 struct InventoryCell {
     std::string text;
     std::optional<double> number;
+    std::optional<int> decimals;
 };
 using InventoryRow = std::vector<InventoryCell>;
+
+inline constexpr int kEmissionDecimals = 8;       // g/s, t/year: as the source's report rounds g/s
+inline constexpr int kVolumeDecimals = 4;         // m³/s
+inline constexpr int kConcentrationDecimals = 3;  // mg/m³
+inline constexpr int kHoursDecimals = 2;          // h: 0.01 h is 36 s, finer than the minutes typed
+
+// What the plant's documents print in a cell: its text, or its number rounded to its decimals
+// (roundedNumberText) with the separator.
+std::string cellText(const InventoryCell& cell, char decimalSeparator);
+// What a workbook's cell of a number holds: the very figure cellText prints, so that the
+// workbook's sums are those of the printed figures.
+double cellNumber(const InventoryCell& cell);
 
 // A table's name (a sheet's, a heading's) and its column titles.
 struct InventoryTable {

@@ -33,8 +33,13 @@ constexpr std::string_view kMessageEnd = " !!!";
 
 }  // namespace text
 
-InventoryCell textCell(std::string_view value) { return {std::string(value), std::nullopt}; }
-InventoryCell numberCell(double value) { return {{}, value}; }
+InventoryCell textCell(std::string_view value) {
+    return {std::string(value), std::nullopt, std::nullopt};
+}
+InventoryCell numberCell(double value, std::optional<int> decimals = std::nullopt) {
+    return {{}, value, decimals};
+}
+constexpr int kKopecks = 2;
 double roubles(std::int64_t kopecks) { return static_cast<double>(kopecks) / 100; }
 
 void appendField(std::string& out, std::string_view field) {
@@ -53,12 +58,12 @@ class PaymentCsv final : public PlantSink {
                 std::string& message) override {
         const Payment payment = plantPayment(balance_, paymentTermsOf(plant, yearNow()));
         std::string csv(text::kCsvHeader);
-        const std::string coefficient = exactNumberText(payment.terms.coefficient);
+        const std::string coefficient = programNumberText(payment.terms.coefficient);
         for (const PaymentLine& line : payment.lines) {
             appendField(csv, code(line.substance));
             csv.push_back(',');
             appendField(csv, inventoryName(line.substance));
-            csv.append(",").append(exactNumberText(line.tonnes)).append(",");
+            csv.append(",").append(programNumberText(line.tonnes)).append(",");
             if (line.rate) csv.append(rateText(*line.rate, '.'));
             csv.append(",").append(coefficient).append(",");
             if (line.payment) csv.append(roublesText(*line.payment, '.'));
@@ -100,15 +105,17 @@ std::vector<InventoryRow> paymentRows(const Payment& payment) {
         InventoryRow row;
         row.push_back(textCell(code(line.substance)));
         row.push_back(textCell(inventoryName(line.substance)));
-        row.push_back(numberCell(line.tonnes));
-        row.push_back(line.rate ? numberCell(roubles(*line.rate)) : textCell(text::kNoRate));
+        row.push_back(numberCell(line.tonnes, kEmissionDecimals));
+        row.push_back(line.rate ? numberCell(roubles(*line.rate), kKopecks)
+                                : textCell(text::kNoRate));
         row.push_back(numberCell(payment.terms.coefficient));
-        row.push_back(line.payment ? numberCell(roubles(*line.payment)) : InventoryCell{});
+        row.push_back(line.payment ? numberCell(roubles(*line.payment), kKopecks)
+                                   : InventoryCell{});
         rows.push_back(std::move(row));
     }
     InventoryRow total(6);
     total[0] = textCell(kPaymentTotal);
-    total[5] = numberCell(roubles(payment.total));
+    total[5] = numberCell(roubles(payment.total), kKopecks);
     rows.push_back(std::move(total));
     return rows;
 }

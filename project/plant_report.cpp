@@ -330,8 +330,7 @@ class PlantReport final : public PlantSink {
         for (const InventoryRow& row : table.waiting) {
             TableRow line;
             for (const InventoryCell& cell : row)
-                line.cells.push_back({cellParagraph(
-                    cell.number ? formatNumber(*cell.number, separator_) : cell.text)});
+                line.cells.push_back({cellParagraph(cellText(cell, separator_))});
             addRow(table, line);
         }
         table.waiting.clear();

@@ -21,6 +21,7 @@
 #include "export/workbook_sheet.h"
 #include "files/file_replace.h"
 #include "files/private_folder.h"
+#include "project/inventory_tables.h"
 #include "project/report_file_names.h"
 #include "project/workbook_target.h"
 #include "report/summary_table.h"
@@ -76,9 +77,9 @@ constexpr std::string_view kMessageEnd = " !!!";
 
 }  // namespace text
 
-// The shortest text that reads back to the very double (0.0629325, not 0.062932500000000002),
-// in plain notation; it knows no locale.
-void appendNumber(std::string& out, double value) { out.append(exactNumberText(value)); }
+// At most 12 significant digits (0.0629325, not 0.062932500000000002), in plain notation; it
+// knows no locale.
+void appendNumber(std::string& out, double value) { out.append(programNumberText(value)); }
 
 void appendRow(std::string& out, std::string_view source, const SubstanceTotal& total,
                bool withMaximum) {
@@ -94,6 +95,10 @@ void appendRow(std::string& out, std::string_view source, const SubstanceTotal& 
     if (withMaximum) appendNumber(out, total.maxOneTime);
     out.push_back('\n');
 }
+
+// A g/s or t/year figure of the workbook: rounded as the inventory's tables print it
+// (roundedNumber), in the General format, which shows its digits and no trailing zeros.
+double printedEmission(double value) { return roundedNumber(value, kEmissionDecimals); }
 
 std::string_view originText(const MaterialSnapshot& material) {
     switch (material.origin) {
@@ -204,7 +209,7 @@ class SummaryBook {
                     kSubstances[static_cast<std::size_t>(total.substance)];
                 out.text(row, 3, facts.code);
                 out.text(row, 4, facts.tableName);
-                out.number(row, 6, exports::asPrinted(total.gross));
+                out.number(row, 6, printedEmission(total.gross));
                 ++row;
             }
             out.fitColumns(0, lxw_col_t(std::size(text::kSourceColumns) - 1), kNarrowest, kWidest);
@@ -246,8 +251,8 @@ class SummaryBook {
             const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
             out.text(row, 3, facts.code);
             out.text(row, 4, facts.tableName);
-            out.number(row, 5, exports::asPrinted(total.maxOneTime));
-            out.number(row, 6, exports::asPrinted(total.gross));
+            out.number(row, 5, printedEmission(total.maxOneTime));
+            out.number(row, 6, printedEmission(total.gross));
             sourceCells(row++);
         }
         if (first) {

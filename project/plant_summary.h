@@ -18,16 +18,17 @@ namespace tarvesko::project {
 // source_number,code,substance,gross_t_per_year,max_g_per_s; one row per source and substance
 // (the aerosol and the 13, zero rows included), then one row per substance with source_number
 // "ИТОГО" and the plant's gross, max_g_per_s empty. A source number a spreadsheet would take for
-// a formula has an apostrophe before it (calc/csv_table.h, formulaGuarded). Numbers with 17
-// significant digits, whatever the locale. Lines end in LF; a field with a comma, a quote or a line
-// break is quoted as in RFC 4180. No byte order mark.
+// a formula has an apostrophe before it (calc/csv_table.h, formulaGuarded). Numbers with at most
+// 12 significant digits (programNumberText), whatever the locale. Lines end in LF; a field with a
+// comma, a quote or a line break is quoted as in RFC 4180. No byte order mark.
 std::string summaryCsv(const Project& project, const PlantOutcome& outcome);
 
 // An Excel workbook of two sheets, each printing one page wide, across an A4 page, its column
 // titles on every page:
 // - kSourcesSheetName: the plant's name, then a line per source and substance it emits (gross
 //   not 0, as in the source's report): number, name, workshop, code (text, leading zeros kept),
-//   substance, maximum one-time g/s and gross t/year (numbers as the report prints them), and on
+//   substance, maximum one-time g/s and gross t/year (numbers rounded to the inventory's 8
+//   decimals, kEmissionDecimals), and on
 //   a source's first line whether its uses run at the same time and how many were left out for
 //   an input error; a source that emits nothing has one line saying so. Then the plant's gross
 //   per substance it emits.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "calc/numbers.h"
 #include "calc/utf8.h"
 
 namespace tarvesko::project {
@@ -54,11 +55,22 @@ UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimal
     return runCalculation(runInputOf(source, use), window, setup);
 }
 
+WorkingTime workingTimeOf(const UseOutcome& use) {
+    if (!use.good()) return {};
+    constexpr double kSecondsPerHour = 3600, kHoursPerDay = 24;
+    const double hours = std::min(
+        kHoursPerDay, (use.result.paintingSeconds + use.result.dryingSeconds) / kSecondsPerHour);
+    return {hours, hours * numberOf(use.input.workingDays, use.decimalSeparator)};
+}
+
 SourceOutcome computeSource(const Source& source, char decimalSeparator) {
     SourceOutcome outcome;
     outcome.uses.reserve(source.uses.size());
-    for (const MaterialUse& use : source.uses)
+    outcome.workingTime.reserve(source.uses.size());
+    for (const MaterialUse& use : source.uses) {
         outcome.uses.push_back(computeUse(source, use, decimalSeparator));
+        outcome.workingTime.push_back(workingTimeOf(outcome.uses.back()));
+    }
     outcome.totals = sourceTotals(outcome.uses, source.simultaneous);
     outcome.erroneousUses =
         static_cast<int>(std::count_if(outcome.uses.begin(), outcome.uses.end(),

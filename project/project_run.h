@@ -22,8 +22,18 @@ using tarvesko::Totals;
 // with an input error, whose report the main window writes too).
 using UseOutcome = RunOutcome;
 
+// How long a use emits, as the inventory states it: hours a day = painting + drying, but at most
+// the 24 a day has (a drying of 48 h goes on through the next day, it adds no hours to this
+// one); hours a year = hours a day × the working days the run took, so at most 8 760. Both 0
+// for a use with an input error, which the inventory leaves out.
+struct WorkingTime {
+    double hoursPerDay = 0;
+    double hoursPerYear = 0;
+};
+
 struct SourceOutcome {
-    std::vector<UseOutcome> uses;  // in the source's order
+    std::vector<UseOutcome> uses;          // in the source's order
+    std::vector<WorkingTime> workingTime;  // of each use, in the same order
     // Over the good uses only: gross summed; maximum one-time summed when the source's uses run
     // at the same time, the largest otherwise.
     Totals totals{};
@@ -51,6 +61,8 @@ struct PlantOutcome {
 };
 
 UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator);
+// The rule of WorkingTime applied to a use's run.
+WorkingTime workingTimeOf(const UseOutcome& use);
 SourceOutcome computeSource(const Source& source, char decimalSeparator);
 PlantOutcome computePlant(const Project& project, char decimalSeparator);
 

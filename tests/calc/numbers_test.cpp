@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -212,6 +214,150 @@ TEST(ExactNumberText, WritesTheShortestDigitsWithoutAnExponent) {
         {std::numeric_limits<double>::quiet_NaN(), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(exactNumberText(c.x), c.text) << c.x;
+}
+
+// The C library's locale from the environment, as a program of windows has it: in the suites'
+// ".ru_RU" runs one whose decimal separator is a comma, which the number texts never follow.
+class EnvironmentLocale : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* before = std::setlocale(LC_ALL, nullptr);
+        previous_ = before ? before : "C";
+        std::setlocale(LC_ALL, "");
+    }
+    void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
+
+  private:
+    std::string previous_;
+};
+using ProgramNumberText = EnvironmentLocale;
+using RoundedNumberText = EnvironmentLocale;
+
+// The double a text with a point stands for, whatever the locale.
+double pointNumber(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The numbers of a plant's files for other programs: at most 12 significant digits, so that the
+// arithmetic's noise in the last digits of a double is gone, and what has no more digits than
+// that comes out as it is.
+TEST_F(ProgramNumberText, TwelveSignificantDigitsAtMostInPlainNotation) {
+    const struct {
+        double x;
+        std::string text;
+    } cases[] = {
+        {0.1 + 0.2, "0.3"},
+        {1.7999999999999998, "1.8"},
+        {0.035612189999999995, "0.03561219"},
+        {0.0043936900000000004, "0.00439369"},
+        {0.06229500000000001, "0.062295"},
+        {1.0 / 3, "0.333333333333"},
+        {-2.0 / 3, "-0.666666666667"},
+        {0.9817477042468103, "0.981747704247"},
+        {1.6689731392548022, "1.66897313925"},
+        {123456789012.5, "123456789013"},  // the 13th digit a 5: up, away from zero
+        {-123456789012.5, "-123456789013"},
+        {9.99999999999951, "10"},  // the carry adds a digit before the point
+        {99999999.99999, "100000000"},
+        {12345678.9012, "12345678.9012"},  // twelve digits: as they are
+        {1e5, "100000"},
+        {1e-4, "0.0001"},
+        {-2.5, "-2.5"},
+        {1e22, "10000000000000000000000"},
+        {123456789012345678.0, "123456789012000000"},
+        {2.5e-15, "0.0000000000000025"},
+        {1.0 / 3 * 1e-20, "0.00000000000000000000333333333333"},
+        {std::numeric_limits<double>::denorm_min(), "0." + std::string(323, '0') + "5"},
+        {std::numeric_limits<double>::max(), "179769313486" + std::string(297, '0')},
+        {-0.0, "0"},
+        {0.0, "0"},
+        {std::numeric_limits<double>::infinity(), ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(programNumberText(c.x), c.text) << exactNumberText(c.x);
+}
+
+int significantDigits(const std::string& text) {
+    const std::size_t first = text.find_first_of("123456789");
+    const std::size_t last = text.find_last_of("123456789");
+    if (first == std::string::npos) return 0;
+    int count = 0;
+    for (std::size_t i = first; i <= last; ++i) count += text[i] != '.';
+    return count;
+}
+
+// For any normal double: no exponent and at most 12 digits, within half a unit of the 12th digit
+// of x, the very double where x needs no more digits, and the text of the number read back is
+// the same text: a file read by the import and written again does not change.
+TEST_F(ProgramNumberText, ReadsBackWithinItsDigitsAndWritesTheSameTextAgain) {
+    std::uint64_t state = 0x853C49E6748FEA9Bu;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        // A few with fewer digits, as typed: 12.5, 0.0003125 and the like.
+        if (i % 4 == 0) x = double(state % 100000) / double(1 << (state >> 60));
+        if (!std::isnormal(x) || std::fabs(x) > 1e308) continue;
+        const std::string text = programNumberText(x);
+        ASSERT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+        ASSERT_LE(significantDigits(text), 12) << text;
+        const double back = pointNumber(text);
+        ASSERT_EQ(numberOf(text, '.'), back) << text;
+        ASSERT_LE(std::fabs(back - x), 5.000001e-12 * std::fabs(x)) << text;
+        if (significantDigits(exactNumberText(x)) <= 12) {
+            ASSERT_EQ(back, x) << text;
+        }
+        ASSERT_EQ(programNumberText(back), text);
+    }
+}
+
+// The documents' figures: at most so many decimals, rounded half away from zero as the printed
+// digits show, no trailing zeros, never "-0"; the workbook's cell the same figure.
+TEST_F(RoundedNumberText, AtMostTheDecimalsOfItsUnit) {
+    const struct {
+        double x;
+        int decimals;
+        std::string comma;
+    } cases[] = {
+        {0.1 + 0.2, 8, "0,3"},
+        {1.7999999999999998, 8, "1,8"},
+        {0.035612189999999995, 8, "0,03561219"},
+        {1.66897109721958, 4, "1,669"},
+        {21.3378110977045, 3, "21,338"},
+        {0.01048998, 8, "0,01048998"},
+        {0.000000005, 8, "0,00000001"},  // half of the last place: up
+        {0.0000000049, 8, "0"},
+        {-0.0000000049, 8, "0"},  // not "-0"
+        {-0.0, 8, "0"},
+        {-1.25, 1, "-1,3"},  // away from zero
+        {-1.2345, 3, "-1,235"},
+        {2.675, 2, "2,68"},  // as printed, though the double is a little below 2.675
+        {0.99999999999, 8, "1"},
+        {24, 8, "24"},
+        {5928, 8, "5928"},
+        {13461.5, 3, "13461,5"},
+        {123456789012345.67, 8, "123456789012346"},  // 15 significant digits at most
+        {12345678.123456789, 8, "12345678,1234568"},
+        {999999999999999.9, 8, "1E+15"},  // no decimal left: formatNumber's text
+        {1e20, 3, "1E+20"},
+        {-3.5e200, 8, "-3,5E+200"},
+        {1e-300, 8, "0"},
+        {std::numeric_limits<double>::denorm_min(), 4, "0"},
+        {std::numeric_limits<double>::infinity(), 8, "0"},
+        {std::numeric_limits<double>::quiet_NaN(), 3, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(exactNumberText(c.x) + " to " + std::to_string(c.decimals));
+        EXPECT_EQ(roundedNumberText(c.x, c.decimals, ','), c.comma);
+        std::string point = c.comma;
+        for (char& ch : point)
+            if (ch == ',') ch = '.';
+        EXPECT_EQ(roundedNumberText(c.x, c.decimals, '.'), point);
+        EXPECT_EQ(roundedNumber(c.x, c.decimals), pointNumber(point));
+        EXPECT_FALSE(std::signbit(roundedNumber(c.x, c.decimals)) && c.comma == "0");
+    }
 }
 
 // Every finite double reads back to itself from its text, by the C library and by our reader,

@@ -40,18 +40,20 @@ Source withParameters(std::string number, SourceParameters parameters,
     return source;
 }
 
-// Every parameter given somewhere, at the edges of the ranges and with digits a lax writer
-// loses; names and workshops a CSV must quote or guard.
+// Every parameter given somewhere, at the edges of the ranges and with the 12 significant digits
+// the file keeps, which a lax writer (printf's 6) loses; names and workshops a CSV must quote or
+// guard.
 Project everyKindOfSource() {
     Project plant;
     const SourceKind organised = SourceKind::Organised, unorganised = SourceKind::Unorganised;
     plant.sources.push_back(
         withParameters("0001", {organised, 1e-4, 0.5, {}, {}, 1e5, 2e5, {}, {}, 5, {}, 20},
-                       GasCleaning{"Фильтр \"ФВ-1\", ступень 2", 90, 0.1 + 0.2, 100}));
+                       GasCleaning{"Фильтр \"ФВ-1\", ступень 2", 90, 12.3456789012, 100}));
     plant.sources[0].name = "Камера, \"большая\"";
     plant.sources[0].workshop = "Цех 2; участок окраски";
     plant.sources.push_back(withParameters(
-        "=2", {unorganised, 1000, {}, 0.01, 1000, -1e8, 1e8, 1.0 / 3, -2.5e-5, 0.01, 1e-6, -60}));
+        "=2",
+        {unorganised, 1000, {}, 0.01, 1000, -1e8, 1e8, 0.333333333333, -2.5e-5, 0.01, 1e-6, -60}));
     plant.sources[1].name = "-Стол";
     plant.sources[1].workshop = "+Цех";
     plant.sources.push_back(
@@ -120,7 +122,7 @@ TEST(InventoryNumbers, SourcesCsvComesBackThroughTheImportAsItWas) {
         EXPECT_EQ(is.workshop, was.workshop);
         EXPECT_EQ(is.parameters, was.parameters);
         EXPECT_EQ(is.cleaning, was.cleaning);
-        // To the very bits, not just equal: 0.1 + 0.2 stays 0.30000000000000004.
+        // To the very bits, not just equal.
         const project::SourceFieldTexts wasTexts = project::textsOf({was.parameters, was.cleaning});
         EXPECT_EQ(project::textsOf({is.parameters, is.cleaning}), wasTexts);
     }
@@ -135,6 +137,42 @@ TEST(InventoryNumbers, SourcesCsvComesBackThroughTheImportAsItWas) {
         EXPECT_EQ(again.sources[i].cleaning, plant.sources[i].cleaning);
         EXPECT_EQ(again.sources[i].workshop, plant.sources[i].workshop);
     }
+}
+
+// A parameter with more digits than any measure has (a sum's noise, a third pasted from a
+// calculator) comes back with the 12 the file keeps, and that project writes the very same file:
+// a second round through the import changes nothing.
+TEST(InventoryNumbers, SourcesCsvKeepsTwelveDigitsAndASecondRoundChangesNothing) {
+    Project plant;
+    plant.sources.push_back(withParameters(
+        "1",
+        {SourceKind::Organised, 0.1 + 0.2, {}, {}, {}, 1.0 / 3, 1e8 - 1.0 / 3, {}, {}, 5, {}, 20},
+        GasCleaning{"Фильтр", 1.7999999999999998, 100.0 / 3, 100}));
+    ASSERT_TRUE(project::checkSourceFields({plant.sources[0].parameters, plant.sources[0].cleaning})
+                    .empty());
+    const auto writtenFrom = [](const Project& from) {
+        testsupport::ScratchFolder scratch;
+        project::writePlantOutputs(OutputFolder(scratch.path().string()), from, ',', kFooter, {});
+        return readFile(scratch.path() / project::kSourcesCsvName);
+    };
+    const std::string written = writtenFrom(plant);
+    EXPECT_NE(written.find(",0.3,,,,0.333333333333,99999999.6667,,,5,"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find(",Фильтр,1.8,33.3333333333,100,"), std::string::npos) << written;
+
+    project::SourceTable table = project::readSourceTable(written);
+    ASSERT_TRUE(table.faults.empty());
+    Project back;
+    project::applySources(back, table.sources);
+    ASSERT_EQ(back.sources.size(), 1u);
+    const project::SourceParameters& p = back.sources[0].parameters;
+    EXPECT_EQ(p.height, 0.3);
+    EXPECT_EQ(p.x1, 0.333333333333);
+    EXPECT_EQ(p.y1, 99999999.6667);
+    EXPECT_EQ(back.sources[0].cleaning->aerosolEfficiency, 1.8);
+    EXPECT_EQ(back.sources[0].cleaning->solventsEfficiency, 33.3333333333);
+    back.sources[0].uses = plant.sources[0].uses;
+    EXPECT_EQ(writtenFrom(back), written);
 }
 
 TEST(InventoryNumbers, AComputedVolumeIsComputedAgainAndAFaultyFlagRefused) {

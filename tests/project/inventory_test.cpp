@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
+#include "calc/numbers.h"
 #include "calc/pollutant_names.h"
 #include "export/workbook_sheet.h"
 #include "project/inventory_files.h"
@@ -172,14 +174,18 @@ std::size_t rowOf(const testsupport::Sheet& sheet, std::size_t column, const std
     return 0;
 }
 
+// The cell holds `value` as the plant's documents print it: to `decimals` places (g/s and
+// t/year 8, m³/s 4, mg/m³ 3), or with 15 significant digits when the column has no such unit.
 void expectNumber(const testsupport::Sheet& sheet, std::size_t row, std::size_t column,
-                  double value) {
+                  double value, std::optional<int> decimals = std::nullopt) {
     const testsupport::SheetCell& cell = sheet.cell(row, column);
     ASSERT_EQ(cell.kind, testsupport::SheetCell::Kind::Number)
         << sheet.name << " row " << row << " column " << column << ": " << cell.text;
-    EXPECT_EQ(cell.number, exports::asPrinted(value))
+    EXPECT_EQ(cell.number, decimals ? roundedNumber(value, *decimals) : exports::asPrinted(value))
         << sheet.name << " row " << row << " column " << column;
 }
+
+constexpr int kPerSecondOrYear = 8, kCubicMetresPerSecond = 4, kMilligramsPerCubicMetre = 3;
 
 TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
     const WrittenPlant written;
@@ -213,7 +219,7 @@ TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
     EXPECT_EQ(origins.cell(enamel, 0).text, "Цех 2");
     EXPECT_EQ(origins.cell(enamel, 1).text, "Окрасочный участок");
     EXPECT_EQ(origins.cell(enamel, 6).text, officialName(Substance::PaintAerosol));
-    expectNumber(origins, enamel, 8, outcomes[0].uses[0].result.aerosolGross);
+    expectNumber(origins, enamel, 8, outcomes[0].uses[0].result.aerosolGross, kPerSecondOrYear);
 
     // The emission sources after cleaning, with the concentration where the volume is known.
     const testsupport::Sheet& sources = book.sheets[1];
@@ -225,17 +231,17 @@ TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
         ASSERT_NE(outcomes[s].totals[i].gross, 0);
         const std::size_t row =
             rowOf(sources, 0, number, 14, std::string(code(outcomes[s].totals[i].substance)));
-        expectNumber(sources, row, 17, outcomes[s].emitted[i].maxOneTime);
-        expectNumber(sources, row, 18, outcomes[s].emitted[i].gross);
+        expectNumber(sources, row, 17, outcomes[s].emitted[i].maxOneTime, kPerSecondOrYear);
+        expectNumber(sources, row, 18, outcomes[s].emitted[i].gross, kPerSecondOrYear);
         if (s < 2)
-            expectNumber(sources, row, 16, *outcomes[s].concentration[i]);
+            expectNumber(sources, row, 16, *outcomes[s].concentration[i], kMilligramsPerCubicMetre);
         else
             EXPECT_EQ(sources.cell(row, 16).kind, testsupport::SheetCell::Kind::Missing);
     }
     const std::size_t first = rowOf(sources, 0, "0001", 14, "2902");
     EXPECT_EQ(sources.cell(first, 2).text, "организованный");
     expectNumber(sources, first, 3, 12);
-    expectNumber(sources, first, 12, 2.5);
+    expectNumber(sources, first, 12, 2.5, kCubicMetresPerSecond);
     const std::size_t computedVolume = rowOf(sources, 0, "0002", 14, "2902");
     EXPECT_NE(sources.cell(computedVolume, 19).text.find("рассчитан"), std::string::npos);
 
@@ -245,13 +251,13 @@ TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
     EXPECT_EQ(cleaning.cell(filter, 0).text, "Фильтр ФВ-1");
     expectNumber(cleaning, filter, 3, 100);
     expectNumber(cleaning, filter, 6, 90);
-    expectNumber(cleaning, filter, 8, outcomes[0].caught[0]);
+    expectNumber(cleaning, filter, 8, outcomes[0].caught[0], kPerSecondOrYear);
     const std::size_t water = rowOf(cleaning, 1, "0002", 4, "0621");
     expectNumber(cleaning, water, 6, 20);
     // The totals hold the aerosol first, then the volatile substances in enumerator order.
     const std::size_t toluene = static_cast<std::size_t>(Substance::Toluene) + 1;
     ASSERT_EQ(outcomes[1].totals[toluene].substance, Substance::Toluene);
-    expectNumber(cleaning, water, 7, outcomes[1].takenToCleaning[toluene]);
+    expectNumber(cleaning, water, 7, outcomes[1].takenToCleaning[toluene], kPerSecondOrYear);
     for (std::size_t r = 1; r < cleaning.rows.size(); ++r)
         EXPECT_NE(cleaning.cell(r, 1).text, "0003");
 
@@ -264,9 +270,9 @@ TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
         emitted += o.emitted[0].gross;
         caught += o.caught[0];
     }
-    expectNumber(plant, aerosol, 2, leaving);
-    expectNumber(plant, aerosol, 5, caught);
-    expectNumber(plant, aerosol, 6, emitted);
+    expectNumber(plant, aerosol, 2, leaving, kPerSecondOrYear);
+    expectNumber(plant, aerosol, 5, caught, kPerSecondOrYear);
+    expectNumber(plant, aerosol, 6, emitted, kPerSecondOrYear);
 }
 
 TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
@@ -294,18 +300,18 @@ TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {
               "temperature,volume_computed,cleaning_unit,cleaning_aerosol_pct,"
               "cleaning_solvents_pct,coverage_pct,workshop\n"
               "'=1+1,\"Камера, \"\"большая\"\"\",организованный,10.5,0.25,,,100,-20.75,,,5,"
-              "0.2454369260617026,20,1,Фильтр,50,0,100,\n"
+              "0.245436926062,20,1,Фильтр,50,0,100,\n"
               "2,,неорганизованный,,,,,100000,0.0001,,,,1,,0,,,,,Цех 1\n");
     EXPECT_EQ(
         readFile(scratch.path() / project::kEmissionsCsvName),
         "source_number,code,official_name,g_per_s,t_per_year\n"
-        "'=1+1,2902,\"Взвешенные вещества (разнородные по составу твердые частицы, содержащиеся в выбросах загрязняющих веществ и не поименованные в настоящем разделе)\",0.010063655,0.026085000000000004\n"
+        "'=1+1,2902,\"Взвешенные вещества (разнородные по составу твердые частицы, содержащиеся в выбросах загрязняющих веществ и не поименованные в настоящем разделе)\",0.010063655,0.026085\n"
         "'=1+1,1042,Спирт бутиловый (бутан-1-ол),0.00171354,0.011844\n"
-        "'=1+1,1048,Спирт изобутиловый (2-метилпропан-1-ол; изобутанол; 1-гидроксиметилпропан; 2-метил-1-пропанол; 2-метилпропиловый спирт; изопропилкарбинол),0.0047122399999999995,0.032571\n"
+        "'=1+1,1048,Спирт изобутиловый (2-метилпропан-1-ол; изобутанол; 1-гидроксиметилпропан; 2-метил-1-пропанол; 2-метилпропиловый спирт; изопропилкарбинол),0.00471224,0.032571\n"
         "'=1+1,1061,Спирт этиловый (этанол; этиловый спирт; метилкарбинол),0.00257031,0.017766\n"
         "'=1+1,1210,Бутилацетат (бутиловый эфир уксусной кислоты),0.01970573,0.136206\n"
-        "'=1+1,1240,Этилацетат (этиловый эфир уксусной кислоты),0.0042838500000000005,0.02961\n"
-        "'=1+1,0621,Метилбензол (фенилметан; толуол),0.0021419300000000002,0.014805\n"
+        "'=1+1,1240,Этилацетат (этиловый эфир уксусной кислоты),0.00428385,0.02961\n"
+        "'=1+1,0621,Метилбензол (фенилметан; толуол),0.00214193,0.014805\n"
         "'=1+1,1119,2-Этоксиэтанол (моноэтиловый эфир этиленгликоля; этилцеллозольв),0.00771093,0.053298\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -123,12 +124,12 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
             EXPECT_EQ(row[0], total ? "ИТОГО" : plant.sources[s].number);
             EXPECT_EQ(row[1], facts.code);
             EXPECT_EQ(row[2], facts.tableName);
-            // Read back to the very double, zeros included.
-            EXPECT_EQ(exactly(row[3]), totals[i].gross);
+            // Read back within the 12 significant digits kept, zeros exactly.
+            EXPECT_NEAR(exactly(row[3]), totals[i].gross, 5e-12 * totals[i].gross);
             if (total) {
                 EXPECT_EQ(row[4], "");
             } else {
-                EXPECT_EQ(exactly(row[4]), totals[i].maxOneTime);
+                EXPECT_NEAR(exactly(row[4]), totals[i].maxOneTime, 5e-12 * totals[i].maxOneTime);
             }
         }
     }
@@ -137,8 +138,8 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
     // The erroneous source has only zeros; the plant's toluene includes the user's material.
     EXPECT_EQ(rows[1 + 2 * 14][3], "0");
     EXPECT_GT(outcome.gross[12].gross, outcome.sources[0].totals[12].gross);
-    // The shortest text that reads back to the very double: no binary noise of the arithmetic
-    // (0.062932500000000002), and no digit less than the double needs.
+    // No binary noise of the arithmetic (0.062932500000000002): the text is the shortest of
+    // the number it reads back to, and has at most 12 significant digits.
     std::size_t fractions = 0;
     for (std::size_t r = 1; r < rows.size(); ++r)
         for (std::size_t field : {std::size_t(3), std::size_t(4)}) {
@@ -147,7 +148,12 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
             char shortest[32];
             const auto end = std::to_chars(shortest, shortest + 32, exactly(text)).ptr;
             EXPECT_EQ(text, std::string(shortest, end));
-            EXPECT_LE(text.size(), 24u) << text;
+            const std::size_t first = text.find_first_of("123456789");
+            if (first != std::string::npos) {
+                const std::string_view digits = std::string_view(text).substr(first);
+                EXPECT_LE(digits.size() - std::count(digits.begin(), digits.end(), '.'), 12u)
+                    << text;
+            }
             if (text.find('.') != std::string::npos) ++fractions;
         }
     EXPECT_GT(fractions, 20u);
@@ -189,8 +195,8 @@ TEST(SummaryCsv, EmptyPlantHasItsTotalsOnly) {
         EXPECT_EQ(rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4], "ИТОГО|0|");
 }
 
-// As the report prints it.
-double printed(double value) { return numberOf(formatNumber(value, '.'), '.'); }
+// As the inventory's tables print a g/s or t/year figure: to 8 decimals.
+double printed(double value) { return numberOf(roundedNumberText(value, 8, '.'), '.'); }
 
 TEST(SummaryWorkbook, SourcesSheet) {
     const Project plant = samplePlant();
