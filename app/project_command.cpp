@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/project_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -180,6 +184,20 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
         tellRefused();
         return nothingChanged();
     }
+    // A missing project would be made by the open before its lines could be held against it:
+    // against the empty project it will be, they are now, and a refused call makes no file.
+    if (struct stat status; importing && !options.skipBadLines &&
+                            ::stat(options.projectPath.c_str(), &status) != 0 && errno == ENOENT) {
+        project::SourceTable newSources = sources;
+        project::UseTable newTable = table;
+        project::refuseConflictsWith(Project{}, newSources, newTable);
+        if (!newSources.faults.empty() || !newTable.faults.empty()) {
+            sources = std::move(newSources);
+            table = std::move(newTable);
+            tellRefused();
+            return nothingChanged();
+        }
+    }
 
     project::OpenOutcome opened = project::openProjectFile(
         options.projectPath, changing ? OpenIntent::CreateIfMissing : OpenIntent::OpenExisting);
@@ -225,15 +243,15 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     Project& project = *loaded;
 
     {
-        // The sources first, so that the uses are held against the sources as they will be;
-        // all or nothing as above, and only now can the lines be held against the project.
-        project::refuseConflictsWith(project, sources);
-        project::applySources(project, sources.sources);
-        project::refuseConflictsWith(project, table);
+        // The sources first, then the uses held against the project and the sources' table as
+        // they will be; all or nothing as above, and only now can the lines be held against the
+        // project.
+        project::refuseConflictsWith(project, sources, table);
         if (faulty() && !options.skipBadLines) {
             tellRefused();
             return nothingChanged();
         }
+        project::applySources(project, sources.sources);
         tellRefused();
         success = !faulty();
         project::addUses(project, table.uses);
@@ -245,6 +263,12 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
             return nothingChanged();
         }
         if (!file.lastSaveNote().empty()) line(out, "message: ", file.lastSaveNote());
+        // The uses taken that cannot be computed yet, with what completes them.
+        std::set<int> taken;
+        for (const project::ImportedUse& use : table.uses) taken.insert(use.line);
+        for (const project::ImportFault& warning : table.warnings)
+            if (taken.count(warning.line))
+                line(out, "warning: ", refusedLine(*options.importPath, warning));
         if (importingSources) out << "imported sources: " << sources.sources.size() << '\n';
         if (importingUses) out << "imported: " << table.uses.size() << '\n';
     }
