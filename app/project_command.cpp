@@ -179,24 +179,16 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
         out << "outcome: error\n";
         return kExitInputError;
     };
+    // A missing project would be made by the open before the lines could be held against it:
+    // against the empty project it will be they are held now (once more after the open, which
+    // changes nothing then), so that a refused call makes no file and tells every line.
+    if (struct stat status;
+        importing && ::stat(options.projectPath.c_str(), &status) != 0 && errno == ENOENT)
+        project::refuseConflictsWith(Project{}, sources, table);
     // Nothing is changed then, so the project is left unopened, and a missing one uncreated.
     if (faulty() && !options.skipBadLines) {
         tellRefused();
         return nothingChanged();
-    }
-    // A missing project would be made by the open before its lines could be held against it:
-    // against the empty project it will be, they are now, and a refused call makes no file.
-    if (struct stat status; importing && !options.skipBadLines &&
-                            ::stat(options.projectPath.c_str(), &status) != 0 && errno == ENOENT) {
-        project::SourceTable newSources = sources;
-        project::UseTable newTable = table;
-        project::refuseConflictsWith(Project{}, newSources, newTable);
-        if (!newSources.faults.empty() || !newTable.faults.empty()) {
-            sources = std::move(newSources);
-            table = std::move(newTable);
-            tellRefused();
-            return nothingChanged();
-        }
     }
 
     project::OpenOutcome opened = project::openProjectFile(

@@ -65,9 +65,8 @@ std::string fieldFault(std::string_view column, std::string_view text) {
 std::string_view zeroOrOne(bool value) { return value ? "1" : "0"; }
 
 void sortByLine(std::vector<ImportFault>& faults) {
-    std::stable_sort(faults.begin(), faults.end(), [](const ImportFault& a, const ImportFault& b) {
-        return a.line < b.line;
-    });
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
 }
 
 }  // namespace
@@ -201,12 +200,12 @@ void refuseConflictsWith(const Project& project, SourceTable& sources, UseTable&
         }
         ImportedSource& source = *found->second;
         const std::string where = "у источника " + quotedText(source.number) +
-                                  " в таблице источников (строка " +
-                                  std::to_string(source.line) + ")";
+                                  " в таблице источников (строка " + std::to_string(source.line) +
+                                  ")";
         bool refused = false;
         const auto refuse = [&](std::string_view column, const std::string& text) {
-            uses.faults.push_back({use.line, fieldFault(column, text), use.sourceNumber,
-                                   use.use.input.brand});
+            uses.faults.push_back(
+                {use.line, fieldFault(column, text), use.sourceNumber, use.use.input.brand});
             refused = true;
         };
         if (!use.sourceName.empty() && !source.name.empty() && use.sourceName != source.name)

@@ -76,7 +76,7 @@ struct ImportedSource {
     std::string number;
     std::string name;
     std::optional<bool> simultaneous;  // nothing: not given, the project's (or the uses') stays
-    std::string workshop;  // of sources.csv; empty: none given, the project's stays
+    std::string workshop;              // of sources.csv; empty: none given, the project's stays
     SourceFields fields;
 };
 

@@ -229,8 +229,8 @@ void refuseConflictsWith(const Project& project, UseTable& table) {
         const std::string where = "у источника " + quotedText(source.number) + " в проекте";
         bool refused = false;
         const auto refuse = [&](Column column, std::string text) {
-            table.faults.push_back({imported.line, fieldFault(column, text),
-                                    imported.sourceNumber, imported.use.input.brand});
+            table.faults.push_back({imported.line, fieldFault(column, text), imported.sourceNumber,
+                                    imported.use.input.brand});
             refused = true;
         };
         if (!imported.sourceName.empty() && !source.name.empty() &&
