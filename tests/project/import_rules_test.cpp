@@ -32,9 +32,8 @@ Lines faultsOf(const std::vector<ImportFault>& faults) {
 
 // One use of a method typed so: the method it is taken as, or nothing when refused.
 std::optional<std::string> methodTakenFor(const std::string& typed) {
-    const UseTable table = readUseTable(std::string(kUsesHeader) + "\n1,,0,МС-17,\"" + typed +
-                                            "\",1,1,0,1,0,1,0\n",
-                                        MaterialSet());
+    const UseTable table = readUseTable(
+        std::string(kUsesHeader) + "\n1,,0,МС-17,\"" + typed + "\",1,1,0,1,0,1,0\n", MaterialSet());
     if (table.uses.size() != 1) return std::nullopt;
     return table.uses[0].use.input.method;
 }
@@ -94,8 +93,8 @@ TEST(ImportRules, ATypeAndPercentsAreTakenWhereTheirMeaningIsPlain) {
         {"организованный", "85 процентов", std::nullopt, 0},
     };
     for (const auto& c : cases) {
-        const std::string line = std::string("1,,") + c.type + ",,,,,,,,,,,,Фильтр," + c.percent +
-                                 "," + c.percent + ",";
+        const std::string line =
+            std::string("1,,") + c.type + ",,,,,,,,,,,,Фильтр," + c.percent + "," + c.percent + ",";
         const SourceTable table = readSourceTable(std::string(kSourcesHeader) + "\n" + line);
         if (!c.kind) {
             EXPECT_TRUE(table.sources.empty()) << line;
@@ -177,9 +176,10 @@ TEST(ImportRules, OptionalColumnsFollowTheirTablesOwn) {
         EXPECT_EQ(table.uses[0].use.section, c.section) << text;
     }
     // A line of another number of fields than its header is refused as ever.
-    EXPECT_EQ(faultsOf(readUseTable(std::string(kUsesHeader) + ",workshop\n" + row, MaterialSet())
-                           .faults),
-              (Lines{"2: ожидалось полей: 13, найдено: 12 (разделитель полей «,»)"}));
+    EXPECT_EQ(
+        faultsOf(
+            readUseTable(std::string(kUsesHeader) + ",workshop\n" + row, MaterialSet()).faults),
+        (Lines{"2: ожидалось полей: 13, найдено: 12 (разделитель полей «,»)"}));
 
     // The sources' simultaneous: 0, 1 or empty (not given).
     const SourceTable sources = readSourceTable(std::string(kSourcesHeader) +
