@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/project_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -175,6 +179,12 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
         out << "outcome: error\n";
         return kExitInputError;
     };
+    // A missing project would be made by the open before the lines could be held against it:
+    // against the empty project it will be they are held now (once more after the open, which
+    // changes nothing then), so that a refused call makes no file and tells every line.
+    if (struct stat status;
+        importing && ::stat(options.projectPath.c_str(), &status) != 0 && errno == ENOENT)
+        project::refuseConflictsWith(Project{}, sources, table);
     // Nothing is changed then, so the project is left unopened, and a missing one uncreated.
     if (faulty() && !options.skipBadLines) {
         tellRefused();
@@ -225,15 +235,15 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
     Project& project = *loaded;
 
     {
-        // The sources first, so that the uses are held against the sources as they will be;
-        // all or nothing as above, and only now can the lines be held against the project.
-        project::refuseConflictsWith(project, sources);
-        project::applySources(project, sources.sources);
-        project::refuseConflictsWith(project, table);
+        // The sources first, then the uses held against the project and the sources' table as
+        // they will be; all or nothing as above, and only now can the lines be held against the
+        // project.
+        project::refuseConflictsWith(project, sources, table);
         if (faulty() && !options.skipBadLines) {
             tellRefused();
             return nothingChanged();
         }
+        project::applySources(project, sources.sources);
         tellRefused();
         success = !faulty();
         project::addUses(project, table.uses);
@@ -248,6 +258,12 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
             return nothingChanged();
         }
         if (!file.lastSaveNote().empty()) line(out, "message: ", file.lastSaveNote());
+        // The uses taken that cannot be computed yet, with what completes them.
+        std::set<int> taken;
+        for (const project::ImportedUse& use : table.uses) taken.insert(use.line);
+        for (const project::ImportFault& warning : table.warnings)
+            if (taken.count(warning.line))
+                line(out, "warning: ", refusedLine(*options.importPath, warning));
         if (importingSources) out << "imported sources: " << sources.sources.size() << '\n';
         if (importingUses) out << "imported: " << table.uses.size() << '\n';
     }

@@ -67,7 +67,33 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The same letters, Latin and then Cyrillic (small letters: they are compared so).
+constexpr std::string_view kLatinLookAlikes = "ABCEHKMOPTXYaceopxy";
+constexpr char32_t kCyrillicLookAlikes[] = {U'а', U'в', U'с', U'е', U'н', U'к', U'м',
+                                            U'о', U'р', U'т', U'х', U'у', U'а', U'с',
+                                            U'е', U'о', U'р', U'х', U'у'};
+
 }  // namespace
+
+std::string foldedWord(std::string_view text) {
+    const std::string plain = lookOfMarks(text);
+    std::string folded;
+    folded.reserve(plain.size());
+    const bool wellFormed = utf8::forEachCodePoint(plain, [&folded](char32_t c) {
+        if (c < 0x80) {
+            if (const std::size_t at = kLatinLookAlikes.find(char(c)); at != std::string_view::npos)
+                c = kCyrillicLookAlikes[at];
+            else if (c >= U'A' && c <= U'Z')
+                c += U'a' - U'A';
+        } else if (c >= U'А' && c <= U'Я') {
+            c += U'а' - U'А';
+        } else if (c == U'Ё') {
+            c = U'ё';
+        }
+        appendUtf8(folded, c);
+    });
+    return wellFormed ? folded : std::string(text);
+}
 
 std::string lookOfMarks(std::string_view text) {
     std::string plain;

@@ -22,4 +22,11 @@ std::string lookOfMarks(std::string_view text);
 // code: "невидимый знак U+200B, особый пробел U+00A0". Empty when it changes nothing.
 std::string describedMarks(std::string_view text);
 
+// A word of a fixed list (a method, a source's type) as it is compared when typed in a table:
+// the marks made plain, the Latin letters that look like Cyrillic ones (A, B, C, E, H, K, M, O,
+// P, T, X, Y and a, c, e, o, p, x, y) written as those, and every Latin and Russian capital as
+// its small letter, so that "пневматический", "Организованный" and "Пневмaтический" with a Latin
+// "a" all meet their word. Text that is not UTF-8 is given back as it is.
+std::string foldedWord(std::string_view text);
+
 }  // namespace tarvesko

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "calc/method_table.h"
 
+#include <string>
+
+#include "calc/brand_look.h"
+
 namespace tarvesko {
 namespace {
 
@@ -27,6 +31,14 @@ const ApplicationMethod& findMethod(std::string_view name) {
     for (const ApplicationMethod& method : kMethods)
         if (method.name == name) return method;
     return kNone;
+}
+
+const ApplicationMethod& findMethodAsTyped(std::string_view name) {
+    if (const ApplicationMethod& exact = findMethod(name); !exact.name.empty()) return exact;
+    const std::string wanted = foldedWord(name);
+    for (const ApplicationMethod& method : kMethods)
+        if (foldedWord(method.name) == wanted) return method;
+    return findMethod({});
 }
 
 }  // namespace tarvesko

@@ -22,5 +22,9 @@ class MethodTable {
 
 // The row whose name equals the text exactly; a method with empty name and zero shares otherwise.
 const ApplicationMethod& findMethod(std::string_view name);
+// The row whose name the text is once case, look-alike Latin letters and marks are folded
+// (calc/brand_look.h: foldedWord), as a table's cell may spell it; the same empty method
+// otherwise.
+const ApplicationMethod& findMethodAsTyped(std::string_view name);
 
 }  // namespace tarvesko

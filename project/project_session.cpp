@@ -221,7 +221,10 @@ bool ProjectSession::importSources(const std::vector<project::ImportedSource>& s
     project::ProjectChange change;
     for (std::size_t i = 0; i < before; ++i)
         if (next.sources[i].parameters != project_.sources[i].parameters ||
-            next.sources[i].cleaning != project_.sources[i].cleaning)
+            next.sources[i].cleaning != project_.sources[i].cleaning ||
+            next.sources[i].name != project_.sources[i].name ||
+            next.sources[i].workshop != project_.sources[i].workshop ||
+            next.sources[i].simultaneous != project_.sources[i].simultaneous)
             change.changed.push_back({i, std::move(next.sources[i])});
     for (std::size_t i = before; i < next.sources.size(); ++i)
         change.inserted.push_back({i, std::move(next.sources[i])});

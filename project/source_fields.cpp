@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/brand_look.h"
 #include "calc/csv_table.h"
 #include "calc/numbers.h"
 #include "project/use_numbers.h"
@@ -51,6 +52,11 @@ constexpr std::array<CleaningMember, 3> kCleaningNumbers = {{
 }};
 
 std::size_t at(SourceField field) { return static_cast<std::size_t>(field); }
+
+bool isPercent(SourceField field) {
+    return std::any_of(kCleaningNumbers.begin(), kCleaningNumbers.end(),
+                       [field](const CleaningMember& member) { return member.field == field; });
+}
 
 // What a real source may have, wide enough for any: the tallest stacks are some 400 m, the
 // widest mouths some metres, and a coordinate of a plant's own system some kilometres. Within
@@ -170,6 +176,10 @@ std::optional<SourceKind> kindOfWord(std::string_view word) {
     if (word.empty()) return SourceKind::Unstated;
     if (word == kOrganised) return SourceKind::Organised;
     if (word == kUnorganised) return SourceKind::Unorganised;
+    // Typed in a table: "Организованный", or with a Latin look-alike letter, is still the word.
+    const std::string folded = foldedWord(word);
+    if (folded == kOrganised) return SourceKind::Organised;
+    if (folded == kUnorganised) return SourceKind::Unorganised;
     return std::nullopt;
 }
 
@@ -192,6 +202,17 @@ SourceFieldsRead readSourceFields(const SourceFieldTexts& texts, std::optional<b
     FieldFlags unreadable{};
     const auto number = [&](SourceField field) {
         TypedNumber typed = readTypedNumber(shown[at(field)]);
+        if (!typed.fault.empty() && isPercent(field)) {
+            // "85%" and "85 %" are the percent 85, as a passport or a spreadsheet writes it.
+            std::string_view text = shown[at(field)];
+            if (!text.empty() && text.back() == '%') {
+                text.remove_suffix(1);
+                if (const std::string_view figure = trimmedField(text); !figure.empty()) {
+                    TypedNumber percent = readTypedNumber(figure);
+                    if (percent.fault.empty()) typed = std::move(percent);
+                }
+            }
+        }
         if (!typed.fault.empty()) {
             fault(field, std::move(typed.fault));
             unreadable[at(field)] = true;

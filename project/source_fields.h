@@ -9,7 +9,8 @@
 // not both; coordinates -10 000 000 to 10 000 000 m, in pairs, X2, Y2 only with X1, Y1;
 // velocity 0 or 0.01 to 100 m/s, volume 0 or 0.000001 to 1 000 000 m³/s; temperature -60 to
 // 1500 °C. Within them the mouth's area, the volume and the concentrations are finite. A
-// cleaning unit has a name, and its efficiencies and coverage are 0 to 100 %.
+// cleaning unit has a name, and its efficiencies and coverage are 0 to 100 %, typed with the
+// percent sign or without it ("85", "85%", "85 %").
 
 #include <array>
 #include <optional>
@@ -69,7 +70,8 @@ inline constexpr std::array<SourceFieldFacts, kSourceFieldCount> kSourceFields =
 const SourceFieldFacts& factsOf(SourceField field);
 
 // The words of a source's type as a person types them: "организованный", "неорганизованный",
-// and the empty text for one not stated.
+// and the empty text for one not stated. A word is known in any case and with Latin letters that
+// look like its Cyrillic ones ("Организованный").
 std::string_view kindWord(SourceKind kind);
 std::optional<SourceKind> kindOfWord(std::string_view word);
 

@@ -7,6 +7,7 @@
 
 #include "calc/csv_table.h"
 #include "calc/source_number.h"
+#include "project/optional_columns.h"
 
 namespace tarvesko::project {
 namespace {
@@ -27,6 +28,8 @@ struct Layout {
     std::array<std::size_t, kSourceFieldCount> fields;
     // sources.csv's own: whether its volume was computed, and the workshop.
     std::optional<std::size_t> volumeComputed, workshop;
+    // The import's optional column.
+    std::optional<std::size_t> simultaneous = {};
 };
 
 constexpr Layout ownLayout() {
@@ -59,15 +62,26 @@ std::string fieldFault(std::string_view column, std::string_view text) {
     return "поле " + std::string(column) + ": " + std::string(text);
 }
 
+std::string_view zeroOrOne(bool value) { return value ? "1" : "0"; }
+
+void sortByLine(std::vector<ImportFault>& faults) {
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 SourceTable readSourceTable(std::string_view text) {
-    std::vector<std::string_view> columns(kSourceColumns.begin(), kSourceColumns.end());
-    CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    OptionalColumnsTable own =
+        readWithOptionalColumns(text, {kSourceColumns.begin(), kSourceColumns.end()},
+                                {kSourceOptionalColumns.begin(), kSourceOptionalColumns.end()});
+    CsvTable table = std::move(own.table);
     Layout layout = ownLayout();
+    if (own.optionalNamed > 0) layout.simultaneous = kSourceColumns.size();
     if (table.headerSeen && !table.headerFault.empty()) {
         // Not the import's own header: perhaps the sources.csv a plant's folder has.
-        columns.assign(kWrittenSourceColumns.begin(), kWrittenSourceColumns.end());
+        std::vector<std::string_view> columns(kWrittenSourceColumns.begin(),
+                                              kWrittenSourceColumns.end());
         CsvTable written = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
         if (written.headerFault.empty()) {
             table = std::move(written);
@@ -95,6 +109,15 @@ SourceTable readSourceTable(std::string_view text) {
         imported.name = trimmedField(record.fields[layout.name]);
         if (layout.workshop) imported.workshop = trimmedField(record.fields[*layout.workshop]);
         std::vector<std::string> faults;
+        if (layout.simultaneous) {
+            const std::string_view given = trimmedField(record.fields[*layout.simultaneous]);
+            if (given == "0" || given == "1")
+                imported.simultaneous = given == "1";
+            else if (!given.empty())
+                faults.push_back(
+                    fieldFault(kSourceOptionalColumns[0],
+                               "должно быть 0, 1 или пусто (указано: " + quotedText(given) + ")"));
+        }
         if (imported.number.empty()) {
             faults.push_back(fieldFault(layout.names[0], "номер источника не указан"));
         } else if (std::string marks = sourceNumberFault(imported.number); !marks.empty()) {
@@ -120,7 +143,8 @@ SourceTable readSourceTable(std::string_view text) {
         SourceFieldsRead read = readSourceFields(texts);
         for (const SourceFieldFault& fault : read.faults)
             faults.push_back(fieldFault(factsOf(fault.field).column, fault.text));
-        for (std::string& fault : faults) result.faults.push_back({record.line, std::move(fault)});
+        for (std::string& fault : faults)
+            result.faults.push_back({record.line, std::move(fault), imported.number});
         if (!faults.empty()) continue;
         imported.fields = std::move(read.fields);
         result.sources.push_back(std::move(imported));
@@ -136,23 +160,69 @@ void refuseConflictsWith(const Project& project, SourceTable& table) {
     const std::size_t faultsBefore = table.faults.size();
     for (ImportedSource& imported : table.sources) {
         const auto found = byNumber.find(imported.number);
-        if (found != byNumber.end() && !imported.name.empty() &&
-            imported.name != found->second->name) {
-            table.faults.push_back(
-                {imported.line,
-                 fieldFault(kSourceColumns[kName], "у источника " + quotedText(imported.number) +
-                                                       " в проекте название " +
-                                                       quotedText(found->second->name) +
-                                                       ", а здесь " + quotedText(imported.name))});
+        if (found == byNumber.end()) {
+            kept.push_back(std::move(imported));
             continue;
         }
-        kept.push_back(std::move(imported));
+        const Source& source = *found->second;
+        const std::string where = "у источника " + quotedText(imported.number) + " в проекте";
+        bool refused = false;
+        const auto refuse = [&](std::string_view column, const std::string& text) {
+            table.faults.push_back({imported.line, fieldFault(column, text), imported.number});
+            refused = true;
+        };
+        if (!imported.name.empty() && !source.name.empty() && imported.name != source.name)
+            refuse(kSourceColumns[kName], where + " название " + quotedText(source.name) +
+                                              ", а здесь " + quotedText(imported.name));
+        if (imported.simultaneous && *imported.simultaneous != source.simultaneous)
+            refuse(kSourceOptionalColumns[0],
+                   where + " simultaneous " + std::string(zeroOrOne(source.simultaneous)) +
+                       ", а здесь " + std::string(zeroOrOne(*imported.simultaneous)));
+        if (!refused) kept.push_back(std::move(imported));
     }
     table.sources = std::move(kept);
-    if (table.faults.size() != faultsBefore)
-        std::stable_sort(
-            table.faults.begin(), table.faults.end(),
-            [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
+    if (table.faults.size() != faultsBefore) sortByLine(table.faults);
+}
+
+void refuseConflictsWith(const Project& project, SourceTable& sources, UseTable& uses) {
+    refuseConflictsWith(project, sources);
+    refuseConflictsWith(project, uses);
+    std::map<std::string_view, ImportedSource*, std::less<>> byNumber;
+    for (ImportedSource& source : sources.sources) byNumber.emplace(source.number, &source);
+    std::vector<ImportedUse> kept;
+    kept.reserve(uses.uses.size());
+    const std::size_t faultsBefore = uses.faults.size();
+    for (ImportedUse& use : uses.uses) {
+        const auto found = byNumber.find(use.sourceNumber);
+        if (found == byNumber.end()) {
+            kept.push_back(std::move(use));
+            continue;
+        }
+        ImportedSource& source = *found->second;
+        const std::string where = "у источника " + quotedText(source.number) +
+                                  " в таблице источников (строка " + std::to_string(source.line) +
+                                  ")";
+        bool refused = false;
+        const auto refuse = [&](std::string_view column, const std::string& text) {
+            uses.faults.push_back(
+                {use.line, fieldFault(column, text), use.sourceNumber, use.use.input.brand});
+            refused = true;
+        };
+        if (!use.sourceName.empty() && !source.name.empty() && use.sourceName != source.name)
+            refuse(kSourceColumns[kName], where + " название " + quotedText(source.name) +
+                                              ", а здесь " + quotedText(use.sourceName));
+        if (source.simultaneous && *source.simultaneous != use.simultaneous)
+            refuse(kSourceOptionalColumns[0],
+                   where + " simultaneous " + std::string(zeroOrOne(*source.simultaneous)) +
+                       ", а здесь " + std::string(zeroOrOne(use.simultaneous)));
+        if (refused) continue;
+        // What the sources' line leaves empty the uses give, as a second import would.
+        if (source.name.empty()) source.name = use.sourceName;
+        if (!source.simultaneous) source.simultaneous = use.simultaneous;
+        kept.push_back(std::move(use));
+    }
+    uses.uses = std::move(kept);
+    if (uses.faults.size() != faultsBefore) sortByLine(uses.faults);
 }
 
 void applySources(Project& project, const std::vector<ImportedSource>& sources) {
@@ -164,9 +234,10 @@ void applySources(Project& project, const std::vector<ImportedSource>& sources) 
         if (isNew) {
             Source& source = project.sources.emplace_back();
             source.number = imported.number;
-            source.name = imported.name;
         }
         Source& source = project.sources[found->second];
+        if (source.name.empty()) source.name = imported.name;
+        if (imported.simultaneous) source.simultaneous = *imported.simultaneous;
         source.parameters = imported.fields.parameters;
         source.cleaning = imported.fields.cleaning;
         if (!imported.workshop.empty()) source.workshop = imported.workshop;

@@ -10,8 +10,11 @@
 // The sources.csv of a plant's folder (project/inventory_files.h) is read as well, by its own
 // header: its volume only where volume_computed is 0 (a computed one is the project's to
 // compute again), and its workshop.
+// The import's own header may name the optional column simultaneous after coverage_pct (0, 1 or
+// empty: not given); a table without it is read as before.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,11 +68,15 @@ inline constexpr std::array<std::string_view, 4 + kSourceFieldCount> kWrittenSou
     "coverage_pct",
     "workshop"};
 
+// The optional columns after kSourceColumns, in their order.
+inline constexpr std::array<std::string_view, 1> kSourceOptionalColumns = {"simultaneous"};
+
 struct ImportedSource {
     int line = 0;  // of the file, 1 being the header
     std::string number;
     std::string name;
-    std::string workshop;  // of sources.csv; empty: none given, the project's stays
+    std::optional<bool> simultaneous;  // nothing: not given, the project's (or the uses') stays
+    std::string workshop;              // of sources.csv; empty: none given, the project's stays
     SourceFields fields;
 };
 
@@ -84,13 +91,21 @@ struct SourceTable {
 // sources.csv's is the one fault, and nothing is read.
 SourceTable readSourceTable(std::string_view text);
 
-// Refuses the lines whose source is in `project` already under another name (an empty
-// source_name names none and keeps the project's), as the import of uses does; the faults then
-// stay in the order of their lines.
+// Refuses the lines whose source is in `project` already under another name, or with another
+// simultaneous, where both give one (an empty source_name names none: the line's keeps the
+// project's, the project's takes the line's), as the import of uses does; the faults then stay
+// in the order of their lines.
 void refuseConflictsWith(const Project& project, SourceTable& table);
 
-// The sources into `project`: the fields of one it has replaced (and its workshop, where one is
-// given), a new one added at the end.
+// Both tables of one import against `project` and each other, the sources before the uses: each
+// as against the project alone, then each use against the line of its source in `sources`, only
+// two names or simultaneous given that differ refusing the use. What a line of the sources
+// leaves empty (the name, simultaneous) it takes from the first use of its source that agrees,
+// so that applySources and then addUses give the project two imports one after the other give.
+void refuseConflictsWith(const Project& project, SourceTable& sources, UseTable& uses);
+
+// The sources into `project`: the fields of one it has replaced (its name where it has none,
+// its workshop and simultaneous where one is given), a new one added at the end.
 void applySources(Project& project, const std::vector<ImportedSource>& sources);
 
 }  // namespace tarvesko::project

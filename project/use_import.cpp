@@ -8,6 +8,7 @@
 #include "calc/csv_table.h"
 #include "calc/method_table.h"
 #include "calc/source_number.h"
+#include "project/optional_columns.h"
 #include "project/use_numbers.h"
 
 namespace tarvesko::project {
@@ -26,6 +27,8 @@ enum Column : std::size_t {
     DryingMinutes,
     WorkingDays,
     Split,
+    Workshop,  // optional, as is the section after it
+    Section,
 };
 
 // The column of one of a use's numbers: the one of that name.
@@ -34,8 +37,22 @@ Column columnOf(UseNumber number) {
     return static_cast<Column>(at - kUseColumns.begin());
 }
 
+std::string_view columnName(Column column) {
+    return column < kUseColumns.size() ? kUseColumns[column]
+                                       : kUseOptionalColumns[column - kUseColumns.size()];
+}
+
 std::string fieldFault(Column column, std::string_view text) {
-    return "поле " + std::string(kUseColumns[column]) + ": " + std::string(text);
+    return "поле " + std::string(columnName(column)) + ": " + std::string(text);
+}
+
+// "; похожие: МС-17, МС-160": the brands an unknown one may have been meant for, as
+// tarvesko-calc --brand names them.
+std::string nearBrands(const MaterialSet& materials, std::string_view brand) {
+    std::string text;
+    for (std::string_view near : materials.closestBrands(brand, 5))
+        text.append(text.empty() ? "; похожие: " : ", ").append(near);
+    return text;
 }
 
 std::string methodChoice() {
@@ -45,11 +62,12 @@ std::string methodChoice() {
     return names;
 }
 
-// How a source was described where its number first came.
+// How a source was described where its number first came, and the line that first named it.
 struct FirstMention {
     int line = 0;
     std::string name;
     bool simultaneous = false;
+    int namedOn = 0;
 };
 
 // Reads the fields of one line into `read`, adding a fault for each that is wrong.
@@ -58,7 +76,9 @@ class LineReader {
     LineReader(const std::vector<std::string>& fields, std::vector<std::string>& faults)
         : fields_(fields), faults_(faults) {}
 
-    std::string_view trimmed(Column column) const { return trimmedField(fields_[column]); }
+    std::string_view trimmed(Column column) const {
+        return column < fields_.size() ? trimmedField(fields_[column]) : std::string_view();
+    }
 
     std::optional<bool> zeroOrOne(Column column) {
         const std::string_view text = trimmed(column);
@@ -79,8 +99,10 @@ class LineReader {
 }  // namespace
 
 UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
-    const std::vector<std::string_view> columns(kUseColumns.begin(), kUseColumns.end());
-    const CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    const OptionalColumnsTable read =
+        readWithOptionalColumns(text, {kUseColumns.begin(), kUseColumns.end()},
+                                {kUseOptionalColumns.begin(), kUseOptionalColumns.end()});
+    const CsvTable& table = read.table;
     UseTable result;
     if (!table.headerSeen) {
         result.faults.push_back({0, "файл пуст: нет строки заголовка"});
@@ -98,6 +120,7 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
             continue;
         }
         faults.clear();
+        std::optional<std::string> warning;
         LineReader read(record.fields, faults);
         ImportedUse imported;
         imported.line = record.line;
@@ -113,17 +136,32 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
         CalculationInput& input = imported.use.input;
         input.brand = read.trimmed(Brand);
         input.method = read.trimmed(Method);
+        imported.use.workshop = read.trimmed(Workshop);
+        imported.use.section = read.trimmed(Section);
+        const std::optional<MaterialOrigin> origin =
+            input.brand.empty() ? std::nullopt : materials.originOf(input.brand);
         if (input.brand.empty())
             read.fault(Brand, "марка не указана");
-        else if (!materials.originOf(input.brand))
+        else if (!origin)
             read.fault(Brand, "марки " + quotedText(input.brand) +
                                   " нет ни в справочнике методики, ни среди материалов "
-                                  "пользователя");
+                                  "пользователя" +
+                                  nearBrands(materials, input.brand));
+        else if (*origin == MaterialOrigin::NoData)
+            warning = fieldFault(Brand, "у марки " + quotedText(input.brand) +
+                                            " нет данных о составе в справочнике: расход "
+                                            "принят и будет рассчитан, когда состав внесен по "
+                                            "паспорту продукта в окне «Справочник материалов» "
+                                            "(кнопка «Справочник…») или строкой в файле "
+                                            "материалов");
         if (input.method.empty())
             read.fault(Method, "способ окраски не указан: " + methodChoice());
-        else if (findMethod(input.method).name.empty())
+        else if (const ApplicationMethod& method = findMethodAsTyped(input.method);
+                 method.name.empty())
             read.fault(Method, "способ окраски " + quotedText(input.method) +
                                    " неизвестен: " + methodChoice());
+        else
+            input.method = method.name;
         input.annualMass = record.fields[AnnualMass];
         input.paintingHours = record.fields[PaintingHours];
         input.paintingMinutes = record.fields[PaintingMinutes];
@@ -137,23 +175,38 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
             read.fault(columnOf(fault.number), fault.text);
 
         if (!imported.sourceNumber.empty() && simultaneous) {
+            const int named = imported.sourceName.empty() ? 0 : record.line;
             const auto [first, isFirst] = sources.emplace(
                 imported.sourceNumber,
-                FirstMention{record.line, imported.sourceName, imported.simultaneous});
-            const FirstMention& earlier = first->second;
-            const std::string where = "у источника " + quotedText(imported.sourceNumber) +
-                                      " в строке " + std::to_string(earlier.line);
-            if (!isFirst && earlier.name != imported.sourceName)
-                read.fault(SourceName, where + " название " + quotedText(earlier.name) +
-                                           ", а здесь " + quotedText(imported.sourceName));
+                FirstMention{record.line, imported.sourceName, imported.simultaneous, named});
+            FirstMention& earlier = first->second;
+            const auto where = [&](int line) {
+                return "у источника " + quotedText(imported.sourceNumber) + " в строке " +
+                       std::to_string(line);
+            };
+            // Only two names given that differ conflict: an empty one names none.
+            if (!isFirst && !imported.sourceName.empty() && !earlier.name.empty() &&
+                earlier.name != imported.sourceName)
+                read.fault(SourceName, where(earlier.namedOn) + " название " +
+                                           quotedText(earlier.name) + ", а здесь " +
+                                           quotedText(imported.sourceName));
             if (!isFirst && earlier.simultaneous != imported.simultaneous)
-                read.fault(Simultaneous, where + " simultaneous " +
+                read.fault(Simultaneous, where(earlier.line) + " simultaneous " +
                                              (earlier.simultaneous ? "1" : "0") + ", а здесь " +
                                              (imported.simultaneous ? "1" : "0"));
+            if (faults.empty() && earlier.name.empty() && !imported.sourceName.empty()) {
+                earlier.name = imported.sourceName;
+                earlier.namedOn = record.line;
+            }
         }
 
-        for (std::string& fault : faults) result.faults.push_back({record.line, std::move(fault)});
+        for (std::string& fault : faults)
+            result.faults.push_back(
+                {record.line, std::move(fault), imported.sourceNumber, input.brand});
         if (!faults.empty()) continue;
+        if (warning)
+            result.warnings.push_back(
+                {record.line, std::move(*warning), imported.sourceNumber, input.brand});
         imported.use.material = snapshotOf(materials, input.brand);
         result.uses.push_back(std::move(imported));
     }
@@ -175,21 +228,18 @@ void refuseConflictsWith(const Project& project, UseTable& table) {
         const Source& source = *found->second;
         const std::string where = "у источника " + quotedText(source.number) + " в проекте";
         bool refused = false;
-        if (!imported.sourceName.empty() && imported.sourceName != source.name) {
-            table.faults.push_back(
-                {imported.line,
-                 fieldFault(SourceName, where + " название " + quotedText(source.name) +
-                                            ", а здесь " + quotedText(imported.sourceName))});
+        const auto refuse = [&](Column column, std::string text) {
+            table.faults.push_back({imported.line, fieldFault(column, text), imported.sourceNumber,
+                                    imported.use.input.brand});
             refused = true;
-        }
-        if (imported.simultaneous != source.simultaneous) {
-            table.faults.push_back(
-                {imported.line,
-                 fieldFault(Simultaneous, where + " simultaneous " +
-                                              (source.simultaneous ? "1" : "0") + ", а здесь " +
-                                              (imported.simultaneous ? "1" : "0"))});
-            refused = true;
-        }
+        };
+        if (!imported.sourceName.empty() && !source.name.empty() &&
+            imported.sourceName != source.name)
+            refuse(SourceName, where + " название " + quotedText(source.name) + ", а здесь " +
+                                   quotedText(imported.sourceName));
+        if (imported.simultaneous != source.simultaneous)
+            refuse(Simultaneous, where + " simultaneous " + (source.simultaneous ? "1" : "0") +
+                                     ", а здесь " + (imported.simultaneous ? "1" : "0"));
         if (!refused) kept.push_back(std::move(imported));
     }
     table.uses = std::move(kept);
@@ -212,7 +262,9 @@ void addUses(Project& project, const std::vector<ImportedUse>& uses) {
             source.simultaneous = imported.simultaneous;
             project.sources.push_back(std::move(source));
         }
-        project.sources[found->second].uses.push_back(imported.use);
+        Source& source = project.sources[found->second];
+        if (source.name.empty()) source.name = imported.sourceName;
+        source.uses.push_back(imported.use);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -619,6 +620,125 @@ TEST_F(ProjectCommand, ImportsSourcesAndTheirUsesTogether) {
     ASSERT_EQ(outLines().size(), 4u) << out_.str();
     EXPECT_EQ(outLines()[1], "imported sources: 0");
     EXPECT_EQ(readFile(projectPath_), before);
+}
+
+// The tables a plant's engineer fills for a new project: the sources' without simultaneous and
+// with a name left empty, the uses' with both, the places of the uses, a percent with its sign.
+constexpr const char* kEngineersSources =
+    "0011,,Организованный,12,0.5,,,10,20,,,5,,20,ФВГ,85%,85 %,85\n"
+    "0012,Сушка,неорганизованный,,,,,,,,,,,,,,,\n";
+constexpr const char* kEngineersUses =
+    "0011,Камера окраски рам,1,МС-17,пневматический,470,4,00,24,00,180,0,Цех 3,Окраска\n"
+    "0011,Камера окраски рам,1,НЦ-0135,Пневматический,100,2,00,4,00,180,0,Цех 3,\n"
+    "0012,,0,МС-17,Окунание,10,1,00,2,00,250,1,,Сушка рам\n";
+constexpr const char* kUsesWithPlaces = ",workshop,section\n";
+
+// Both tables in one call on a new project give the project two calls give: what one table
+// leaves empty the other fills, and only given values conflict.
+TEST_F(ProjectCommand, BothTablesInOneCallGiveTheProjectOfTwoCalls) {
+    const std::string sourcesCsv = (folder_ / "источники.csv").string();
+    writeFile(sourcesCsv, std::string(kSourcesHeader) + kEngineersSources);
+    std::string usesHeader = kHeader;
+    usesHeader.replace(usesHeader.size() - 1, 1, kUsesWithPlaces);
+    writeFile(csvPath_, usesHeader + kEngineersUses);
+    ASSERT_EQ(
+        run({"--project", projectPath_, "--import-sources", sourcesCsv, "--import-uses", csvPath_}),
+        kExitReport)
+        << out_.str();
+    EXPECT_EQ(outLines(), (Lines{"imported sources: 2", "imported: 3", "outcome: imported"}));
+    const Project together = load();
+    ASSERT_EQ(together.sources.size(), 2u);
+    const project::Source& first = together.sources[0];
+    EXPECT_EQ(first.name, "Камера окраски рам");
+    EXPECT_TRUE(first.simultaneous);
+    EXPECT_EQ(first.parameters.kind, project::SourceKind::Organised);
+    EXPECT_EQ(first.cleaning, (project::GasCleaning{"ФВГ", 85, 85, 85}));
+    ASSERT_EQ(first.uses.size(), 2u);
+    EXPECT_EQ(first.uses[0].input.method, "Пневматический");
+    EXPECT_EQ(first.uses[0].workshop, "Цех 3");
+    EXPECT_EQ(first.uses[0].section, "Окраска");
+    EXPECT_EQ(first.uses[1].section, "");
+    EXPECT_EQ(together.sources[1].name, "Сушка");
+    EXPECT_FALSE(together.sources[1].simultaneous);
+    EXPECT_EQ(together.sources[1].uses[0].section, "Сушка рам");
+
+    // Two calls, the uses first: the second table then meets the sources the first made.
+    fs::remove(projectPath_);
+    ASSERT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitReport)
+        << out_.str();
+    ASSERT_EQ(run({"--project", projectPath_, "--import-sources", sourcesCsv}), kExitReport)
+        << out_.str();
+    EXPECT_EQ(testsupport::differenceOf(together, load(), false), "");
+}
+
+// A call refused whole makes no new project, and leaves one there byte for byte; the lines are
+// told against what the project would be.
+TEST_F(ProjectCommand, ARefusedCallOfBothTablesLeavesNoFileOrTheOldOne) {
+    const std::string sourcesCsv = (folder_ / "источники.csv").string();
+    writeFile(
+        sourcesCsv,
+        std::string(kSourcesHeader).replace(std::strlen(kSourcesHeader) - 1, 1, ",simultaneous\n") +
+            "0011,Другая камера,организованный,,,,,,,,,,,,,,,,0\n");
+    writeFile(csvPath_, std::string(kHeader) +
+                            "0011,Камера окраски рам,1,МС-17,Пневматический,470,4,00,24,00,180,0\n"
+                            "0011,,0,МС-17,Пневматический,470,4,00,24,00,180,0\n");
+    const Lines refused = {
+        "refused: " + csvPath_ +
+            ":2: поле source_name: у источника «0011» в таблице источников (строка 2) название "
+            "«Другая камера», а здесь «Камера окраски рам»",
+        "refused: " + csvPath_ +
+            ":2: поле simultaneous: у источника «0011» в таблице источников (строка 2) "
+            "simultaneous 0, а здесь 1",
+        "refused: " + csvPath_ +
+            ":3: поле simultaneous: у источника «0011» в строке 2 simultaneous 1, а здесь 0",
+        "imported sources: 0",
+        "imported: 0",
+        "outcome: error"};
+    const std::vector<std::string> call = {"--project", projectPath_,    "--import-sources",
+                                           sourcesCsv,  "--import-uses", csvPath_};
+    EXPECT_EQ(run(call), kExitInputError);
+    EXPECT_EQ(outLines(), refused);
+    EXPECT_FALSE(fs::exists(projectPath_)) << "a refused call makes no project";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2)
+        << "nothing beside the two tables";
+
+    importUses("0011,Другая камера,0,МС-17,Окунание,1,1,00,1,00,1,0\n");
+    writeFile(csvPath_,
+              std::string(kHeader) +
+                  "0011,Камера окраски рам,0,МС-17,Пневматический,470,4,00,24,00,180,0\n");
+    const std::string before = readFile(projectPath_);
+    EXPECT_EQ(run(call), kExitInputError);
+    EXPECT_EQ(outLines(),
+              (Lines{"refused: " + csvPath_ +
+                         ":2: поле source_name: у источника «0011» в проекте название «Другая "
+                         "камера», а здесь «Камера окраски рам»",
+                     "imported sources: 0", "imported: 0", "outcome: error"}));
+    EXPECT_EQ(readFile(projectPath_), before);
+}
+
+// A brand without data goes in with a line naming it and the way to complete it; a brand in
+// Latin look-alike letters is refused with the catalogue's brand it looks like, as --brand does.
+TEST_F(ProjectCommand, ABrandWithoutDataIsTakenWithAWarningALookAlikeGetsItsSuggestion) {
+    writeFile(csvPath_, std::string(kHeader) + "5,Стол,0,ПФ-115,Пневматический,1,1,00,1,00,1,0\n");
+    ASSERT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitReport)
+        << out_.str();
+    EXPECT_EQ(outLines(),
+              (Lines{"warning: " + csvPath_ +
+                         ":2: поле brand: у марки «ПФ-115» нет данных о составе в справочнике: "
+                         "расход принят и будет рассчитан, когда состав внесен по паспорту "
+                         "продукта в окне «Справочник материалов» (кнопка «Справочник…») или "
+                         "строкой в файле материалов",
+                     "imported: 1", "outcome: imported"}));
+    EXPECT_EQ(load().sources.at(0).uses.at(0).input.brand, "ПФ-115");
+
+    writeFile(csvPath_, std::string(kHeader) + "5,Стол,0,MC-17,Пневматический,1,1,00,1,00,1,0\n");
+    EXPECT_EQ(run({"--project", projectPath_, "--import-uses", csvPath_}), kExitInputError);
+    ASSERT_FALSE(outLines().empty());
+    const std::string suggestion = outLines()[0];
+    EXPECT_NE(suggestion.find("марки «MC-17» нет"), std::string::npos) << suggestion;
+    EXPECT_NE(suggestion.find("; похожие: МС-17"), std::string::npos) << suggestion;
+    EXPECT_EQ(run({"--brand=MC-17"}), kExitUsage);
+    EXPECT_NE(err_.str().find("похожие: МС-17,"), std::string::npos) << err_.str();
 }
 
 TEST_F(ProjectCommand, SetsThePlantsFields) {

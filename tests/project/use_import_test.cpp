@@ -155,7 +155,7 @@ TEST(UseImport, RefusesFaultyLinesByTheirNumbers) {
          "2,,2,МС-1,Окунание,1,1,0,1,0,1,5",
          {"поле simultaneous: должно быть 0 или 1 (указано: «2»)",
           "поле brand: марки «МС-1» нет ни в справочнике методики, ни среди материалов "
-          "пользователя",
+          "пользователя; похожие: МС-17, МС-160, МЛ-12, ЛБС-1, РС-2",
           "поле split: должно быть 0 или 1 (указано: «5»)"}},
         {"a field short",
          "2,,0,МС-17,Окунание,1,1,0,1,0,1",
@@ -235,14 +235,21 @@ TEST(UseImport, AHeaderOtherThanTheColumnsReadsNothing) {
     std::string swapped = kHeader;
     swapped.replace(0, swapped.find(",source_name"), "source_name");
     swapped.replace(swapped.find(",source_name,"), 12, ",source_number");
+    // The optional columns that may follow the header's own, named in every fault of a header.
+    const std::string optional = " (после них могут идти необязательные столбцы workshop,section)";
     const std::pair<std::string, Lines> cases[] = {
-        {misnamed + row, {"1: заголовок: поле 5 должно называться «method», а не «way»"}},
+        {misnamed + row,
+         {"1: заголовок: поле 5 должно называться «method», а не «way»" + optional}},
         {swapped + row,
-         {"1: заголовок: поле 1 должно называться «source_number», а не «source_name»"}},
+         {"1: заголовок: поле 1 должно называться «source_number», а не «source_name»" + optional}},
         {"\n\n" + std::string(kHeader) + ",notes" + row,
-         {"3: первая строка должна быть заголовком: " + std::string(kHeader)}},
+         {"3: первая строка должна быть заголовком: " + std::string(kHeader) + optional}},
+        // The optional columns only in their order.
+        {std::string(kHeader) + ",section" + row,
+         {"1: первая строка должна быть заголовком: " + std::string(kHeader) + optional}},
         // A table that lacks its header: its first row is taken for one.
-        {row.substr(1), {"1: заголовок: поле 1 должно называться «source_number», а не «1»"}},
+        {row.substr(1),
+         {"1: заголовок: поле 1 должно называться «source_number», а не «1»" + optional}},
         {"", {"0: файл пуст: нет строки заголовка"}},
         {"\r\n \n", {"0: файл пуст: нет строки заголовка"}},
     };

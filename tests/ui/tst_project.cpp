@@ -526,6 +526,54 @@ class ProjectTest : public QObject {
         QCOMPARE(answers_->texts, QStringList());
     }
 
+    // A refused line shows the source and brand it has, so that it is found in the table; a
+    // brand without data is taken and the line says what completes it; the places of the
+    // optional columns reach the project.
+    void aRefusedLineOfUsesShowsItsSourceAndBrand() {
+        const QString file = path("Импорт марок.tarvesko");
+        openWindow();
+        buildPlant(file);
+        const QString table = path("uses-marks.csv");
+        QFile csv(table);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(
+            "source_number,source_name,simultaneous,brand,method,annual_mass,painting_hours,"
+            "painting_minutes,drying_hours,drying_minutes,working_days,split,workshop,section\n"
+            "0007,Стол,0,MC-17,Окунание,50,4,0,24,0,180,0,,\n"
+            "0008,Камера,0,ПФ-115,пневматический,50,4,0,24,0,180,0,Цех 3,Окраска\n");
+        csv.close();
+        click(button("ImportUsesButton"));
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("ImportUsesFileDialog")) &&
+                    dialog->isVisible());
+        dialog->selectFile(table);
+        static_cast<QDialog*>(dialog)->accept();
+        UsesImportDialog* shown = nullptr;
+        QTRY_VERIFY((shown = window()->findChild<UsesImportDialog*>()) && shown->isVisible());
+        auto* lines = findControl<QTableWidget>(*shown, "LineTable");
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->item(0, 1)->text(), QStringLiteral("0007"));
+        QCOMPARE(lines->item(0, 2)->text(), QStringLiteral("MC-17"));
+        QVERIFY2(lines->item(0, 3)->text().contains("похожие: МС-17"),
+                 qPrintable(lines->item(0, 3)->text()));
+        QCOMPARE(lines->item(1, 1)->text(), QStringLiteral("0008"));
+        QCOMPARE(lines->item(1, 2)->text(), QStringLiteral("ПФ-115"));
+        QVERIFY2(lines->item(1, 3)->text().startsWith(
+                     "будет добавлен к новому источнику № 0008; поле brand: у марки «ПФ-115» нет "
+                     "данных о составе"),
+                 qPrintable(lines->item(1, 3)->text()));
+        QVERIFY(lines->item(1, 3)->text().contains("«Справочник материалов»"));
+        QTest::mouseClick(findControl<QPushButton>(*shown, "ConfirmButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window()->findChild<UsesImportDialog*>());
+        const project::Project back = saved(file);
+        const project::Source& added = back.sources.back();
+        QCOMPARE(added.number, std::string("0008"));
+        QCOMPARE(added.uses.at(0).input.method, std::string("Пневматический"));
+        QCOMPARE(added.uses.at(0).workshop, std::string("Цех 3"));
+        QCOMPARE(added.uses.at(0).section, std::string("Окраска"));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
     void deleteAndUndo() {
         const QString file = path("удаление.tarvesko");
         openWindow();

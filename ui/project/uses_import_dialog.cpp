@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/project/uses_import_dialog.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,13 +22,18 @@ UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable&
     resize(820, 440);
     std::set<std::string, std::less<>> existing;
     for (const project::Source& source : project.sources) existing.insert(source.number);
+    std::map<int, std::string> warnings;
+    for (const project::ImportFault& warning : table.warnings)
+        warnings.emplace(warning.line, warning.text);
     std::vector<PreviewLine> lines;
     for (const project::ImportedUse& imported : table.uses) {
         const QString number = qtText(imported.sourceNumber);
-        const QString outcome =
-            existing.count(imported.sourceNumber)
-                ? QStringLiteral("будет добавлен к источнику № ") + number
-                : QStringLiteral("будет добавлен к новому источнику № ") + number;
+        QString outcome = existing.count(imported.sourceNumber)
+                              ? QStringLiteral("будет добавлен к источнику № ") + number
+                              : QStringLiteral("будет добавлен к новому источнику № ") + number;
+        // A brand without data: taken, and told what completes it.
+        if (const auto warning = warnings.find(imported.line); warning != warnings.end())
+            outcome += QStringLiteral("; ") + qtText(warning->second);
         lines.push_back({imported.line, {number, qtText(imported.use.input.brand), outcome}, true});
     }
     const int refused = addRefusedLines(lines, table.faults, 3);
