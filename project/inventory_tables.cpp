@@ -195,8 +195,8 @@ void PlantBalance::add(const SourceOutcome& outcome) {
         sums.withoutCleaning += outcome.totals[i].gross - outcome.takenToCleaning[i];
         sums.taken += outcome.takenToCleaning[i];
         sums.caught += outcome.caught[i];
-        sums.emitted += outcome.emitted[i].gross;
     }
+    addToPlantEmitted(emitted_, outcome);
 }
 
 std::vector<InventoryRow> PlantBalance::rows() const {
@@ -208,7 +208,7 @@ std::vector<InventoryRow> PlantBalance::rows() const {
         InventoryRow row;
         appendSubstance(row, order[i].substance);
         for (double value :
-             {sums.leaving, sums.withoutCleaning, sums.taken, sums.caught, sums.emitted})
+             {sums.leaving, sums.withoutCleaning, sums.taken, sums.caught, emitted_[i].gross})
             row.push_back(numberCell(value));
         rows.push_back(std::move(row));
     }

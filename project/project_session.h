@@ -56,6 +56,8 @@ class ProjectSession {
     std::vector<std::size_t> sourcesWithoutOutcome() const;
     // The plant's gross; nothing while a source has no outcome.
     std::optional<project::Totals> plantGross() const;
+    // The same after the sources' gas cleaning (project::plantEmitted).
+    std::optional<project::Totals> plantEmitted() const;
     // The plant's outcome; nothing while a source has none.
     std::optional<project::PlantOutcome> plantOutcome() const;
 

@@ -103,7 +103,10 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
     const Project plant = samplePlant();
     const PlantOutcome outcome = project::computePlant(plant, '.');
     const std::string csv = project::summaryCsv(plant, outcome);
-    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s\n", 0), 0u);
+    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s,"
+                        "gross_after_cleaning_t_per_year,max_after_cleaning_g_per_s\n",
+                        0),
+              0u);
     std::vector<Row> rows;
     ASSERT_TRUE(parseCsv(csv, rows));
     ASSERT_EQ(rows.size(), 1 + plant.sources.size() * 14 + 14);
@@ -119,16 +122,20 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
             const SubstanceFacts& facts =
                 kSubstances[static_cast<std::size_t>(totals[i].substance)];
             SCOPED_TRACE(testing::Message() << "source " << s << ", " << facts.tableName);
-            ASSERT_EQ(row.size(), 5u);
+            ASSERT_EQ(row.size(), 7u);
             EXPECT_EQ(row[0], total ? "ИТОГО" : plant.sources[s].number);
             EXPECT_EQ(row[1], facts.code);
             EXPECT_EQ(row[2], facts.tableName);
-            // Read back to the very double, zeros included.
+            // Read back to the very double, zeros included; no source has gas cleaning, so
+            // what it emits is its totals.
             EXPECT_EQ(exactly(row[3]), totals[i].gross);
+            EXPECT_EQ(exactly(row[5]), totals[i].gross);
             if (total) {
                 EXPECT_EQ(row[4], "");
+                EXPECT_EQ(row[6], "");
             } else {
                 EXPECT_EQ(exactly(row[4]), totals[i].maxOneTime);
+                EXPECT_EQ(exactly(row[6]), totals[i].maxOneTime);
             }
         }
     }
@@ -141,7 +148,7 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
     // (0.062932500000000002), and no digit less than the double needs.
     std::size_t fractions = 0;
     for (std::size_t r = 1; r < rows.size(); ++r)
-        for (std::size_t field : {std::size_t(3), std::size_t(4)}) {
+        for (std::size_t field : {std::size_t(3), std::size_t(4), std::size_t(5), std::size_t(6)}) {
             const std::string& text = rows[r][field];
             if (text.empty()) continue;
             char shortest[32];
@@ -168,8 +175,13 @@ TEST(SummaryCsv, SourceNumbersCannotBeFormulas) {
     Project plant;
     for (const auto& [number, written] : numbers) plant.sources.push_back(sourceOf(number, {}));
     const std::string csv = project::summaryCsv(plant, project::computePlant(plant, '.'));
-    std::vector<std::string_view> columns = {"source_number", "code", "substance",
-                                             "gross_t_per_year", "max_g_per_s"};
+    std::vector<std::string_view> columns = {"source_number",
+                                             "code",
+                                             "substance",
+                                             "gross_t_per_year",
+                                             "max_g_per_s",
+                                             "gross_after_cleaning_t_per_year",
+                                             "max_after_cleaning_g_per_s"};
     const CsvTable table = readCsvTable(csv, columns, FieldSeparators::CommaOnly);
     ASSERT_TRUE(table.headerFault.empty()) << table.headerFault;
     ASSERT_EQ(table.records.size(), std::size(numbers) * 14 + 14);
@@ -186,7 +198,9 @@ TEST(SummaryCsv, EmptyPlantHasItsTotalsOnly) {
     ASSERT_TRUE(parseCsv(project::summaryCsv(plant, project::computePlant(plant, '.')), rows));
     ASSERT_EQ(rows.size(), 15u);
     for (std::size_t i = 1; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4], "ИТОГО|0|");
+        EXPECT_EQ(
+            rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4] + "|" + rows[i][5] + "|" + rows[i][6],
+            "ИТОГО|0||0|");
 }
 
 // As the report prints it.
@@ -210,16 +224,22 @@ TEST(SummaryWorkbook, SourcesSheet) {
         while (last + 1 < sheet.rows.size() && !sheet.rows[last + 1].empty()) ++last;
         EXPECT_GE(last, titles + 4);
         const std::vector<std::string> cut =
-            testsupport::cutCells(sheet, titles, last, sources ? 7 : 15);
+            testsupport::cutCells(sheet, titles, last, sources ? 9 : 15);
         EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first: " << cut.front();
     }
     EXPECT_EQ(book.title, "Сводка выбросов — Завод \"Прибор\"");
     const testsupport::Sheet& sheet = book.sheets[0];
     expectText(sheet, 0, 1, "Завод \"Прибор\"");
-    const char* titles[] = {"Номер источника",       "Наименование источника",
-                            "Цех (участок)",         "Код вещества",
-                            "Наименование вещества", "Максимально разовый выброс, г/сек",
-                            "Валовый выброс, т/год", "Примечание"};
+    const char* titles[] = {"Номер источника",
+                            "Наименование источника",
+                            "Цех (участок)",
+                            "Код вещества",
+                            "Наименование вещества",
+                            "Максимально разовый выброс до очистки, г/сек",
+                            "Валовый выброс до очистки, т/год",
+                            "Максимально разовый выброс после очистки, г/сек",
+                            "Валовый выброс после очистки, т/год",
+                            "Примечание"};
     for (std::size_t column = 0; column < std::size(titles); ++column)
         expectText(sheet, 2, column, titles[column]);
 
@@ -236,8 +256,11 @@ TEST(SummaryWorkbook, SourcesSheet) {
             expectText(sheet, row, 4, std::string(facts.tableName));
             expectNumber(sheet, row, 5, printed(total.maxOneTime));
             expectNumber(sheet, row, 6, printed(total.gross));
+            // Without gas cleaning what the source emits is its totals.
+            expectNumber(sheet, row, 7, printed(total.maxOneTime));
+            expectNumber(sheet, row, 8, printed(total.gross));
             if (!first) {
-                EXPECT_EQ(sheet.cell(row, 7).kind, Kind::Missing) << "the note once";
+                EXPECT_EQ(sheet.cell(row, 9).kind, Kind::Missing) << "the note once";
             }
             first = false;
             ++row;
@@ -245,12 +268,12 @@ TEST(SummaryWorkbook, SourcesSheet) {
         if (s == 0) {
             expectText(sheet, 3, 1, "Камера");
             expectText(sheet, 3, 2, "Сборочный");
-            expectText(sheet, 3, 7, "материалы используются одновременно");
+            expectText(sheet, 3, 9, "материалы используются одновременно");
         }
         if (s == 2) {
             // Nothing counted: one line that says why.
             expectText(sheet, row, 0, "3");
-            expectText(sheet, row, 7,
+            expectText(sheet, row, 9,
                        "материалы используются не одновременно; не учтено материалов с ошибкой "
                        "в исходных данных: 1; выбросов нет");
             EXPECT_EQ(sheet.cell(row, 5).kind, Kind::Missing);
@@ -265,6 +288,8 @@ TEST(SummaryWorkbook, SourcesSheet) {
                    std::string(kSubstances[static_cast<std::size_t>(total.substance)].code));
         EXPECT_EQ(sheet.cell(row, 5).kind, Kind::Missing);
         expectNumber(sheet, row, 6, printed(total.gross));
+        EXPECT_EQ(sheet.cell(row, 7).kind, Kind::Missing);
+        expectNumber(sheet, row, 8, printed(total.gross));
         ++row;
     }
     EXPECT_EQ(sheet.rows.size(), row);

@@ -407,7 +407,7 @@ class ProjectTest : public QObject {
         QVERIFY2(numbers.contains("0001") && numbers.contains("0002"),
                  qPrintable(numbers.join(',')));
         const QByteArray table = fileBytes(path("сводка.csv"));
-        QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s\n"));
+        QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s,"));
         QVERIFY(table.contains("\n0001,2902,") && table.contains("\nИТОГО,"));
         QCOMPARE(answers_->texts, QStringList());
     }

@@ -49,7 +49,19 @@ enum UseColumn {
     kRemarks,
     kUseColumns
 };
-enum TotalsColumn { kCode, kSubstanceName, kSourceMax, kSourceGross, kPlantGross, kTotalsColumns };
+// The source's figures before its gas cleaning, then after it (what it emits, emissions.csv's),
+// then the plant's gross before and after.
+enum TotalsColumn {
+    kCode,
+    kSubstanceName,
+    kSourceMax,
+    kSourceGross,
+    kSourceMaxAfter,
+    kSourceGrossAfter,
+    kPlantGross,
+    kPlantGrossAfter,
+    kTotalsColumns
+};
 
 const QColor kFaultColour(0xb0, 0x00, 0x00);
 
@@ -304,9 +316,12 @@ QGroupBox* PlantWindow::createTotalsBox() {
     TotalsBox = new QGroupBox(this);
     TotalsBox->setObjectName(QStringLiteral("TotalsBox"));
     auto* layout = new QVBoxLayout(TotalsBox);
-    TotalsTable = table(this, "TotalsTable",
-                        {QStringLiteral("Код"), QStringLiteral("Вещество"), QStringLiteral("г/с"),
-                         QStringLiteral("т/год"), QStringLiteral("Предприятие, т/год")});
+    TotalsTable = table(
+        this, "TotalsTable",
+        {QStringLiteral("Код"), QStringLiteral("Вещество"), QStringLiteral("г/с\nдо очистки"),
+         QStringLiteral("т/год\nдо очистки"), QStringLiteral("г/с\nпосле очистки"),
+         QStringLiteral("т/год\nпосле очистки"), QStringLiteral("Предприятие, т/год\nдо очистки"),
+         QStringLiteral("Предприятие, т/год\nпосле очистки")});
     TotalsTable->setSelectionMode(QAbstractItemView::NoSelection);
     TotalsTable->setRowCount(int(project::kTotalsCount));
     layout->addWidget(TotalsTable);
@@ -486,6 +501,8 @@ void PlantWindow::fillTotals() {
     const project::SourceOutcome* outcome = index ? session_->outcome(*index) : nullptr;
     const std::optional<project::Totals> plant =
         session_ ? session_->plantGross() : std::optional<project::Totals>();
+    const std::optional<project::Totals> plantAfter =
+        session_ ? session_->plantEmitted() : std::optional<project::Totals>();
     TotalsBox->setTitle(index ? QStringLiteral("Итого по источнику № ") +
                                     qtText(session_->project().sources[*index].number) +
                                     QStringLiteral(" (г/с, т/год) и по предприятию")
@@ -493,6 +510,7 @@ void PlantWindow::fillTotals() {
     const project::SubstanceTotal none{};
     for (std::size_t i = 0; i < project::kTotalsCount; ++i) {
         const project::SubstanceTotal& total = outcome ? outcome->totals[i] : none;
+        const project::SubstanceTotal& emitted = outcome ? outcome->emitted[i] : none;
         // The totals' order: the aerosol, then the volatile substances.
         const Substance substance = i == 0 ? Substance::PaintAerosol : kVolatileSubstances[i - 1];
         const SubstanceFacts& facts = kSubstances[std::size_t(substance)];
@@ -506,8 +524,18 @@ void PlantWindow::fillTotals() {
             row, kSourceGross,
             cell(outcome ? numberText(total.gross, decimalSeparator_) : QString(), true));
         TotalsTable->setItem(
+            row, kSourceMaxAfter,
+            cell(outcome ? numberText(emitted.maxOneTime, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
+            row, kSourceGrossAfter,
+            cell(outcome ? numberText(emitted.gross, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
             row, kPlantGross,
             cell(plant ? numberText((*plant)[i].gross, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
+            row, kPlantGrossAfter,
+            cell(plantAfter ? numberText((*plantAfter)[i].gross, decimalSeparator_) : QString(),
+                 true));
         // As in the reports' tables: a substance nobody emits has no row.
         TotalsTable->setRowHidden(
             row, total.gross == 0 && (!plant || (*plant)[i].gross == 0) && total.maxOneTime == 0);
