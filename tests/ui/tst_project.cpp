@@ -27,6 +27,7 @@
 #include <QThread>
 #include <memory>
 
+#include "project/plant_file_names.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "report/windows1251.h"
@@ -370,6 +371,12 @@ class ProjectTest : public QObject {
         QVERIFY2(status.contains("Рассчитано источников: 2") &&
                      status.contains("Материалов с ошибкой в исх. данных: 1"),
                  qPrintable(status));
+        // Every file the folder got, by its name.
+        for (std::string_view name : project::kPlantFolderFileNames) {
+            QVERIFY2(status.contains(qtText(name)), qPrintable(status));
+            if (name != project::kSourceReportNamePattern)
+                QVERIFY2(QFile::exists(reports + "/" + qtText(name)), qPrintable(qtText(name)));
+        }
 
         // The faulty use is marked, with its message, and its totals are none.
         selectSource(1);
