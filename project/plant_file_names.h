@@ -18,9 +18,8 @@ namespace tarvesko::project {
 // The folder's files: a source's report by the pattern of its name, then the plant's own files
 // in the order plantSinks writes them (a test holds the two together).
 inline constexpr std::array<std::string_view, 8> kPlantFolderFileNames = {
-    kSourceReportNamePattern, kSummaryCsvName,      kSummaryWorkbookName,
-    kInventoryWorkbookName,   kPlantReportName,     kPlantReportPageName,
-    kSourcesCsvName,          kEmissionsCsvName};
+    kSourceReportNamePattern, kSummaryCsvName,      kSummaryWorkbookName, kInventoryWorkbookName,
+    kPlantReportName,         kPlantReportPageName, kSourcesCsvName,      kEmissionsCsvName};
 
 // The same as a text: "source-НОМЕР.htm, summary.csv, summary.xlsx, …, emissions.csv".
 inline std::string plantFolderFileList() {

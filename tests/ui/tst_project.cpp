@@ -27,6 +27,7 @@
 #include <QThread>
 #include <memory>
 
+#include "calc/csv_table.h"
 #include "project/plant_file_names.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
@@ -39,6 +40,7 @@
 #include "ui/main_window/start_arguments.h"
 #include "ui/project/plant_window.h"
 #include "ui/project/plant_window_adapter.h"
+#include "ui/project/project_texts.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/source_dialog.h"
 #include "ui/project/sources_import_dialog.h"
@@ -1227,6 +1229,76 @@ class ProjectTest : public QObject {
             byWindow.value("sources.csv").contains("0001,Камера окраски,организованный,12,0.5,"));
         QVERIFY(page.find("Газоочистка") != std::string::npos &&
                 page.find("Фильтр") != std::string::npos);
+    }
+
+    // The totals of a source with gas cleaning say which figures are before it and which after,
+    // and those after are emissions.csv's: the source's line by line, the plant's summed.
+    void theTotalsAreBeforeAndAfterCleaning() {
+        const QString file = path("очистка.tarvesko");
+        const QString uses = path("очистка-расход.csv");
+        const QString table = path("очистка-источники.csv");
+        writeText(uses,
+                  "source_number,source_name,simultaneous,brand,method,annual_mass,"
+                  "painting_hours,painting_minutes,drying_hours,drying_minutes,working_days,split\n"
+                  "0001,Камера,0,МС-17,Пневматический,470,3,0,24,0,180,0\n"
+                  "0001,Камера,0,НЦ-0135,Безвоздушный,120,3,0,24,0,180,0\n"
+                  "0002,Сушка,0,НЦ-0135,Пневматический,80,2,0,24,0,180,0\n");
+        writeText(table,
+                  "source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,"
+                  "velocity,volume,temperature,cleaning_unit,cleaning_aerosol_pct,"
+                  "cleaning_solvents_pct,coverage_pct\n"
+                  "0001,Камера,организованный,12,,,,,,,,,2.5,,Фильтр ФВ-1,90,10,80\n");
+        QByteArray output;
+        QCOMPARE(runCalc({"--project=" + file, "--import-uses=" + uses, "--import-sources=" + table,
+                          "--materials="},
+                         output),
+                 0);
+        openWindow();
+        openProject(file);
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        QCOMPARE(answers_->texts, QStringList());
+
+        const CsvTable emissions =
+            readCsvTable(fileBytes(path("очистка-отчеты/emissions.csv")).toStdString(),
+                         {"source_number", "code", "official_name", "g_per_s", "t_per_year"},
+                         FieldSeparators::CommaOnly);
+        QVERIFY(emissions.headerFault.empty());
+        QMap<QString, double> plant;
+        QMap<QString, QPair<double, double>> first;
+        for (const CsvRecord& record : emissions.records) {
+            const QString code = qtText(record.fields[1]);
+            plant[code] += QString::fromStdString(record.fields[4]).toDouble();
+            if (record.fields[0] == "0001")
+                first[code] = {QString::fromStdString(record.fields[3]).toDouble(),
+                               QString::fromStdString(record.fields[4]).toDouble()};
+        }
+        QVERIFY(first.contains("2902"));
+
+        selectSource(0);
+        auto* totals = control<QTableWidget>("TotalsTable");
+        QStringList headers;
+        for (int c = 0; c < totals->columnCount(); ++c)
+            headers.append(totals->horizontalHeaderItem(c)->text().replace('\n', ' '));
+        QCOMPARE(headers, (QStringList{"Код", "Вещество", "г/с до очистки", "т/год до очистки",
+                                       "г/с после очистки", "т/год после очистки",
+                                       "Предприятие, т/год до очистки",
+                                       "Предприятие, т/год после очистки"}));
+        int shown = 0;
+        for (int r = 0; r < totals->rowCount(); ++r) {
+            if (totals->isRowHidden(r)) continue;
+            ++shown;
+            const QString code = totals->item(r, 0)->text();
+            const auto number = [](double value) { return numberText(value, '.'); };
+            QCOMPARE(totals->item(r, 4)->text(), number(first.value(code).first));
+            QCOMPARE(totals->item(r, 5)->text(), number(first.value(code).second));
+            QCOMPARE(totals->item(r, 7)->text(), number(plant.value(code)));
+        }
+        QVERIFY(shown >= 5);
+        // The filter catches 90 % of the aerosol 80 % of the time: before and after differ.
+        QVERIFY(totals->item(0, 3)->text().toDouble() > totals->item(0, 5)->text().toDouble());
+        QVERIFY(totals->item(0, 6)->text().toDouble() > totals->item(0, 7)->text().toDouble());
     }
 
     // «Отчет по предприятию» writes the plant's files as «Рассчитать все» does, then shows the
