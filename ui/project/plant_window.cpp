@@ -29,6 +29,7 @@
 #include "project/summary_export.h"
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/report_files.h"
@@ -103,8 +104,9 @@ PlantWindow::PlantWindow(char decimalSeparator, std::string materialsPath,
       footer_(footerFromSettings()) {
     setObjectName(QStringLiteral("ProjectWindow"));
     setWindowTitle(QStringLiteral("Предприятие"));
-    resize(1240, 780);
     createControls();
+    // As large as it was made for, within a laptop's screen at 125 % too.
+    openWithinScreen(*this, QSize(1240, 780));
     addHelpShortcut(*this);
     watch_.setInterval(50);
     connect(&watch_, &QTimer::timeout, this, &PlantWindow::watchComputation);
@@ -329,9 +331,15 @@ QGroupBox* PlantWindow::createTotalsBox() {
 }
 
 QWidget* PlantWindow::createBottomRow() {
+    // The buttons in a row, the status under them across the window: a line of the files written
+    // would not fit beside the buttons of a narrow screen.
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(row);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    auto* status = new QHBoxLayout;
+    rows->addLayout(layout);
+    rows->addLayout(status);
     ComputeAllButton = button(this, layout, "ComputeAllButton", QStringLiteral("Рассчитать все"));
     OpenReportButton = button(this, layout, "OpenReportButton", QStringLiteral("Открыть отчет"));
     PlantReportButton =
@@ -345,12 +353,13 @@ QWidget* PlantWindow::createBottomRow() {
     ComputeProgress->setObjectName(QStringLiteral("ComputeProgress"));
     ComputeProgress->setMaximumWidth(220);
     ComputeProgress->hide();
-    layout->addWidget(ComputeProgress);
+    status->addWidget(ComputeProgress);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setWordWrap(true);
     StatusLabel->setTextFormat(Qt::PlainText);
-    layout->addWidget(StatusLabel, 1);
+    status->addWidget(StatusLabel, 1);
+    layout->addStretch();
     CloseButton = button(this, layout, "CloseButton", QStringLiteral("Закрыть"));
     connect(ComputeAllButton, &QPushButton::clicked, this, &PlantWindow::computeAll);
     connect(OpenReportButton, &QPushButton::clicked, this, &PlantWindow::openReport);
@@ -505,7 +514,7 @@ void PlantWindow::fillTotals() {
         session_ ? session_->plantEmitted() : std::optional<project::Totals>();
     TotalsBox->setTitle(index ? QStringLiteral("Итого по источнику № ") +
                                     qtText(session_->project().sources[*index].number) +
-                                    QStringLiteral(" (г/с, т/год) и по предприятию")
+                                    QStringLiteral(" и по предприятию")
                               : QStringLiteral("Итого по предприятию"));
     const project::SubstanceTotal none{};
     for (std::size_t i = 0; i < project::kTotalsCount; ++i) {
