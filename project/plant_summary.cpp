@@ -143,7 +143,7 @@ struct Formats {
 };
 
 // Every column as wide as its title or its longest value, within reason: a longer text runs on.
-constexpr double kNarrowest = 8, kWidest = 60;
+constexpr double kNarrowest = 8, kWidest = 60, kFigureNarrowest = 16;
 
 // The summary workbook written source by source, in libxlsxwriter's constant-memory mode: a row
 // goes to the library's temporary file as soon as a later one is begun, so that the workbook
@@ -183,8 +183,20 @@ class SummaryBook {
         sources_.emplace(sources);
         sources_->text(0, 0, text::kPlant, formats_.bold);
         sources_->note(0, 1, plant.name);
-        for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column)
-            sources_->text(kTitles, lxw_col_t(column), text::kSourceColumns[column], formats_.bold);
+        // A spreadsheet does not grow the row for its wrapped titles itself: four lines of them,
+        // set in its turn, as the constant-memory mode writes the rows.
+        ok_ = worksheet_set_row(sources, kTitles, 4 * kLineHeight, nullptr) == LXW_NO_ERROR && ok_;
+        for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column) {
+            // The figures' long titles wrap over their numbers' width, so that the sheet of
+            // four figures still prints at a size one reads.
+            const bool figure = column >= text::kMaxBefore && column <= text::kGrossAfter;
+            if (figure)
+                sources_->note(kTitles, lxw_col_t(column), text::kSourceColumns[column],
+                               formats_.bold);
+            else
+                sources_->text(kTitles, lxw_col_t(column), text::kSourceColumns[column],
+                               formats_.bold);
+        }
         sourcesRow_ = kTitles + 1;
         uses_.emplace(uses);
         for (std::size_t column = 0; column < std::size(text::kUseColumns); ++column)
@@ -230,6 +242,8 @@ class SummaryBook {
                 ++row;
             }
             out.fitColumns(0, lxw_col_t(std::size(text::kSourceColumns) - 1), kNarrowest, kWidest);
+            // Room for a wrapped title's words beside the figures' own width.
+            out.fitColumns(text::kMaxBefore, text::kGrossAfter, kFigureNarrowest, kWidest);
             out.pageSetup(kTitles);
             out.landscape();
             uses_->fitColumns(0, lxw_col_t(std::size(text::kUseColumns) - 1), kNarrowest, kWidest);
@@ -247,6 +261,7 @@ class SummaryBook {
 
   private:
     static constexpr lxw_row_t kTitles = 2;
+    static constexpr double kLineHeight = 15;  // points, the default row's
 
     void addSourceLines(const Source& source, const SourceOutcome& computed) {
         SheetWriter& out = *sources_;

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "calc/csv_table.h"
 #include "calc/numbers.h"
+#include "calc/utf8.h"
 #include "project/report_file_names.h"
 #include "run_fixture.h"
 #include "tests/exports/decimal_comma.h"
@@ -215,7 +217,8 @@ TEST(SummaryWorkbook, SourcesSheet) {
     ASSERT_EQ(book.sheets.size(), 2u);
     EXPECT_EQ(book.sheets[0].name, project::kSourcesSheetName);
     // No header or value is cut: the titles (row 3) and the sources' rows, both sheets; the
-    // notes and messages of the last column run on to its right.
+    // notes and messages of the last column run on to its right. The four figures' titles wrap
+    // in their cells, each word within the column's width.
     for (const testsupport::Sheet& sheet : book.sheets) {
         const bool sources = sheet.name == project::kSourcesSheetName;
         const std::size_t titles = sources ? 2 : 0;
@@ -223,8 +226,20 @@ TEST(SummaryWorkbook, SourcesSheet) {
         std::size_t last = titles;
         while (last + 1 < sheet.rows.size() && !sheet.rows[last + 1].empty()) ++last;
         EXPECT_GE(last, titles + 4);
-        const std::vector<std::string> cut =
-            testsupport::cutCells(sheet, titles, last, sources ? 9 : 15);
+        std::vector<std::string> cut =
+            testsupport::cutCells(sheet, titles + 1, last, sources ? 9 : 15);
+        for (const std::string& title :
+             testsupport::cutCells(sheet, titles, titles, sources ? 5 : 15))
+            cut.push_back(title);
+        if (sources) {
+            for (std::size_t column = 5; column <= 8; ++column) {
+                std::istringstream words(sheet.cell(titles, column).text);
+                for (std::string word; words >> word;)
+                    EXPECT_LE(double(utf8::characterCount(word)),
+                              sheet.columnWidths.at(int(column)))
+                        << word;
+            }
+        }
         EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first: " << cut.front();
     }
     EXPECT_EQ(book.title, "Сводка выбросов — Завод \"Прибор\"");

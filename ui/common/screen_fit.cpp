@@ -59,10 +59,10 @@ QScrollArea* scrolledFields(QWidget& dialog, QWidget* fields) {
 void fitDialogWithFields(QDialog& dialog, const QScrollArea& fields, int width) {
     // A scroll area asks for a few dozen lines at most; the fields' own height is what shows
     // them all.
-    const int hidden = fields.widget()->sizeHint().height() + 2 * fields.frameWidth() -
-                       fields.sizeHint().height();
-    dialog.resize(sizeWithinScreen(
-        dialog, QSize(width, dialog.sizeHint().height() + std::max(0, hidden))));
+    const int hidden =
+        fields.widget()->sizeHint().height() + 2 * fields.frameWidth() - fields.sizeHint().height();
+    dialog.resize(
+        sizeWithinScreen(dialog, QSize(width, dialog.sizeHint().height() + std::max(0, hidden))));
 }
 
 }  // namespace tarvesko
