@@ -451,6 +451,8 @@ class ProjectTest : public QObject {
         const QByteArray table = fileBytes(path("сводка.csv"));
         QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s,"));
         QVERIFY(table.contains("\n0001,2902,") && table.contains("\nИТОГО,"));
+        // The plant's totals before and after cleaning as «Рассчитать все» wrote them.
+        QCOMPARE(table, fileBytes(reports + "/summary.csv"));
         QCOMPARE(answers_->texts, QStringList());
     }
 
