@@ -18,6 +18,7 @@
 #include "calc/utf8.h"
 #include "desktop/settings.h"
 #include "desktop/user_materials.h"
+#include "project/plant_file_names.h"
 #include "project/source_import.h"
 #include "project/use_import.h"
 
@@ -29,6 +30,14 @@ std::string tableHeader(const std::array<std::string_view, N>& columns) {
     std::string header;
     for (std::string_view column : columns) header.append(header.empty() ? "" : ",").append(column);
     return header;
+}
+
+// Every file of a plant's folder, one a line under the option's text.
+std::string plantFolderLines() {
+    std::string lines;
+    for (std::string_view name : project::kPlantFolderFileNames)
+        lines.append("                               ").append(name).append("\n");
+    return lines;
 }
 
 std::string helpText(const std::string& materialsPath) {
@@ -89,9 +98,15 @@ std::string helpText(const std::string& materialsPath) {
         "Проект предприятия (файл .tarvesko, источники и расход материалов на них):\n"
         "  --project=ПУТЬ             файл проекта; каждый расход считается по данным материала,\n"
         "                             сохраненным в проекте\n"
-        "  --output-dir=ПАПКА         записать в папку (она создается) отчеты source-НОМЕР.htm по\n"
-        "                             источникам и сводку summary.xlsx и summary.csv; нужен, если\n"
-        "                             нет --import-uses\n"
+        "  --output-dir=ПАПКА         записать в папку (она создается) отчет каждого источника\n"
+        "                             и файлы предприятия:\n" +
+        plantFolderLines() +
+        "                             Нужен, если нет --import-uses. В summary.csv и summary.xlsx\n"
+        "                             каждое вещество до очистки и после очистки (столбцы\n"
+        "                             gross_t_per_year, max_g_per_s и в конце\n"
+        "                             gross_after_cleaning_t_per_year, max_after_cleaning_g_per_s;\n"
+        "                             строки ИТОГО - валовый выброс предприятия, после очистки -\n"
+        "                             сумма по emissions.csv)\n"
         "  --import-uses=ПУТЬ.csv     добавить в проект расходы из таблицы CSV (нет проекта - он\n"
         "                             создается); с --output-dir затем и расчет\n"
         "  --skip-bad-lines           добавить верные строки таблицы, даже если в других ошибки\n"

@@ -20,6 +20,8 @@ inline constexpr std::string_view kPlantReportName = "Отчет по предп
 inline constexpr std::string_view kPlantReportPageName = "Отчет по предприятию.htm";
 inline constexpr std::string_view kSourcesCsvName = "sources.csv";
 inline constexpr std::string_view kEmissionsCsvName = "emissions.csv";
+// The plant's payment for its emissions (project/plant_payment.h).
+inline constexpr std::string_view kPaymentCsvName = "payment.csv";
 
 // The inventory's sheets, in their order.
 inline constexpr std::string_view kEmissionOriginsSheet = "Источники выделения";

@@ -205,8 +205,8 @@ void PlantBalance::add(const SourceOutcome& outcome) {
         sums.withoutCleaning += outcome.totals[i].gross - outcome.takenToCleaning[i];
         sums.taken += outcome.takenToCleaning[i];
         sums.caught += outcome.caught[i];
-        sums.emitted += outcome.emitted[i].gross;
     }
+    addToPlantEmitted(emitted_, outcome);
 }
 
 std::vector<InventoryRow> PlantBalance::rows() const {
@@ -218,7 +218,7 @@ std::vector<InventoryRow> PlantBalance::rows() const {
         InventoryRow row;
         appendSubstance(row, order[i].substance);
         for (double value :
-             {sums.leaving, sums.withoutCleaning, sums.taken, sums.caught, sums.emitted})
+             {sums.leaving, sums.withoutCleaning, sums.taken, sums.caught, emitted_[i].gross})
             row.push_back(emissionCell(value));
         rows.push_back(std::move(row));
     }
@@ -229,7 +229,7 @@ std::vector<EmittedMass> PlantBalance::emittedMasses() const {
     std::vector<EmittedMass> masses;
     const Totals order = totalsOf(CalculationResult{});
     for (std::size_t i = 0; i < kTotalsCount; ++i)
-        if (sums_[i].leaving != 0) masses.push_back({order[i].substance, sums_[i].emitted});
+        if (sums_[i].leaving != 0) masses.push_back({order[i].substance, emitted_[i].gross});
     return masses;
 }
 

@@ -79,9 +79,11 @@ class PlantBalance {
 
   private:
     struct Sums {
-        double leaving = 0, withoutCleaning = 0, taken = 0, caught = 0, emitted = 0;
+        double leaving = 0, withoutCleaning = 0, taken = 0, caught = 0;
     };
     std::array<Sums, kTotalsCount> sums_{};
+    // Emitted in all: the plant's total after cleaning that the summary gives (addToPlantEmitted).
+    Totals emitted_ = plantEmitted({});
 };
 
 }  // namespace tarvesko::project

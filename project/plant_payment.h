@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "calc/payment.h"
+#include "project/inventory_files.h"
 #include "project/inventory_tables.h"
 #include "project/plant_sink.h"
 
 namespace tarvesko::project {
 
-inline constexpr std::string_view kPaymentCsvName = "payment.csv";
 // The sheet of inventory.xlsx; the plant's report heads its section kPaymentHeading.
 inline constexpr std::string_view kPaymentSheet = "Плата";
 inline constexpr std::string_view kPaymentHeading = "Плата за выбросы";

@@ -35,15 +35,29 @@ using exports::SheetWriter;
 // names and titles, the Russian messages.
 namespace text {
 
+// The first columns as they always were, before the gas cleaning; those after it at the end, so
+// that a reader of the first ones reads them on.
 constexpr std::string_view kCsvHeader =
-    "source_number,code,substance,gross_t_per_year,max_g_per_s\n";
+    "source_number,code,substance,gross_t_per_year,max_g_per_s,"
+    "gross_after_cleaning_t_per_year,max_after_cleaning_g_per_s\n";
 constexpr std::string_view kPlantTotal = "ИТОГО";
 
 constexpr std::string_view kPlant = "Предприятие";
 constexpr std::string_view kPlantTotalLine = "Итого по предприятию (валовый выброс)";
-constexpr std::string_view kSourceColumns[] = {
-    "Номер источника",  "Наименование источника", "Цех (участок)",    kSummaryColumns[0],
-    kSummaryColumns[1], kSummaryColumns[2],       kSummaryColumns[3], "Примечание"};
+// Each number says whether it is before the gas cleaning or after it: a source's report ends with
+// its figures after cleaning under the same words as these before it.
+constexpr std::string_view kSourceColumns[] = {"Номер источника",
+                                               "Наименование источника",
+                                               "Цех (участок)",
+                                               kSummaryColumns[0],
+                                               kSummaryColumns[1],
+                                               "Максимально разовый выброс до очистки, г/сек",
+                                               "Валовый выброс до очистки, т/год",
+                                               "Максимально разовый выброс после очистки, г/сек",
+                                               "Валовый выброс после очистки, т/год",
+                                               "Примечание"};
+// The columns of the figures, in kSourceColumns.
+constexpr lxw_col_t kMaxBefore = 5, kGrossBefore = 6, kMaxAfter = 7, kGrossAfter = 8, kNote = 9;
 constexpr std::string_view kSimultaneous = "материалы используются одновременно";
 constexpr std::string_view kSeparate = "материалы используются не одновременно";
 constexpr std::string_view kLeftOut = "не учтено материалов с ошибкой в исходных данных: ";
@@ -81,8 +95,9 @@ constexpr std::string_view kMessageEnd = " !!!";
 // knows no locale.
 void appendNumber(std::string& out, double value) { out.append(programNumberText(value)); }
 
+// A line of the table: `total` before the gas cleaning, `emitted` after it.
 void appendRow(std::string& out, std::string_view source, const SubstanceTotal& total,
-               bool withMaximum) {
+               const SubstanceTotal& emitted, bool withMaximum) {
     const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
     appendCsvField(out, source, kRfc4180Quoting);
     out.push_back(',');
@@ -93,6 +108,10 @@ void appendRow(std::string& out, std::string_view source, const SubstanceTotal& 
     appendNumber(out, total.gross);
     out.push_back(',');
     if (withMaximum) appendNumber(out, total.maxOneTime);
+    out.push_back(',');
+    appendNumber(out, emitted.gross);
+    out.push_back(',');
+    if (withMaximum) appendNumber(out, emitted.maxOneTime);
     out.push_back('\n');
 }
 
@@ -129,7 +148,7 @@ struct Formats {
 };
 
 // Every column as wide as its title or its longest value, within reason: a longer text runs on.
-constexpr double kNarrowest = 8, kWidest = 60;
+constexpr double kNarrowest = 8, kWidest = 60, kFigureNarrowest = 16;
 
 // The summary workbook written source by source, in libxlsxwriter's constant-memory mode: a row
 // goes to the library's temporary file as soon as a later one is begun, so that the workbook
@@ -169,8 +188,20 @@ class SummaryBook {
         sources_.emplace(sources);
         sources_->text(0, 0, text::kPlant, formats_.bold);
         sources_->note(0, 1, plant.name);
-        for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column)
-            sources_->text(kTitles, lxw_col_t(column), text::kSourceColumns[column], formats_.bold);
+        // A spreadsheet does not grow the row for its wrapped titles itself: four lines of them,
+        // set in its turn, as the constant-memory mode writes the rows.
+        ok_ = worksheet_set_row(sources, kTitles, 4 * kLineHeight, nullptr) == LXW_NO_ERROR && ok_;
+        for (std::size_t column = 0; column < std::size(text::kSourceColumns); ++column) {
+            // The figures' long titles wrap over their numbers' width, so that the sheet of
+            // four figures still prints at a size one reads.
+            const bool figure = column >= text::kMaxBefore && column <= text::kGrossAfter;
+            if (figure)
+                sources_->note(kTitles, lxw_col_t(column), text::kSourceColumns[column],
+                               formats_.bold);
+            else
+                sources_->text(kTitles, lxw_col_t(column), text::kSourceColumns[column],
+                               formats_.bold);
+        }
         sourcesRow_ = kTitles + 1;
         uses_.emplace(uses);
         for (std::size_t column = 0; column < std::size(text::kUseColumns); ++column)
@@ -195,24 +226,29 @@ class SummaryBook {
         addUseLines(source, computed);
     }
 
-    // The plant's gross at the end of the first sheet, then the file written and read back.
-    exports::WorkbookClose close(const Totals& gross) {
+    // The plant's gross before and after the gas cleaning at the end of the first sheet, then the
+    // file written and read back.
+    exports::WorkbookClose close(const Totals& gross, const Totals& emitted) {
         if (!book_) return exports::WorkbookClose::NotMade;
         const exports::CNumericLocale numbers;
         if (sources_ && uses_) {
             SheetWriter& out = *sources_;
             lxw_row_t row = sourcesRow_ + 1;
             out.note(row++, 0, text::kPlantTotalLine, formats_.title);
-            for (const SubstanceTotal& total : gross) {
+            for (std::size_t i = 0; i < kTotalsCount; ++i) {
+                const SubstanceTotal& total = gross[i];
                 if (total.gross == 0) continue;
                 const SubstanceFacts& facts =
                     kSubstances[static_cast<std::size_t>(total.substance)];
                 out.text(row, 3, facts.code);
                 out.text(row, 4, facts.tableName);
-                out.number(row, 6, printedEmission(total.gross));
+                out.number(row, text::kGrossBefore, printedEmission(total.gross));
+                out.number(row, text::kGrossAfter, printedEmission(emitted[i].gross));
                 ++row;
             }
             out.fitColumns(0, lxw_col_t(std::size(text::kSourceColumns) - 1), kNarrowest, kWidest);
+            // Room for a wrapped title's words beside the figures' own width.
+            out.fitColumns(text::kMaxBefore, text::kGrossAfter, kFigureNarrowest, kWidest);
             out.pageSetup(kTitles);
             out.landscape();
             uses_->fitColumns(0, lxw_col_t(std::size(text::kUseColumns) - 1), kNarrowest, kWidest);
@@ -230,6 +266,7 @@ class SummaryBook {
 
   private:
     static constexpr lxw_row_t kTitles = 2;
+    static constexpr double kLineHeight = 15;  // points, the default row's
 
     void addSourceLines(const Source& source, const SourceOutcome& computed) {
         SheetWriter& out = *sources_;
@@ -242,17 +279,21 @@ class SummaryBook {
             out.text(at, 0, source.number);
             out.text(at, 1, source.name);
             out.text(at, 2, source.workshop);
-            if (first) out.text(at, 7, note);
+            if (first) out.text(at, text::kNote, note);
             first = false;
         };
-        for (const SubstanceTotal& total : computed.totals) {
+        for (std::size_t i = 0; i < kTotalsCount; ++i) {
+            const SubstanceTotal& total = computed.totals[i];
             // As in the report's summary: a substance the source does not emit has no line.
             if (total.gross == 0) continue;
+            const SubstanceTotal& emitted = computed.emitted[i];
             const SubstanceFacts& facts = kSubstances[static_cast<std::size_t>(total.substance)];
             out.text(row, 3, facts.code);
             out.text(row, 4, facts.tableName);
-            out.number(row, 5, printedEmission(total.maxOneTime));
-            out.number(row, 6, printedEmission(total.gross));
+            out.number(row, text::kMaxBefore, printedEmission(total.maxOneTime));
+            out.number(row, text::kGrossBefore, printedEmission(total.gross));
+            out.number(row, text::kMaxAfter, printedEmission(emitted.maxOneTime));
+            out.number(row, text::kGrossAfter, printedEmission(emitted.gross));
             sourceCells(row++);
         }
         if (first) {
@@ -311,11 +352,13 @@ std::string failure(std::string_view what, const std::string& path) {
 }
 
 void appendSourceRows(std::string& out, const Source& source, const SourceOutcome& outcome) {
-    for (const SubstanceTotal& total : outcome.totals) appendRow(out, source.number, total, true);
+    for (std::size_t i = 0; i < kTotalsCount; ++i)
+        appendRow(out, source.number, outcome.totals[i], outcome.emitted[i], true);
 }
 
-void appendPlantRows(std::string& out, const Totals& gross) {
-    for (const SubstanceTotal& total : gross) appendRow(out, text::kPlantTotal, total, false);
+void appendPlantRows(std::string& out, const Totals& gross, const Totals& emitted) {
+    for (std::size_t i = 0; i < kTotalsCount; ++i)
+        appendRow(out, text::kPlantTotal, gross[i], emitted[i], false);
 }
 
 // summary.csv of a plant's folder, its rows written as the sources come, a few at a time.
@@ -330,12 +373,13 @@ class SummaryCsvSink final : public PlantSink {
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
         appendSourceRows(rows_, source, outcome);
+        addToPlantEmitted(emitted_, outcome);
         if (rows_.size() >= kChunk) flush();
     }
 
     bool finish(const OutputFolder& folder, const Plant&, const Totals& plantGross,
                 std::string& message) override {
-        appendPlantRows(rows_, plantGross);
+        appendPlantRows(rows_, plantGross, emitted_);
         flush();
         if (file_ && file_->finish()) return true;
         message = failure(text::kWriteFailed, folder.pathOf(name()));
@@ -352,6 +396,7 @@ class SummaryCsvSink final : public PlantSink {
 
     std::unique_ptr<OwnFileWriter> file_;
     std::string rows_;
+    Totals emitted_ = plantEmitted({});  // the plant's after cleaning, as the sources come
 };
 
 // summary.xlsx of a plant's folder, written where WorkbookTarget says.
@@ -366,6 +411,7 @@ class SummaryWorkbookSink final : public PlantSink {
 
     void add(std::size_t, const Source& source, const SourceOutcome& outcome) override {
         if (book_) book_->add(source, outcome);
+        addToPlantEmitted(emitted_, outcome);
     }
 
     bool finish(const OutputFolder& folder, const Plant&, const Totals& plantGross,
@@ -376,7 +422,7 @@ class SummaryWorkbookSink final : public PlantSink {
             return false;
         }
         const exports::WorkbookClose closed =
-            book_ ? book_->close(plantGross) : exports::WorkbookClose::NotMade;
+            book_ ? book_->close(plantGross, emitted_) : exports::WorkbookClose::NotMade;
         if (closed == exports::WorkbookClose::NotMade) {
             message = failure(text::kMakeFailed, path);
             return false;
@@ -388,7 +434,8 @@ class SummaryWorkbookSink final : public PlantSink {
 
   private:
     WorkbookTarget target_;
-    std::optional<SummaryBook> book_;  // last: it is closed before its file goes
+    Totals emitted_ = plantEmitted({});  // the plant's after cleaning, as the sources come
+    std::optional<SummaryBook> book_;    // last: it is closed before its file goes
 };
 
 }  // namespace
@@ -408,7 +455,7 @@ std::string summaryCsv(const Project& project, const PlantOutcome& outcome) {
     const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
     for (std::size_t s = 0; s < count; ++s)
         appendSourceRows(out, project.sources[s], outcome.sources[s]);
-    appendPlantRows(out, outcome.gross);
+    appendPlantRows(out, outcome.gross, outcome.emitted);
     return out;
 }
 
@@ -419,7 +466,8 @@ std::optional<std::string> summaryWorkbook(const Project& project, const PlantOu
         SummaryBook book(file.path(), project.plant);
         const std::size_t count = std::min(project.sources.size(), outcome.sources.size());
         for (std::size_t s = 0; s < count; ++s) book.add(project.sources[s], outcome.sources[s]);
-        if (book.close(outcome.gross) != exports::WorkbookClose::Whole) return std::nullopt;
+        if (book.close(outcome.gross, outcome.emitted) != exports::WorkbookClose::Whole)
+            return std::nullopt;
     }
     return file.contents();
 }

@@ -15,23 +15,27 @@
 namespace tarvesko::project {
 
 // UTF-8, commas, points, header
-// source_number,code,substance,gross_t_per_year,max_g_per_s; one row per source and substance
-// (the aerosol and the 13, zero rows included), then one row per substance with source_number
-// "ИТОГО" and the plant's gross, max_g_per_s empty. A source number a spreadsheet would take for
-// a formula has an apostrophe before it (calc/csv_table.h, formulaGuarded). Numbers with at most
-// 12 significant digits (programNumberText), whatever the locale. Lines end in LF; a field with a
-// comma, a quote or a line break is quoted as in RFC 4180. No byte order mark.
+// source_number,code,substance,gross_t_per_year,max_g_per_s,gross_after_cleaning_t_per_year,
+// max_after_cleaning_g_per_s; one row per source and substance (the aerosol and the 13, zero rows
+// included): the source's totals before its gas cleaning, then what it emits after it (the same
+// without cleaning), as its outcome holds them; then one row per substance with source_number
+// "ИТОГО" and the plant's gross before and after cleaning (PlantOutcome::gross and ::emitted, the
+// latter the sum of emissions.csv), the maxima empty. A source number a spreadsheet would take for
+// a formula has an apostrophe before it (calc/csv_table.h, formulaGuarded). Numbers with at
+// most 12 significant digits (programNumberText), whatever the locale. Lines end in LF; a field
+// with a comma, a quote or a line break is quoted as in RFC 4180. No byte order mark.
 std::string summaryCsv(const Project& project, const PlantOutcome& outcome);
 
 // An Excel workbook of two sheets, each printing one page wide, across an A4 page, its column
 // titles on every page:
 // - kSourcesSheetName: the plant's name, then a line per source and substance it emits (gross
 //   not 0, as in the source's report): number, name, workshop, code (text, leading zeros kept),
-//   substance, maximum one-time g/s and gross t/year (numbers rounded to the inventory's 8
-//   decimals, kEmissionDecimals), and on
-//   a source's first line whether its uses run at the same time and how many were left out for
-//   an input error; a source that emits nothing has one line saying so. Then the plant's gross
-//   per substance it emits.
+//   substance, maximum one-time g/s and gross t/year before the gas cleaning, the same after it
+//   (numbers rounded to the inventory's 8 decimals, kEmissionDecimals, each column's title saying
+//   «до очистки» or «после очистки»), and on a source's first line whether its uses run at the same
+//   time and how many were left out for an input error; a source that emits nothing has one line
+//   saying so. Then the plant's gross per substance it emits, before and after cleaning, in the
+//   gross columns.
 // - kUsesSheetName: a line per use: source, its place at the source, brand, kind, method, the
 //   numeric inputs as typed (texts), the split, the origin of the composition (the user's source
 //   with it), whether it is in the totals, and the run's messages.

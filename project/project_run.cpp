@@ -102,6 +102,7 @@ PlantOutcome computePlant(const Project& project, char decimalSeparator) {
     for (const Source& source : project.sources)
         outcome.sources.push_back(computeSource(source, decimalSeparator));
     outcome.gross = plantGross(outcome.sources);
+    outcome.emitted = plantEmitted(outcome.sources);
     return outcome;
 }
 
@@ -113,6 +114,16 @@ Totals plantGross(const std::vector<SourceOutcome>& sources) {
 
 void addToPlantGross(Totals& gross, const SourceOutcome& source) {
     for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += source.totals[i].gross;
+}
+
+Totals plantEmitted(const std::vector<SourceOutcome>& sources) {
+    Totals emitted = emptyTotals();
+    for (const SourceOutcome& source : sources) addToPlantEmitted(emitted, source);
+    return emitted;
+}
+
+void addToPlantEmitted(Totals& emitted, const SourceOutcome& source) {
+    for (std::size_t i = 0; i < kTotalsCount; ++i) emitted[i].gross += source.emitted[i].gross;
 }
 
 Totals sourceTotals(const std::vector<UseOutcome>& uses, bool simultaneous) {

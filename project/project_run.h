@@ -58,6 +58,9 @@ struct PlantOutcome {
     std::vector<SourceOutcome> sources;  // in the project's order
     // Gross summed over all sources; maxOneTime stays 0 (each source is a point of its own).
     Totals gross{};
+    // The same after the sources' gas cleaning: each source's emitted gross summed, so that it is
+    // the sum of emissions.csv's t_per_year; maxOneTime stays 0.
+    Totals emitted{};
 };
 
 UseOutcome computeUse(const Source& source, const MaterialUse& use, char decimalSeparator);
@@ -89,6 +92,10 @@ Totals plantGross(const std::vector<SourceOutcome>& sources);
 // The same a source at a time: `gross` (plantGross of none to begin with) with `source` added,
 // for a plant whose outcomes are not kept.
 void addToPlantGross(Totals& gross, const SourceOutcome& source);
+// What the plant emits after its sources' gas cleaning, as computePlant sums it (each source's
+// emitted gross, in the sources' order), and the same a source at a time.
+Totals plantEmitted(const std::vector<SourceOutcome>& sources);
+void addToPlantEmitted(Totals& emitted, const SourceOutcome& source);
 
 // "source-N.htm": the number with every character that is not safe in a file name (anything
 // but letters, digits, '-', '_', '.') replaced by '_'; a number that is empty or only dots

@@ -74,12 +74,19 @@ std::optional<Payment> ProjectSession::plantPayment(int currentYear) const {
     return project::plantPayment(balance, project::paymentTermsOf(project_.plant, currentYear));
 }
 
+std::optional<project::Totals> ProjectSession::plantEmitted() const {
+    if (std::find(computed_.begin(), computed_.end(), false) != computed_.end())
+        return std::nullopt;
+    return project::plantEmitted(outcomes_);
+}
+
 std::optional<project::PlantOutcome> ProjectSession::plantOutcome() const {
     const std::optional<project::Totals> gross = plantGross();
     if (!gross) return std::nullopt;
     project::PlantOutcome plant;
     plant.sources = outcomes_;
     plant.gross = *gross;
+    plant.emitted = project::plantEmitted(outcomes_);
     return plant;
 }
 

@@ -61,6 +61,8 @@ class ProjectSession {
     // it states none) and coefficient, summed as the plant's files sum it; nothing while a
     // source has no outcome.
     std::optional<Payment> plantPayment(int currentYear) const;
+    // The same after the sources' gas cleaning (project::plantEmitted).
+    std::optional<project::Totals> plantEmitted() const;
     // The plant's outcome; nothing while a source has none.
     std::optional<project::PlantOutcome> plantOutcome() const;
 

@@ -16,6 +16,9 @@ namespace tarvesko::project {
 
 inline constexpr std::string_view kSummaryCsvName = "summary.csv";
 inline constexpr std::string_view kSummaryWorkbookName = "summary.xlsx";
+// A source's report as the texts that tell of the folder name it: sourceReportFileName of the
+// number "НОМЕР".
+inline constexpr std::string_view kSourceReportNamePattern = "source-НОМЕР.htm";
 
 // The file names of the sources' reports, in the project's order: each source's
 // sourceReportFileName, or, where an earlier source has that name already (two sources of one

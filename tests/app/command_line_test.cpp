@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/settings.h"
+#include "project/plant_file_names.h"
 #include "report/windows1251.h"
 #include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
@@ -97,6 +98,18 @@ TEST_F(CommandLine, HelpShowsTheDefaultsARunTakes) {
         const std::string line = help.substr(start, help.find('\n', start) - start);
         EXPECT_TRUE(line.ends_with(" (" + value + ")")) << line;
     }
+}
+
+// --output-dir names every file the plant's folder gets, each on a line of its own.
+TEST_F(CommandLine, HelpNamesEveryFileOfThePlantsFolder) {
+    ASSERT_EQ(run({"--help"}), kExitReport);
+    const std::string help = out_.str();
+    const std::size_t option = help.find("  --output-dir=");
+    ASSERT_NE(option, std::string::npos);
+    const std::string after = help.substr(option, help.find("  --import-uses=") - option);
+    for (std::string_view name : project::kPlantFolderFileNames)
+        EXPECT_NE(after.find(" " + std::string(name) + "\n"), std::string::npos) << name;
+    EXPECT_NE(after.find("gross_after_cleaning_t_per_year"), std::string::npos);
 }
 
 // -h is --help; --version is one line. Both answer whatever else is given, as --help does, and do

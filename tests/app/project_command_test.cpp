@@ -202,7 +202,7 @@ TEST_F(ProjectCommand, WritesEachSourcesReportAndTheSummary) {
             << s;
     const std::string csv = readFile(outputDir_ / "summary.csv");
     EXPECT_EQ(csv, project::summaryCsv(project, outcome));
-    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s\n", 0), 0u);
+    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s,", 0), 0u);
     const std::optional<std::string> workbook = project::summaryWorkbook(project, outcome);
     ASSERT_TRUE(workbook);
     const testsupport::Workbook written =

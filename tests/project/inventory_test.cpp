@@ -4,18 +4,24 @@
 // for other programs byte for byte, and a source report with its cleaning.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <sstream>
 
+#include "calc/csv_table.h"
 #include "calc/numbers.h"
 #include "calc/pollutant_names.h"
 #include "export/workbook_sheet.h"
 #include "project/inventory_files.h"
 #include "project/plant_outputs.h"
 #include "project/plant_payment.h"
+#include "project/plant_summary.h"
+#include "project/report_file_names.h"
 #include "project/source_report.h"
 #include "report/windows1251.h"
 #include "run_fixture.h"
@@ -273,6 +279,89 @@ TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
     expectNumber(plant, aerosol, 2, leaving, kPerSecondOrYear);
     expectNumber(plant, aerosol, 5, caught, kPerSecondOrYear);
     expectNumber(plant, aerosol, 6, emitted, kPerSecondOrYear);
+}
+
+// A number as the plant's CSV files write it, read back to the very double whatever the locale.
+double csvNumber(const std::string& field) {
+    double value = std::nan("");
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == field.data() + field.size()) << field;
+    return value;
+}
+
+// The summary's figures after cleaning are emissions.csv's own: each source's line holds the
+// numbers of its line there, and the plant's are that file's t/year summed per substance, to
+// the last bit; the figures before cleaning stay in the columns they always had, and differ
+// where a unit catches something. The workbook says which is which, and its plant's line after
+// cleaning is the same sum.
+TEST(InventoryAndSummaryTotals, TheTotalsAfterCleaningAreThoseOfEmissionsCsv) {
+    const WrittenPlant written;
+    const CsvTable emissions =
+        readCsvTable(written.file(project::kEmissionsCsvName),
+                     {"source_number", "code", "official_name", "g_per_s", "t_per_year"},
+                     FieldSeparators::CommaOnly);
+    ASSERT_TRUE(emissions.headerFault.empty()) << emissions.headerFault;
+    std::map<std::string, double> summed;  // by code, in the file's order
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> lines;
+    for (const CsvRecord& record : emissions.records) {
+        const std::vector<std::string>& f = record.fields;
+        summed[f[1]] += csvNumber(f[4]);
+        lines[{f[0], f[1]}] = {csvNumber(f[3]), csvNumber(f[4])};
+    }
+    const CsvTable summary =
+        readCsvTable(written.file(project::kSummaryCsvName),
+                     {"source_number", "code", "substance", "gross_t_per_year", "max_g_per_s",
+                      "gross_after_cleaning_t_per_year", "max_after_cleaning_g_per_s"},
+                     FieldSeparators::CommaOnly);
+    ASSERT_TRUE(summary.headerFault.empty()) << summary.headerFault;
+    ASSERT_EQ(summary.records.size(), (written.plant.sources.size() + 1) * kTotalsCount);
+    const project::Totals before = project::plantGross(written.outcomes);
+    std::size_t plantLines = 0, cleaned = 0;
+    for (std::size_t r = 0; r < summary.records.size(); ++r) {
+        const std::vector<std::string>& f = summary.records[r].fields;
+        const std::size_t s = r / kTotalsCount, i = r % kTotalsCount;
+        SCOPED_TRACE(f[0] + " " + f[1]);
+        if (f[0] == "ИТОГО") {
+            ++plantLines;
+            EXPECT_EQ(f[3], programNumberText(before[i].gross));
+            // The sum of emissions.csv's figures, each of them kept to 12 digits.
+            const double sum = summed.count(f[1]) ? summed[f[1]] : 0.0;
+            EXPECT_NEAR(csvNumber(f[5]), sum, 1e-11 * sum);
+            EXPECT_EQ(f[4] + f[6], "");
+            continue;
+        }
+        // Before cleaning, as the columns always held: the source's totals; after it, the very
+        // figures of emissions.csv.
+        const SourceOutcome& outcome = written.outcomes[s];
+        EXPECT_EQ(f[0], written.plant.sources[s].number);
+        EXPECT_EQ(f[3], programNumberText(outcome.totals[i].gross));
+        EXPECT_EQ(f[4], programNumberText(outcome.totals[i].maxOneTime));
+        const auto line = lines.find({f[0], f[1]});
+        const std::pair<double, double> after =
+            line == lines.end() ? std::pair(0.0, 0.0) : line->second;
+        EXPECT_EQ(csvNumber(f[6]), after.first);
+        EXPECT_EQ(csvNumber(f[5]), after.second);
+        if (after.second < outcome.totals[i].gross) ++cleaned;
+    }
+    EXPECT_EQ(plantLines, kTotalsCount);
+    EXPECT_GE(cleaned, 2u);  // the filter's aerosol, and the other unit's solvents
+    ASSERT_LT(summed.at("2902"), before[0].gross);
+
+    const testsupport::Workbook book =
+        testsupport::readWorkbook(written.file(project::kSummaryWorkbookName));
+    const testsupport::Sheet& sheet = book.sheet(project::kSourcesSheetName);
+    EXPECT_EQ(sheet.cell(2, 6).text, "Валовый выброс до очистки, т/год");
+    EXPECT_EQ(sheet.cell(2, 8).text, "Валовый выброс после очистки, т/год");
+    EXPECT_EQ(sheet.cell(2, 5).text, "Максимально разовый выброс до очистки, г/сек");
+    EXPECT_EQ(sheet.cell(2, 7).text, "Максимально разовый выброс после очистки, г/сек");
+    const std::size_t filter = rowOf(sheet, 0, "0001", 3, "2902");
+    expectNumber(sheet, filter, 6, written.outcomes[0].totals[0].gross, kPerSecondOrYear);
+    expectNumber(sheet, filter, 8, written.outcomes[0].emitted[0].gross, kPerSecondOrYear);
+    // The plant's lines, under their title, have no source number.
+    const std::size_t aerosol = rowOf(sheet, 0, "", 3, "2902");
+    EXPECT_EQ(sheet.cell(aerosol - 1, 0).text, "Итого по предприятию (валовый выброс)");
+    expectNumber(sheet, aerosol, 6, before[0].gross, kPerSecondOrYear);
+    expectNumber(sheet, aerosol, 8, summed.at("2902"), kPerSecondOrYear);
 }
 
 TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {

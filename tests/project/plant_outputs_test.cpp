@@ -9,6 +9,7 @@
 
 #include "background_test_support.h"
 #include "project/inventory_files.h"
+#include "project/plant_file_names.h"
 #include "project/plant_payment.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
@@ -86,6 +87,23 @@ TEST(PlantOutputs, ReportsThenTheTableThenTheWorkbook) {
         partsOf(readFile(scratch.path() / "reports" / project::kSummaryWorkbookName));
     EXPECT_FALSE(written.empty());
     EXPECT_EQ(written, partsOf(*project::summaryWorkbook(plant, expected)));
+}
+
+// The list the window's status line and tarvesko-calc --help name the folder's files by is what
+// the folder gets: a source's report by the pattern of its name, then the plant's files as
+// plantSinks writes them, in their order.
+TEST(PlantOutputs, TheListOfTheFolderFilesIsWhatIsWritten) {
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder(scratch.path().string());
+    std::vector<std::string_view> written = {project::kSourceReportNamePattern};
+    for (const auto& sink : project::plantSinks(folder, {}, kFooter))
+        written.push_back(sink->name());
+    EXPECT_EQ(written, std::vector<std::string_view>(project::kPlantFolderFileNames.begin(),
+                                                     project::kPlantFolderFileNames.end()));
+    EXPECT_EQ(project::sourceReportFileName("НОМЕР"), project::kSourceReportNamePattern);
+    EXPECT_EQ(project::plantFolderFileList(),
+              "source-НОМЕР.htm, summary.csv, summary.xlsx, inventory.xlsx, Отчет по "
+              "предприятию.odt, Отчет по предприятию.htm, sources.csv, emissions.csv, payment.csv");
 }
 
 TEST(PlantOutputs, SomeSourcesInTheirOrderWithoutTheSummary) {

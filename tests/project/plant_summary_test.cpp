@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "calc/csv_table.h"
 #include "calc/numbers.h"
+#include "calc/utf8.h"
 #include "project/report_file_names.h"
 #include "run_fixture.h"
 #include "tests/exports/decimal_comma.h"
@@ -104,7 +106,10 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
     const Project plant = samplePlant();
     const PlantOutcome outcome = project::computePlant(plant, '.');
     const std::string csv = project::summaryCsv(plant, outcome);
-    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s\n", 0), 0u);
+    EXPECT_EQ(csv.rfind("source_number,code,substance,gross_t_per_year,max_g_per_s,"
+                        "gross_after_cleaning_t_per_year,max_after_cleaning_g_per_s\n",
+                        0),
+              0u);
     std::vector<Row> rows;
     ASSERT_TRUE(parseCsv(csv, rows));
     ASSERT_EQ(rows.size(), 1 + plant.sources.size() * 14 + 14);
@@ -120,16 +125,20 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
             const SubstanceFacts& facts =
                 kSubstances[static_cast<std::size_t>(totals[i].substance)];
             SCOPED_TRACE(testing::Message() << "source " << s << ", " << facts.tableName);
-            ASSERT_EQ(row.size(), 5u);
+            ASSERT_EQ(row.size(), 7u);
             EXPECT_EQ(row[0], total ? "ИТОГО" : plant.sources[s].number);
             EXPECT_EQ(row[1], facts.code);
             EXPECT_EQ(row[2], facts.tableName);
-            // Read back within the 12 significant digits kept, zeros exactly.
+            // Read back within the 12 significant digits kept, zeros exactly; no source has gas
+            // cleaning, so what it emits is its totals.
             EXPECT_NEAR(exactly(row[3]), totals[i].gross, 5e-12 * totals[i].gross);
+            EXPECT_EQ(row[5], row[3]);
             if (total) {
                 EXPECT_EQ(row[4], "");
+                EXPECT_EQ(row[6], "");
             } else {
                 EXPECT_NEAR(exactly(row[4]), totals[i].maxOneTime, 5e-12 * totals[i].maxOneTime);
+                EXPECT_EQ(row[6], row[4]);
             }
         }
     }
@@ -142,7 +151,7 @@ TEST(SummaryCsv, RowsOfEachSourceAndSubstanceThenThePlant) {
     // the number it reads back to, and has at most 12 significant digits.
     std::size_t fractions = 0;
     for (std::size_t r = 1; r < rows.size(); ++r)
-        for (std::size_t field : {std::size_t(3), std::size_t(4)}) {
+        for (std::size_t field : {std::size_t(3), std::size_t(4), std::size_t(5), std::size_t(6)}) {
             const std::string& text = rows[r][field];
             if (text.empty()) continue;
             char shortest[32];
@@ -174,8 +183,13 @@ TEST(SummaryCsv, SourceNumbersCannotBeFormulas) {
     Project plant;
     for (const auto& [number, written] : numbers) plant.sources.push_back(sourceOf(number, {}));
     const std::string csv = project::summaryCsv(plant, project::computePlant(plant, '.'));
-    std::vector<std::string_view> columns = {"source_number", "code", "substance",
-                                             "gross_t_per_year", "max_g_per_s"};
+    std::vector<std::string_view> columns = {"source_number",
+                                             "code",
+                                             "substance",
+                                             "gross_t_per_year",
+                                             "max_g_per_s",
+                                             "gross_after_cleaning_t_per_year",
+                                             "max_after_cleaning_g_per_s"};
     const CsvTable table = readCsvTable(csv, columns, FieldSeparators::CommaOnly);
     ASSERT_TRUE(table.headerFault.empty()) << table.headerFault;
     ASSERT_EQ(table.records.size(), std::size(numbers) * 14 + 14);
@@ -192,7 +206,9 @@ TEST(SummaryCsv, EmptyPlantHasItsTotalsOnly) {
     ASSERT_TRUE(parseCsv(project::summaryCsv(plant, project::computePlant(plant, '.')), rows));
     ASSERT_EQ(rows.size(), 15u);
     for (std::size_t i = 1; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4], "ИТОГО|0|");
+        EXPECT_EQ(
+            rows[i][0] + "|" + rows[i][3] + "|" + rows[i][4] + "|" + rows[i][5] + "|" + rows[i][6],
+            "ИТОГО|0||0|");
 }
 
 // As the inventory's tables print a g/s or t/year figure: to 8 decimals.
@@ -207,7 +223,8 @@ TEST(SummaryWorkbook, SourcesSheet) {
     ASSERT_EQ(book.sheets.size(), 2u);
     EXPECT_EQ(book.sheets[0].name, project::kSourcesSheetName);
     // No header or value is cut: the titles (row 3) and the sources' rows, both sheets; the
-    // notes and messages of the last column run on to its right.
+    // notes and messages of the last column run on to its right. The four figures' titles wrap
+    // in their cells, each word within the column's width.
     for (const testsupport::Sheet& sheet : book.sheets) {
         const bool sources = sheet.name == project::kSourcesSheetName;
         const std::size_t titles = sources ? 2 : 0;
@@ -215,17 +232,35 @@ TEST(SummaryWorkbook, SourcesSheet) {
         std::size_t last = titles;
         while (last + 1 < sheet.rows.size() && !sheet.rows[last + 1].empty()) ++last;
         EXPECT_GE(last, titles + 4);
-        const std::vector<std::string> cut =
-            testsupport::cutCells(sheet, titles, last, sources ? 7 : 15);
+        std::vector<std::string> cut =
+            testsupport::cutCells(sheet, titles + 1, last, sources ? 9 : 15);
+        for (const std::string& title :
+             testsupport::cutCells(sheet, titles, titles, sources ? 5 : 15))
+            cut.push_back(title);
+        if (sources) {
+            for (std::size_t column = 5; column <= 8; ++column) {
+                std::istringstream words(sheet.cell(titles, column).text);
+                for (std::string word; words >> word;)
+                    EXPECT_LE(double(utf8::characterCount(word)),
+                              sheet.columnWidths.at(int(column)))
+                        << word;
+            }
+        }
         EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first: " << cut.front();
     }
     EXPECT_EQ(book.title, "Сводка выбросов — Завод \"Прибор\"");
     const testsupport::Sheet& sheet = book.sheets[0];
     expectText(sheet, 0, 1, "Завод \"Прибор\"");
-    const char* titles[] = {"Номер источника",       "Наименование источника",
-                            "Цех (участок)",         "Код вещества",
-                            "Наименование вещества", "Максимально разовый выброс, г/сек",
-                            "Валовый выброс, т/год", "Примечание"};
+    const char* titles[] = {"Номер источника",
+                            "Наименование источника",
+                            "Цех (участок)",
+                            "Код вещества",
+                            "Наименование вещества",
+                            "Максимально разовый выброс до очистки, г/сек",
+                            "Валовый выброс до очистки, т/год",
+                            "Максимально разовый выброс после очистки, г/сек",
+                            "Валовый выброс после очистки, т/год",
+                            "Примечание"};
     for (std::size_t column = 0; column < std::size(titles); ++column)
         expectText(sheet, 2, column, titles[column]);
 
@@ -242,8 +277,11 @@ TEST(SummaryWorkbook, SourcesSheet) {
             expectText(sheet, row, 4, std::string(facts.tableName));
             expectNumber(sheet, row, 5, printed(total.maxOneTime));
             expectNumber(sheet, row, 6, printed(total.gross));
+            // Without gas cleaning what the source emits is its totals.
+            expectNumber(sheet, row, 7, printed(total.maxOneTime));
+            expectNumber(sheet, row, 8, printed(total.gross));
             if (!first) {
-                EXPECT_EQ(sheet.cell(row, 7).kind, Kind::Missing) << "the note once";
+                EXPECT_EQ(sheet.cell(row, 9).kind, Kind::Missing) << "the note once";
             }
             first = false;
             ++row;
@@ -251,12 +289,12 @@ TEST(SummaryWorkbook, SourcesSheet) {
         if (s == 0) {
             expectText(sheet, 3, 1, "Камера");
             expectText(sheet, 3, 2, "Сборочный");
-            expectText(sheet, 3, 7, "материалы используются одновременно");
+            expectText(sheet, 3, 9, "материалы используются одновременно");
         }
         if (s == 2) {
             // Nothing counted: one line that says why.
             expectText(sheet, row, 0, "3");
-            expectText(sheet, row, 7,
+            expectText(sheet, row, 9,
                        "материалы используются не одновременно; не учтено материалов с ошибкой "
                        "в исходных данных: 1; выбросов нет");
             EXPECT_EQ(sheet.cell(row, 5).kind, Kind::Missing);
@@ -271,6 +309,8 @@ TEST(SummaryWorkbook, SourcesSheet) {
                    std::string(kSubstances[static_cast<std::size_t>(total.substance)].code));
         EXPECT_EQ(sheet.cell(row, 5).kind, Kind::Missing);
         expectNumber(sheet, row, 6, printed(total.gross));
+        EXPECT_EQ(sheet.cell(row, 7).kind, Kind::Missing);
+        expectNumber(sheet, row, 8, printed(total.gross));
         ++row;
     }
     EXPECT_EQ(sheet.rows.size(), row);

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -27,6 +29,8 @@
 #include <QThread>
 #include <memory>
 
+#include "calc/csv_table.h"
+#include "project/plant_file_names.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
 #include "report/windows1251.h"
@@ -38,6 +42,7 @@
 #include "ui/main_window/start_arguments.h"
 #include "ui/project/plant_window.h"
 #include "ui/project/plant_window_adapter.h"
+#include "ui/project/project_texts.h"
 #include "ui/project/source_choice_dialog.h"
 #include "ui/project/source_dialog.h"
 #include "ui/project/sources_import_dialog.h"
@@ -126,6 +131,37 @@ QMap<QString, QByteArray> folderContents(const QString& folder) {
                                 QByteArray::fromStdString(entry.bytes));
     }
     return contents;
+}
+
+// What of the window `shown` lies off the free area of its screen: its frame, or a button of its
+// own (one in a scroll area is scrolled to), each named with where it stands; and a button too
+// narrow for its text, which a window squeezed into the screen cuts.
+QStringList offTheScreen(const QWidget& shown) {
+    const QRect free = shown.screen()->availableGeometry();
+    const auto where = [](const QRect& r) {
+        return QStringLiteral(" %1x%2%3%4%5%6")
+            .arg(r.width())
+            .arg(r.height())
+            .arg(r.x() < 0 ? "" : "+")
+            .arg(r.x())
+            .arg(r.y() < 0 ? "" : "+")
+            .arg(r.y());
+    };
+    QStringList off;
+    if (!free.contains(shown.frameGeometry()))
+        off.append(shown.objectName() + where(shown.frameGeometry()));
+    for (const QPushButton* button : shown.findChildren<QPushButton*>()) {
+        if (button->window() != &shown || !button->isVisibleTo(&shown)) continue;
+        bool scrolled = false;
+        for (const QWidget* up = button; up && !scrolled; up = up->parentWidget())
+            scrolled = qobject_cast<const QAbstractScrollArea*>(up) != nullptr;
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!scrolled && !free.contains(at))
+            off.append(shown.objectName() + "/" + button->text() + where(at));
+        if (button->width() < button->minimumSizeHint().width())
+            off.append(shown.objectName() + "/" + button->text() + " cut to" + where(at));
+    }
+    return off;
 }
 
 // The version SQLite reads in the file's header.
@@ -370,6 +406,12 @@ class ProjectTest : public QObject {
         QVERIFY2(status.contains("Рассчитано источников: 2") &&
                      status.contains("Материалов с ошибкой в исх. данных: 1"),
                  qPrintable(status));
+        // Every file the folder got, by its name.
+        for (std::string_view name : project::kPlantFolderFileNames) {
+            QVERIFY2(status.contains(qtText(name)), qPrintable(status));
+            if (name != project::kSourceReportNamePattern)
+                QVERIFY2(QFile::exists(reports + "/" + qtText(name)), qPrintable(qtText(name)));
+        }
 
         // The faulty use is marked, with its message, and its totals are none.
         selectSource(1);
@@ -407,8 +449,10 @@ class ProjectTest : public QObject {
         QVERIFY2(numbers.contains("0001") && numbers.contains("0002"),
                  qPrintable(numbers.join(',')));
         const QByteArray table = fileBytes(path("сводка.csv"));
-        QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s\n"));
+        QVERIFY(table.startsWith("source_number,code,substance,gross_t_per_year,max_g_per_s,"));
         QVERIFY(table.contains("\n0001,2902,") && table.contains("\nИТОГО,"));
+        // The plant's totals before and after cleaning as «Рассчитать все» wrote them.
+        QCOMPARE(table, fileBytes(reports + "/summary.csv"));
         QCOMPARE(answers_->texts, QStringList());
     }
 
@@ -438,20 +482,20 @@ class ProjectTest : public QObject {
         // Every caption with a mnemonic leads to its box.
         for (const QLabel* label : dialog->findChildren<QLabel*>())
             if (label->text().contains(u'&')) QVERIFY2(label->buddy(), qPrintable(label->text()));
-        auto* brand = findControl<QComboBox>(*dialog, "BrandCombo");
+        auto* brand = within<QComboBox>(*dialog, "BrandCombo");
         brand->setCurrentIndex(brand->findText(QStringLiteral("МС-17")));
-        auto* method = findControl<QComboBox>(*dialog, "MethodCombo");
+        auto* method = within<QComboBox>(*dialog, "MethodCombo");
         method->setCurrentIndex(method->findText(QStringLiteral("Окунание")));
-        findControl<QLineEdit>(*dialog, "MassText")->setText(QStringLiteral("abc"));
-        findControl<QLineEdit>(*dialog, "PaintingHoursText")->setText(QStringLiteral("30"));
+        within<QLineEdit>(*dialog, "MassText")->setText(QStringLiteral("abc"));
+        within<QLineEdit>(*dialog, "PaintingHoursText")->setText(QStringLiteral("30"));
         QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
         const QString problem = dialog->findChild<QLabel*>(QStringLiteral("ProblemLabel"))->text();
         QVERIFY2(problem.contains("Масса за год, кг: «abc» не число") &&
                      problem.contains("окраска в день дольше 24 часов"),
                  qPrintable(problem));
         QVERIFY(dialog->isVisible());
-        findControl<QLineEdit>(*dialog, "MassText")->setText(QStringLiteral("600,5"));
-        findControl<QLineEdit>(*dialog, "PaintingHoursText")->setText(QStringLiteral("4"));
+        within<QLineEdit>(*dialog, "MassText")->setText(QStringLiteral("600,5"));
+        within<QLineEdit>(*dialog, "PaintingHoursText")->setText(QStringLiteral("4"));
         QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
         QTRY_VERIFY(!window()->findChild<UseDialog*>() || !dialog->isVisible());
         selectSource(0);
@@ -1169,8 +1213,8 @@ class ProjectTest : public QObject {
         };
         UseDialog* dialog = editUse();
         QVERIFY(dialog);
-        findControl<QLineEdit>(*dialog, "WorkshopText")->setText(QStringLiteral("Цех № 2"));
-        findControl<QLineEdit>(*dialog, "SectionText")->setText(QStringLiteral("Окраска"));
+        within<QLineEdit>(*dialog, "WorkshopText")->setText(QStringLiteral("Цех № 2"));
+        within<QLineEdit>(*dialog, "SectionText")->setText(QStringLiteral("Окраска"));
         QTest::mouseClick(findControl<QPushButton>(*dialog, "SaveButton"), Qt::LeftButton);
         QTRY_VERIFY(!window()->findChild<UseDialog*>() || !dialog->isVisible());
         const project::MaterialUse stored = saved(file).sources.at(0).uses.at(0);
@@ -1180,7 +1224,7 @@ class ProjectTest : public QObject {
         uses()->selectRow(0);
         dialog = editUse();
         QVERIFY(dialog);
-        QCOMPARE(findControl<QLineEdit>(*dialog, "SectionText")->text(), QStringLiteral("Окраска"));
+        QCOMPARE(within<QLineEdit>(*dialog, "SectionText")->text(), QStringLiteral("Окраска"));
         QTest::mouseClick(findControl<QPushButton>(*dialog, "CancelButton"), Qt::LeftButton);
 
         for (const auto& [name, value] : {std::pair{"PlantAddressText", "г. Тула"},
@@ -1301,6 +1345,160 @@ class ProjectTest : public QObject {
             byWindow.value("sources.csv").contains("0001,Камера окраски,организованный,12,0.5,"));
         QVERIFY(page.find("Газоочистка") != std::string::npos &&
                 page.find("Фильтр") != std::string::npos);
+    }
+
+    // The totals of a source with gas cleaning say which figures are before it and which after,
+    // and those after are emissions.csv's: the source's line by line, the plant's summed.
+    void theTotalsAreBeforeAndAfterCleaning() {
+        const QString file = path("очистка.tarvesko");
+        const QString uses = path("очистка-расход.csv");
+        const QString table = path("очистка-источники.csv");
+        writeText(uses,
+                  "source_number,source_name,simultaneous,brand,method,annual_mass,"
+                  "painting_hours,painting_minutes,drying_hours,drying_minutes,working_days,split\n"
+                  "0001,Камера,0,МС-17,Пневматический,470,3,0,24,0,180,0\n"
+                  "0001,Камера,0,НЦ-0135,Безвоздушный,120,3,0,24,0,180,0\n"
+                  "0002,Сушка,0,НЦ-0135,Пневматический,80,2,0,24,0,180,0\n");
+        writeText(table,
+                  "source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,"
+                  "velocity,volume,temperature,cleaning_unit,cleaning_aerosol_pct,"
+                  "cleaning_solvents_pct,coverage_pct\n"
+                  "0001,Камера,организованный,12,,,,,,,,,2.5,,Фильтр ФВ-1,90,10,80\n");
+        QByteArray output;
+        QCOMPARE(runCalc({"--project=" + file, "--import-uses=" + uses, "--import-sources=" + table,
+                          "--materials="},
+                         output),
+                 0);
+        openWindow();
+        openProject(file);
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        QCOMPARE(answers_->texts, QStringList());
+
+        const CsvTable emissions =
+            readCsvTable(fileBytes(path("очистка-отчеты/emissions.csv")).toStdString(),
+                         {"source_number", "code", "official_name", "g_per_s", "t_per_year"},
+                         FieldSeparators::CommaOnly);
+        QVERIFY(emissions.headerFault.empty());
+        QMap<QString, double> plant;
+        QMap<QString, QPair<double, double>> first;
+        for (const CsvRecord& record : emissions.records) {
+            const QString code = qtText(record.fields[1]);
+            plant[code] += QString::fromStdString(record.fields[4]).toDouble();
+            if (record.fields[0] == "0001")
+                first[code] = {QString::fromStdString(record.fields[3]).toDouble(),
+                               QString::fromStdString(record.fields[4]).toDouble()};
+        }
+        QVERIFY(first.contains("2902"));
+
+        selectSource(0);
+        auto* totals = control<QTableWidget>("TotalsTable");
+        QStringList headers;
+        for (int c = 0; c < totals->columnCount(); ++c)
+            headers.append(totals->horizontalHeaderItem(c)->text().replace('\n', ' '));
+        QCOMPARE(headers, (QStringList{"Код", "Вещество", "г/с до очистки", "т/год до очистки",
+                                       "г/с после очистки", "т/год после очистки",
+                                       "Предприятие, т/год до очистки",
+                                       "Предприятие, т/год после очистки"}));
+        int shown = 0;
+        for (int r = 0; r < totals->rowCount(); ++r) {
+            if (totals->isRowHidden(r)) continue;
+            ++shown;
+            const QString code = totals->item(r, 0)->text();
+            const auto number = [](double value) { return numberText(value, '.'); };
+            QCOMPARE(totals->item(r, 4)->text(), number(first.value(code).first));
+            QCOMPARE(totals->item(r, 5)->text(), number(first.value(code).second));
+            QCOMPARE(totals->item(r, 7)->text(), number(plant.value(code)));
+        }
+        QVERIFY(shown >= 5);
+        // The filter catches 90 % of the aerosol 80 % of the time: before and after differ.
+        QVERIFY(totals->item(0, 3)->text().toDouble() > totals->item(0, 5)->text().toDouble());
+        QVERIFY(totals->item(0, 6)->text().toDouble() > totals->item(0, 7)->text().toDouble());
+    }
+
+    // The window and every dialog it opens fit a screen of 1366×768 pixels at 100 % and at 125 %
+    // (the runs ui.tst_project.screen-*, which give the program such a screen): each opens within
+    // the screen's free area, its buttons on it.
+    void theWindowAndItsDialogsFitTheScreen() {
+        if (qEnvironmentVariableIsEmpty("TARVESKO_TEST_SCREEN"))
+            QSKIP("needs a screen of 1366x768 (ui.tst_project.screen-*)");
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSizeF pixels = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
+        QVERIFY2(qAbs(pixels.width() - 1366) <= 1 && qAbs(pixels.height() - 768) <= 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height())));
+        qInfo("screen %dx%d at %g, free %dx%d", screen->geometry().width(),
+              screen->geometry().height(), screen->devicePixelRatio(),
+              screen->availableGeometry().width(), screen->availableGeometry().height());
+        QStringList off;
+        const auto look = [&off](const QWidget& shown) {
+            qInfo("%s %dx%d%+d%+d", qPrintable(shown.objectName()), shown.frameGeometry().width(),
+                  shown.frameGeometry().height(), shown.frameGeometry().x(),
+                  shown.frameGeometry().y());
+            off += offTheScreen(shown);
+        };
+        // The dialog of type Shown that the window has open, looked at and closed.
+        const auto lookAtDialog = [&](const QString& name) {
+            QDialog* shown = nullptr;
+            QTRY_VERIFY([&] {
+                for (QDialog* dialog : window()->findChildren<QDialog*>())
+                    if (dialog->isVisible() && dialog->objectName() == name) shown = dialog;
+                return shown != nullptr;
+            }());
+            QTest::qWait(0);
+            look(*shown);
+            shown->reject();
+            QTRY_VERIFY(!shown->isVisible());
+        };
+
+        openNewProjectWithOneUse(path("экран.tarvesko"));
+        look(*window());
+        selectSource(0);
+        click(button("EditSourceButton"));
+        lookAtDialog("SourceDialog");
+        click(button("AddSourceButton"));
+        lookAtDialog("SourceDialog");
+        uses()->selectRow(0);
+        click(button("EditUseButton"));
+        lookAtDialog("UseDialog");
+        click(button("AddUseButton"));
+        lookAtDialog("UseDialog");
+        QTest::mouseClick(findControl<QPushButton>(*form_, "AddToSourceButton"), Qt::LeftButton);
+        lookAtDialog("SourceChoiceDialog");
+        click(button("ExportButton"));
+        lookAtDialog("ExportSummaryDialog");
+        for (const char* name : {"NewButton", "OpenButton"}) {
+            click(button(name));
+            lookAtDialog(name == QByteArray("NewButton") ? "NewProjectDialog"
+                                                         : "OpenProjectDialog");
+        }
+        const QString uses = path("экран-расход.csv");
+        writeText(uses,
+                  "source_number,source_name,simultaneous,brand,method,annual_mass,"
+                  "painting_hours,painting_minutes,drying_hours,drying_minutes,working_days,split\n"
+                  "0002,Сушка,0,МС-17,Окунание,120.5,2,30,8,00,250,1\n");
+        const QString sources = path("экран-источники.csv");
+        writeText(sources,
+                  "source_number,source_name,type,height,diameter,length,width,x1,y1,x2,y2,"
+                  "velocity,volume,temperature,cleaning_unit,cleaning_aerosol_pct,"
+                  "cleaning_solvents_pct,coverage_pct\n"
+                  "0003,Сушка,неорганизованный,2,,6,4,,,,,,,,,,,\n");
+        const std::pair<const char*, const char*> imports[] = {
+            {"ImportUsesButton", "ImportUsesFileDialog"},
+            {"ImportSourcesButton", "ImportSourcesFileDialog"}};
+        for (const auto& [pressed, files] : imports) {
+            click(button(pressed));
+            QFileDialog* chooser = nullptr;
+            QTRY_VERIFY((chooser = window()->findChild<QFileDialog*>(files)) &&
+                        chooser->isVisible());
+            look(*chooser);
+            chooser->selectFile(pressed == QByteArray("ImportUsesButton") ? uses : sources);
+            static_cast<QDialog*>(chooser)->accept();
+            lookAtDialog(pressed == QByteArray("ImportUsesButton") ? "UsesImportDialog"
+                                                                   : "SourcesImportDialog");
+        }
+        QVERIFY2(off.isEmpty(), qPrintable(off.join("; ")));
+        QCOMPARE(answers_->texts, QStringList());
     }
 
     // «Отчет по предприятию» writes the plant's files as «Рассчитать все» does, then shows the

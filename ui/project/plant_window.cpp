@@ -33,6 +33,7 @@
 #include "project/summary_export.h"
 #include "ui/common/help_window.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/project/project_texts.h"
 #include "ui/project/recent_projects.h"
 #include "ui/project/report_files.h"
@@ -53,7 +54,19 @@ enum UseColumn {
     kRemarks,
     kUseColumns
 };
-enum TotalsColumn { kCode, kSubstanceName, kSourceMax, kSourceGross, kPlantGross, kTotalsColumns };
+// The source's figures before its gas cleaning, then after it (what it emits, emissions.csv's),
+// then the plant's gross before and after.
+enum TotalsColumn {
+    kCode,
+    kSubstanceName,
+    kSourceMax,
+    kSourceGross,
+    kSourceMaxAfter,
+    kSourceGrossAfter,
+    kPlantGross,
+    kPlantGrossAfter,
+    kTotalsColumns
+};
 
 const QColor kFaultColour(0xb0, 0x00, 0x00);
 
@@ -95,8 +108,9 @@ PlantWindow::PlantWindow(char decimalSeparator, std::string materialsPath,
       footer_(footerFromSettings()) {
     setObjectName(QStringLiteral("ProjectWindow"));
     setWindowTitle(QStringLiteral("Предприятие"));
-    resize(1240, 780);
     createControls();
+    // As large as it was made for, within a laptop's screen at 125 % too.
+    openWithinScreen(*this, QSize(1240, 780));
     addHelpShortcut(*this);
     watch_.setInterval(50);
     connect(&watch_, &QTimer::timeout, this, &PlantWindow::watchComputation);
@@ -321,9 +335,12 @@ QGroupBox* PlantWindow::createTotalsBox() {
     TotalsBox = new QGroupBox(this);
     TotalsBox->setObjectName(QStringLiteral("TotalsBox"));
     auto* layout = new QVBoxLayout(TotalsBox);
-    TotalsTable = table(this, "TotalsTable",
-                        {QStringLiteral("Код"), QStringLiteral("Вещество"), QStringLiteral("г/с"),
-                         QStringLiteral("т/год"), QStringLiteral("Предприятие, т/год")});
+    TotalsTable = table(
+        this, "TotalsTable",
+        {QStringLiteral("Код"), QStringLiteral("Вещество"), QStringLiteral("г/с\nдо очистки"),
+         QStringLiteral("т/год\nдо очистки"), QStringLiteral("г/с\nпосле очистки"),
+         QStringLiteral("т/год\nпосле очистки"), QStringLiteral("Предприятие, т/год\nдо очистки"),
+         QStringLiteral("Предприятие, т/год\nпосле очистки")});
     TotalsTable->setSelectionMode(QAbstractItemView::NoSelection);
     TotalsTable->setRowCount(int(project::kTotalsCount));
     layout->addWidget(TotalsTable);
@@ -336,9 +353,15 @@ QGroupBox* PlantWindow::createTotalsBox() {
 }
 
 QWidget* PlantWindow::createBottomRow() {
+    // The buttons in a row, the status under them across the window: a line of the files written
+    // would not fit beside the buttons of a narrow screen.
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(row);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    auto* status = new QHBoxLayout;
+    rows->addLayout(layout);
+    rows->addLayout(status);
     ComputeAllButton = button(this, layout, "ComputeAllButton", QStringLiteral("Рассчитать все"));
     OpenReportButton = button(this, layout, "OpenReportButton", QStringLiteral("Открыть отчет"));
     PlantReportButton =
@@ -352,12 +375,13 @@ QWidget* PlantWindow::createBottomRow() {
     ComputeProgress->setObjectName(QStringLiteral("ComputeProgress"));
     ComputeProgress->setMaximumWidth(220);
     ComputeProgress->hide();
-    layout->addWidget(ComputeProgress);
+    status->addWidget(ComputeProgress);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setWordWrap(true);
     StatusLabel->setTextFormat(Qt::PlainText);
-    layout->addWidget(StatusLabel, 1);
+    status->addWidget(StatusLabel, 1);
+    layout->addStretch();
     CloseButton = button(this, layout, "CloseButton", QStringLiteral("Закрыть"));
     connect(ComputeAllButton, &QPushButton::clicked, this, &PlantWindow::computeAll);
     connect(OpenReportButton, &QPushButton::clicked, this, &PlantWindow::openReport);
@@ -513,13 +537,16 @@ void PlantWindow::fillTotals() {
     const project::SourceOutcome* outcome = index ? session_->outcome(*index) : nullptr;
     const std::optional<project::Totals> plant =
         session_ ? session_->plantGross() : std::optional<project::Totals>();
+    const std::optional<project::Totals> plantAfter =
+        session_ ? session_->plantEmitted() : std::optional<project::Totals>();
     TotalsBox->setTitle(index ? QStringLiteral("Итого по источнику № ") +
                                     qtText(session_->project().sources[*index].number) +
-                                    QStringLiteral(" (г/с, т/год) и по предприятию")
+                                    QStringLiteral(" и по предприятию")
                               : QStringLiteral("Итого по предприятию"));
     const project::SubstanceTotal none{};
     for (std::size_t i = 0; i < project::kTotalsCount; ++i) {
         const project::SubstanceTotal& total = outcome ? outcome->totals[i] : none;
+        const project::SubstanceTotal& emitted = outcome ? outcome->emitted[i] : none;
         // The totals' order: the aerosol, then the volatile substances.
         const Substance substance = i == 0 ? Substance::PaintAerosol : kVolatileSubstances[i - 1];
         const SubstanceFacts& facts = kSubstances[std::size_t(substance)];
@@ -533,8 +560,18 @@ void PlantWindow::fillTotals() {
             row, kSourceGross,
             cell(outcome ? numberText(total.gross, decimalSeparator_) : QString(), true));
         TotalsTable->setItem(
+            row, kSourceMaxAfter,
+            cell(outcome ? numberText(emitted.maxOneTime, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
+            row, kSourceGrossAfter,
+            cell(outcome ? numberText(emitted.gross, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
             row, kPlantGross,
             cell(plant ? numberText((*plant)[i].gross, decimalSeparator_) : QString(), true));
+        TotalsTable->setItem(
+            row, kPlantGrossAfter,
+            cell(plantAfter ? numberText((*plantAfter)[i].gross, decimalSeparator_) : QString(),
+                 true));
         // As in the reports' tables: a substance nobody emits has no row.
         TotalsTable->setRowHidden(
             row, total.gross == 0 && (!plant || (*plant)[i].gross == 0) && total.maxOneTime == 0);

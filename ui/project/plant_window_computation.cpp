@@ -12,6 +12,7 @@
 
 #include "files/output_folder.h"
 #include "project/inventory_files.h"
+#include "project/plant_file_names.h"
 #include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_computation.h"
@@ -97,10 +98,9 @@ void PlantWindow::finishComputation() {
     selectSource(source, use);
     if (wroteReports) {
         QString status =
-            QStringLiteral("Рассчитано источников: %1. Отчеты и сводка (%2, %3) в папке %4.")
+            QStringLiteral("Рассчитано источников: %1. В папке %2: %3.")
                 .arg(outcome.sources.size())
-                .arg(qtText(project::kSummaryWorkbookName), qtText(project::kSummaryCsvName),
-                     shownPath(reportFolder()));
+                .arg(shownPath(reportFolder()), qtText(project::plantFolderFileList()));
         if (faulty > 0)
             status += QStringLiteral(" Материалов с ошибкой в исх. данных: %1 — в итоги не вошли.")
                           .arg(faulty);

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
 #include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/project/project_texts.h"
 
 namespace tarvesko {
@@ -61,9 +63,15 @@ SourceDialog::SourceDialog(const QString& title, const project::Source& initial,
     form->addRow(QStringLiteral("&Цех, участок:"), WorkshopText);
     form->addRow(QString(), SimultaneousCheck);
     form->addRow(QStringLiteral("П&римечания:"), NotesText);
-    layout->addLayout(form);
-    layout->addWidget(createParametersBox());
-    layout->addWidget(createCleaningBox());
+    // The fields scroll on a screen too low for them; the problems and the buttons always show.
+    auto* fields = new QWidget(this);
+    auto* column = new QVBoxLayout(fields);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(form);
+    column->addWidget(createParametersBox());
+    column->addWidget(createCleaningBox());
+    FieldsArea = scrolledFields(*this, fields);
+    layout->addWidget(FieldsArea, 1);
     // Room for a fault of each of a few fields, so that the fields never move as it shows.
     ProblemLabel = addSteadyProblemLabel(*layout, *this, 3);
     const DialogButtons buttons =
@@ -71,7 +79,7 @@ SourceDialog::SourceDialog(const QString& title, const project::Source& initial,
     SaveButton = buttons.accept;
     CancelButton = buttons.cancel;
     connect(SaveButton, &QPushButton::clicked, this, &SourceDialog::trySave);
-    resize(620, sizeHint().height());
+    fitDialogWithFields(*this, *FieldsArea, 620);
 }
 
 SourceDialog::~SourceDialog() = default;
@@ -221,6 +229,7 @@ void SourceDialog::trySave() {
     ProblemLabel->setText(problem);
     if (!problem.isEmpty()) {
         focus->setFocus();
+        FieldsArea->ensureWidgetVisible(focus);
         return;
     }
     if (save_(fields)) accept();

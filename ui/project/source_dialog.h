@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tarvesko {
 
@@ -84,6 +85,8 @@ class SourceDialog : public QDialog {
     QLineEdit* SolventsEfficiencyText = nullptr;
     // CoverageText — K, the share of the source's working time the unit works, %
     QLineEdit* CoverageText = nullptr;
+    // FieldsArea — all the fields above, scrolled when the screen has no room for them
+    QScrollArea* FieldsArea = nullptr;
     // ProblemLabel — why the fields cannot be stored; room kept for it
     QLabel* ProblemLabel = nullptr;
     // SaveButton — stores the fields

@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "calc/method_table.h"
 #include "ui/common/dialog_parts.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/screen_fit.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui/project/project_texts.h"
 
@@ -107,7 +109,12 @@ void UseDialog::createControls() {
     form->addRow(QString(), SplitCheck);
     form->addRow(QStringLiteral("&Цех:"), WorkshopText);
     form->addRow(QStringLiteral("&Участок:"), SectionText);
-    layout->addLayout(form);
+    // The fields scroll on a screen too low for them; the problems and the buttons always show.
+    auto* fields = new QWidget(this);
+    fields->setLayout(form);
+    form->setContentsMargins(0, 0, 0, 0);
+    FieldsArea = scrolledFields(*this, fields);
+    layout->addWidget(FieldsArea, 1);
     ProblemLabel = addSteadyProblemLabel(*layout, *this, 3);
     const DialogButtons buttons =
         addDialogButtons(*layout, *this, QStringLiteral("Сохранить"), QStringLiteral("SaveButton"));
@@ -115,7 +122,7 @@ void UseDialog::createControls() {
     CancelButton = buttons.cancel;
     connect(BrandCombo, &QComboBox::currentTextChanged, this, &UseDialog::showOrigin);
     connect(SaveButton, &QPushButton::clicked, this, &UseDialog::trySave);
-    resize(560, sizeHint().height());
+    fitDialogWithFields(*this, *FieldsArea, 560);
 }
 
 void UseDialog::showOrigin() {
@@ -174,6 +181,7 @@ void UseDialog::trySave() {
     if (!check.good()) {
         ProblemLabel->setText(lines(check.faults).join(QLatin1Char('\n')));
         boxOf(check.faults.front().number)->setFocus();
+        FieldsArea->ensureWidgetVisible(boxOf(check.faults.front().number));
         return;
     }
     const auto same = [](const CalculationInput& a, const CalculationInput& b) {
@@ -186,6 +194,7 @@ void UseDialog::trySave() {
         ProblemLabel->setText(lines(check.warnings).join(QLatin1Char('\n')) +
                               QStringLiteral("\nПроверьте и нажмите «Сохранить» еще раз."));
         boxOf(check.warnings.front().number)->setFocus();
+        FieldsArea->ensureWidgetVisible(boxOf(check.warnings.front().number));
         return;
     }
     ProblemLabel->clear();

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tarvesko {
 
@@ -63,6 +64,8 @@ class UseDialog : public QDialog {
     QLineEdit* SectionText = nullptr;
     // OriginLabel — where the chosen brand's composition comes from
     QLabel* OriginLabel = nullptr;
+    // FieldsArea — all the fields above, scrolled when the screen has no room for them
+    QScrollArea* FieldsArea = nullptr;
     // ProblemLabel — why the numbers are not taken, or what to look at again before saving
     QLabel* ProblemLabel = nullptr;
     // SaveButton — stores the use
