@@ -247,6 +247,8 @@ void SheetWriter::printLayout(lxw_row_t firstTitle, lxw_row_t lastTitle) {
     double pixels = 0;
     for (const auto& [column, characters] : widths_) pixels += columnPixels(characters);
     const double page = kA4LongSidePoints - 2 * kSideMargin * 72;
+    // Not the first column on the pages across as well: the title in its first cell would be cut
+    // at its edge there. The pages of a row of pages hold the same rows, as tall, side by side.
     if (fitsLegibly(pixels, page, kSmallestPrintPoints))
         worksheet_fit_to_pages(sheet_, 1, 0);
     else

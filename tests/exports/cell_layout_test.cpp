@@ -45,8 +45,8 @@ TEST(CellLayout, LinesOfWrappedTexts) {
          "загрязняющих веществ и не поименованные в настоящем разделе)",
          40, CellFont::Regular, 4},
         {"the name of 0616 in the names' column",
-         "Диметилбензол (ксилол) (смесь о-, м-, п- изомеров (метилтолуол))", 40,
-         CellFont::Regular, 2},
+         "Диметилбензол (ксилол) (смесь о-, м-, п- изомеров (метилтолуол))", 40, CellFont::Regular,
+         2},
         {"the name of 0621 in the names' column", "Метилбензол (фенилметан; толуол)", 40,
          CellFont::Regular, 1},
     };

@@ -291,6 +291,7 @@ TEST(InventoryWorkbook, PrintsWithTitlesBordersRowHeightsAndPageNumbers) {
                                          : s == 1 ? "Номер источника"
                                                   : "Цех");
         EXPECT_EQ(sheet.printTitles, "$1:$2");
+        EXPECT_EQ(sheet.printTitleColumns, "");
         EXPECT_EQ(sheet.footer, "&CСтраница &P из &N");
         EXPECT_EQ(sheet.pageSetup.at("orientation"), "landscape");
         EXPECT_EQ(sheet.pageSetup.at("paperSize"), "9");

@@ -320,9 +320,17 @@ Workbook readWorkbook(const std::string& bytes) {
         if (attributeOf(d, "name") != "_xlnm.Print_Titles") continue;
         const auto sheet =
             static_cast<std::size_t>(std::atol(attributeOf(d, "localSheetId").c_str()));
-        const std::string range = textOf(d);
-        if (sheet < book.sheets.size())
-            book.sheets[sheet].printTitles = range.substr(range.rfind('!') + 1);
+        // "'Sheet'!$A:$A,'Sheet'!$1:$2": the columns, then the rows, either of them alone.
+        const std::string ranges = textOf(d);
+        if (sheet >= book.sheets.size()) continue;
+        for (std::size_t start = 0; start < ranges.size();) {
+            const std::size_t end = std::min(ranges.find(',', start), ranges.size());
+            const std::string part = ranges.substr(start, end - start);
+            const std::string range = part.substr(part.rfind('!') + 1);
+            const bool rows = range.find_first_of("0123456789") != std::string::npos;
+            (rows ? book.sheets[sheet].printTitles : book.sheets[sheet].printTitleColumns) = range;
+            start = end + 1;
+        }
     }
     return book;
 }

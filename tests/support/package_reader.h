@@ -85,6 +85,7 @@ struct Sheet {
     bool fitToPage = false;
     std::map<std::string, std::string> pageSetup;  // the attributes of <pageSetup>
     std::string printTitles;                       // the rows repeated on each page: "$1:$1"
+    std::string printTitleColumns;                 // the columns repeated on each page: "$A:$A"
     std::map<std::size_t, double> rowHeights;      // the rows given a height, by row from 0, pt
     std::string footer;                            // of each printed page, as written: "&C…"
 
