@@ -13,6 +13,7 @@
 
 #include "calc/numbers.h"
 #include "calc/utf8.h"
+#include "export/cell_layout.h"
 #include "export/workbook_check.h"
 #include "export/xml_writer.h"
 
@@ -66,6 +67,16 @@ namespace {
 
 // The most characters a cell holds; counted as Excel counts them, in UTF-16 units.
 constexpr std::size_t kCellTextLimit = 32767;
+
+// The foot of a printed page: "&P" its number, "&N" the count of pages.
+constexpr char kPageFooter[] = "&CСтраница &P из &N";
+
+// A4 across, in points, and the margins of a printed sheet, in inches: narrow at the sides, room
+// for the foot at the bottom.
+constexpr double kA4LongSidePoints = 841.89;
+constexpr double kSideMargin = 0.4, kTopMargin = 0.5, kBottomMargin = 0.7;
+// The smallest text a fitted sheet may be scaled down to.
+constexpr double kSmallestPrintPoints = 8;
 
 }  // namespace
 
@@ -147,6 +158,26 @@ void SheetWriter::note(lxw_row_t row, lxw_col_t column, std::string_view text, l
     write(row, column, text, format);
 }
 
+void SheetWriter::heading(lxw_row_t row, lxw_col_t column, std::string_view text,
+                          lxw_format* format) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        longest = std::max(longest, utf8::characterCount(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    measure(column, longest);
+    write(row, column, text, format);
+}
+
+void SheetWriter::blank(lxw_row_t row, lxw_col_t column, lxw_format* format) {
+    check(worksheet_write_blank(sheet_, row, column, format));
+}
+
+void SheetWriter::height(lxw_row_t row, double points) {
+    check(worksheet_set_row(sheet_, row, points, nullptr));
+}
+
 void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
                         lxw_format* format) {
     const std::string safe = xmlSafeText(text);
@@ -184,6 +215,12 @@ void SheetWriter::dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t,
 
 void SheetWriter::width(lxw_col_t first, lxw_col_t last, double characters) {
     check(worksheet_set_column(sheet_, first, last, characters, nullptr));
+    for (lxw_col_t column = first; column <= last; ++column) widths_[column] = characters;
+}
+
+double SheetWriter::widthOf(lxw_col_t column) const {
+    const auto found = widths_.find(column);
+    return found == widths_.end() ? 0 : found->second;
 }
 
 void SheetWriter::fitColumns(lxw_col_t first, lxw_col_t last, double minimum, double maximum) {
@@ -199,6 +236,23 @@ void SheetWriter::pageSetup(lxw_row_t titleRow) {
     worksheet_set_paper(sheet_, 9);
     worksheet_fit_to_pages(sheet_, 1, 0);
     check(worksheet_repeat_rows(sheet_, titleRow, titleRow));
+}
+
+void SheetWriter::printLayout(lxw_row_t firstTitle, lxw_row_t lastTitle) {
+    worksheet_set_paper(sheet_, 9);
+    worksheet_set_landscape(sheet_);
+    worksheet_set_margins(sheet_, kSideMargin, kSideMargin, kTopMargin, kBottomMargin);
+    check(worksheet_set_footer(sheet_, kPageFooter));
+    check(worksheet_repeat_rows(sheet_, firstTitle, lastTitle));
+    double pixels = 0;
+    for (const auto& [column, characters] : widths_) pixels += columnPixels(characters);
+    const double page = kA4LongSidePoints - 2 * kSideMargin * 72;
+    // Not the first column on the pages across as well: the title in its first cell would be cut
+    // at its edge there. The pages of a row of pages hold the same rows, as tall, side by side.
+    if (fitsLegibly(pixels, page, kSmallestPrintPoints))
+        worksheet_fit_to_pages(sheet_, 1, 0);
+    else
+        worksheet_print_across(sheet_);
 }
 
 }  // namespace tarvesko::exports

@@ -69,6 +69,13 @@ class SheetWriter {
     // A text that runs on across the columns to its right (a title, a note): it does not count
     // for the width of its column.
     void note(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format = nullptr);
+    // A column's title, which wraps in its cell: it counts for the width of its column by its
+    // longest word alone.
+    void heading(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format);
+    // A cell with nothing in it but its format (its borders).
+    void blank(lxw_row_t row, lxw_col_t column, lxw_format* format);
+    // Row `row` `points` tall; in constant-memory mode, while it is the row being written.
+    void height(lxw_row_t row, double points);
     void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr);
     void dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t, lxw_format* format);
     void width(lxw_col_t first, lxw_col_t last, double characters);
@@ -76,10 +83,17 @@ class SheetWriter {
     // (a title, a value), but within `minimum` and `maximum` characters: nothing is cut but what
     // is longer than `maximum`, which runs on to the right.
     void fitColumns(lxw_col_t first, lxw_col_t last, double minimum, double maximum);
+    // The width of a column as width() or fitColumns() set it last, in characters; 0 for none.
+    double widthOf(lxw_col_t column) const;
     // A4, one page wide and as many long as it takes, the row of titles on every page.
     void pageSetup(lxw_row_t titleRow);
     // Printed across the page, for a sheet of many columns.
     void landscape() { worksheet_set_landscape(sheet_); }
+    // A4 landscape for print: rows `firstTitle` to `lastTitle` at the top of every page, the
+    // page's number and the count of pages in its foot. Fitted to the page's width while its text
+    // stays at 8 pt or more; wider, it is printed at its size, its columns going on to the next
+    // pages, a row of pages across before the next one down. After the columns' widths.
+    void printLayout(lxw_row_t firstTitle, lxw_row_t lastTitle);
     bool ok() const { return ok_; }
 
   private:
@@ -92,6 +106,7 @@ class SheetWriter {
 
     lxw_worksheet* sheet_;
     std::map<lxw_col_t, std::size_t> widest_;  // in characters
+    std::map<lxw_col_t, double> widths_;       // as set, in characters
     bool ok_ = true;
 };
 

@@ -4,12 +4,15 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "calc/csv_field.h"
 #include "calc/numbers.h"
 #include "calc/pollutant_names.h"
+#include "calc/utf8.h"
 #include "export/c_numeric_locale.h"
+#include "export/cell_layout.h"
 #include "export/workbook_sheet.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
@@ -152,61 +155,128 @@ class EmissionsCsv final : public CsvSink {
     }
 };
 
-constexpr double kNarrowest = 8, kWidest = 50;
+// A column of numbers is never narrower, so that its title needs few lines, nor wider.
+constexpr double kNarrowestNumbers = 11, kWidest = 50;
 
-// One sheet of the inventory, written row by row as the sources come.
+// The columns of texts, as wide as given in characters: their texts wrap within them, so that a
+// row's height is known from its own cells as it is written (rows go to the file one by one and
+// are not kept). Any other column holds numbers and is as wide as its numbers at the end.
+double textColumnWidth(std::string_view title) {
+    static constexpr std::pair<std::string_view, double> kWidths[] = {
+        {kSubstanceNameColumn, 40},
+        {"Цех", 16},
+        {"Участок", 16},
+        {"Источник выделения (материал, способ окраски)", 24},
+        {"Номер источника выброса", 12},
+        {"Номер источника", 12},
+        {"Наименование источника", 24},
+        {"Тип", 18},
+        {"Код вещества", 10},
+        {"Примечание", 30},
+        {"Газоочистная установка", 20},
+    };
+    for (const auto& [name, width] : kWidths)
+        if (name == title) return width;
+    return 0;
+}
+
+// The formats of the sheets' cells.
+struct InventoryFormats {
+    lxw_format* title = nullptr;    // the table's name and the plant's, over the table
+    lxw_format* heading = nullptr;  // a column's title
+    lxw_format* text = nullptr;
+    lxw_format* number = nullptr;
+};
+
+// One sheet of the inventory, written row by row as the sources come: its title, the row of the
+// columns' titles, then the table's rows, each as tall as the lines of its tallest cell.
 struct InventorySheet {
+    static constexpr lxw_row_t kTitleRow = 0, kHeadingRow = 1;
+
     const InventoryTable* table = nullptr;
     lxw_worksheet* sheet = nullptr;
     std::optional<exports::SheetWriter> out;
+    const InventoryFormats* formats = nullptr;
     lxw_row_t row = 0;
-    // The official names, some longer than a column may be wide, wrap in their cells.
-    std::size_t nameColumn = std::size_t(-1);
-    lxw_format* wrap = nullptr;
+    std::vector<double> textWidths;  // by column; 0 for a column of numbers
 
-    void start(lxw_workbook* book, const InventoryTable& of, lxw_format* bold,
-               lxw_format* wrapped) {
+    void start(lxw_workbook* book, const InventoryTable& of, const Plant& plant,
+               const InventoryFormats& with) {
         table = &of;
-        wrap = wrapped;
-        for (std::size_t c = 0; c < of.columns.size(); ++c)
-            if (of.columns[c] == kSubstanceNameColumn) nameColumn = c;
+        formats = &with;
         sheet = workbook_add_worksheet(book, std::string(of.name).c_str());
         if (!sheet) return;
         out.emplace(sheet);
-        for (std::size_t c = 0; c < of.columns.size(); ++c)
-            out->text(0, lxw_col_t(c), of.columns[c], bold);
-        row = 1;
+        std::string title(of.name);
+        if (!plant.name.empty()) title.append(" — ").append(plant.name);
+        out->note(kTitleRow, 0, title, with.title);
+        out->height(kTitleRow, 1.4 * exports::kLinePoints);
+        std::size_t lines = 1;
+        for (std::size_t c = 0; c < of.columns.size(); ++c) {
+            textWidths.push_back(textColumnWidth(of.columns[c]));
+            out->heading(kHeadingRow, lxw_col_t(c), of.columns[c], with.heading);
+            lines = std::max(lines, exports::wrappedLines(of.columns[c], widthAtStart(c),
+                                                          exports::CellFont::Bold));
+        }
+        out->height(kHeadingRow, exports::rowPoints(lines));
+        row = kHeadingRow + 1;
     }
     bool ok() const { return sheet && out->ok(); }
+
+    // A column's width as its rows are written: one of numbers only grows after, as wide as
+    // its numbers and its title's longest word (SheetWriter::fitColumns).
+    double widthAtStart(std::size_t column) const {
+        if (textWidths[column] > 0) return textWidths[column];
+        std::size_t longest = 0;
+        const std::string_view title = table->columns[column];
+        for (std::size_t start = 0; start <= title.size();) {
+            const std::size_t end = std::min(title.find(' ', start), title.size());
+            longest = std::max(longest, utf8::characterCount(title.substr(start, end - start)));
+            start = end + 1;
+        }
+        return std::clamp(double(longest) + 2, kNarrowestNumbers, kWidest);
+    }
 
     void write(const std::vector<InventoryRow>& rows) {
         if (!sheet) return;
         for (const InventoryRow& cells : rows) {
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                const InventoryCell& cell = cells[c];
+            std::size_t lines = 1;
+            for (std::size_t c = 0; c < table->columns.size(); ++c) {
+                const InventoryCell* cell = c < cells.size() ? &cells[c] : nullptr;
                 // The figure rounded as the documents print it, in the General format:
                 // it shows the rounded value's digits and no more, where a format of at most
                 // so many decimals ("0.########") would print 24 as "24,".
-                if (cell.number)
-                    out->number(row, lxw_col_t(c), cellNumber(cell));
-                else if (!cell.text.empty())
-                    out->text(row, lxw_col_t(c), cell.text, c == nameColumn ? wrap : nullptr);
+                if (cell && cell->number) {
+                    out->number(row, lxw_col_t(c), cellNumber(*cell), formats->number);
+                } else if (cell && !cell->text.empty()) {
+                    // It wraps in its column, which it does not widen.
+                    out->note(row, lxw_col_t(c), cell->text, formats->text);
+                    lines = std::max(lines, exports::wrappedLines(cell->text, widthAtStart(c),
+                                                                  exports::CellFont::Regular));
+                } else {
+                    out->blank(row, lxw_col_t(c), formats->text);
+                }
             }
+            if (lines > 1) out->height(row, exports::rowPoints(lines));
             ++row;
         }
     }
 
     void finish() {
         if (!sheet) return;
-        out->fitColumns(0, lxw_col_t(table->columns.size() - 1), kNarrowest, kWidest);
-        out->pageSetup(0);
-        out->landscape();
+        for (std::size_t c = 0; c < table->columns.size(); ++c) {
+            if (textWidths[c] > 0)
+                out->width(lxw_col_t(c), lxw_col_t(c), textWidths[c]);
+            else
+                out->fitColumns(lxw_col_t(c), lxw_col_t(c), kNarrowestNumbers, kWidest);
+        }
+        out->printLayout(kTitleRow, kHeadingRow);
     }
 };
 
 class InventoryWorkbook final : public PlantSink {
   public:
-    explicit InventoryWorkbook(const OutputFolder& folder)
+    InventoryWorkbook(const OutputFolder& folder, const Plant& plant)
         : target_(folder, std::string(kInventoryWorkbookName)) {
         // libxlsxwriter prints its numbers with printf, which follows the C library's locale.
         const exports::CNumericLocale numbers;
@@ -216,17 +286,28 @@ class InventoryWorkbook final : public PlantSink {
         options.tmpdir = const_cast<char*>(folder_.path().c_str());
         book_ = workbook_new_opt(target_.path().c_str(), &options);
         if (!book_) return;
-        bold_ = workbook_add_format(book_);
-        format_set_bold(bold_);
-        format_set_text_wrap(bold_);
-        lxw_format* wrap = workbook_add_format(book_);
-        format_set_text_wrap(wrap);
-        format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
-        origins_.start(book_, kEmissionOriginsTable, bold_, wrap);
-        sources_.start(book_, kEmissionSourcesTable, bold_, wrap);
-        cleaning_.start(book_, kCleaningTable, bold_, wrap);
-        plant_.start(book_, kPlantEmissionsTable, bold_, wrap);
-        payment_.start(book_, kPaymentTable, bold_, wrap);
+        formats_.title = workbook_add_format(book_);
+        format_set_bold(formats_.title);
+        format_set_font_size(formats_.title, 12);
+        format_set_align(formats_.title, LXW_ALIGN_VERTICAL_CENTER);
+        formats_.heading = workbook_add_format(book_);
+        format_set_bold(formats_.heading);
+        format_set_text_wrap(formats_.heading);
+        format_set_align(formats_.heading, LXW_ALIGN_CENTER);
+        format_set_align(formats_.heading, LXW_ALIGN_VERTICAL_CENTER);
+        formats_.text = workbook_add_format(book_);
+        format_set_text_wrap(formats_.text);
+        formats_.number = workbook_add_format(book_);
+        for (lxw_format* cell : {formats_.heading, formats_.text, formats_.number}) {
+            format_set_border(cell, LXW_BORDER_THIN);
+            format_set_align(cell, LXW_ALIGN_VERTICAL_TOP);
+        }
+        format_set_align(formats_.heading, LXW_ALIGN_VERTICAL_CENTER);
+        origins_.start(book_, kEmissionOriginsTable, plant, formats_);
+        sources_.start(book_, kEmissionSourcesTable, plant, formats_);
+        cleaning_.start(book_, kCleaningTable, plant, formats_);
+        plant_.start(book_, kPlantEmissionsTable, plant, formats_);
+        payment_.start(book_, kPaymentTable, plant, formats_);
     }
     ~InventoryWorkbook() override {
         if (book_) {
@@ -288,7 +369,7 @@ class InventoryWorkbook final : public PlantSink {
     WorkbookTarget target_;
     PrivateFolder folder_{"tarvesko-inventory"};
     lxw_workbook* book_ = nullptr;
-    lxw_format* bold_ = nullptr;
+    InventoryFormats formats_;
     InventorySheet origins_, sources_, cleaning_, plant_, payment_;
     PlantBalance balance_;
 };
@@ -301,8 +382,8 @@ std::unique_ptr<PlantSink> sourcesCsvSink(const OutputFolder& folder) {
 std::unique_ptr<PlantSink> emissionsCsvSink(const OutputFolder& folder) {
     return std::make_unique<EmissionsCsv>(folder);
 }
-std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder) {
-    return std::make_unique<InventoryWorkbook>(folder);
+std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder, const Plant& plant) {
+    return std::make_unique<InventoryWorkbook>(folder, plant);
 }
 
 }  // namespace tarvesko::project

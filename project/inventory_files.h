@@ -44,11 +44,15 @@ std::unique_ptr<PlantSink> sourcesCsvSink(const OutputFolder& folder);
 std::unique_ptr<PlantSink> emissionsCsvSink(const OutputFolder& folder);
 
 // inventory.xlsx, its four sheets (kEmissionOriginsSheet ...) and the plant's payment's
-// (project/plant_payment.h): numbers as numbers, A4 landscape,
-// one page wide, the column titles on every page, each column as wide as its texts within
-// reason. Written by libxlsxwriter row by row (its constant-memory mode), its scratch files in
-// a folder of its own, into the plant's folder's temporary file of it (WorkbookTarget).
-std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder);
+// (project/plant_payment.h), each for print: a title (the
+// table's name and the plant's), the columns' titles, the rows in bordered cells, numbers as
+// numbers; texts wrap in their columns, each row as tall as the lines of its longest text; A4
+// landscape, the title and the columns' titles on every page, page numbers in the foot, one page
+// wide while the text stays at 8 pt or more, else at its size over the pages across. The plant
+// is the one the files are written for: its name goes over the first rows. Written by
+// libxlsxwriter row by row (its constant-memory mode), its scratch files in a folder of its own,
+// into the plant's folder's temporary file of it (WorkbookTarget).
+std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder, const Plant& plant);
 
 // «Отчет по предприятию.odt»: a title page (the plant's name, address, performer and the date of
 // `today`, "ДД.ММ.ГГГГ"), the four tables of the inventory, then each source's report as
@@ -62,6 +66,7 @@ std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::
 // emissions.csv. The workbook and the CSV files are written into `folder` as their rows come,
 // the report's archive and its page once they are made; none of them is ever whole in memory.
 std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,
+                                                       const Plant& plant,
                                                        const ReportFooter& footer);
 
 }  // namespace tarvesko::project

@@ -37,7 +37,7 @@ Sinks plantSinks(const OutputFolder& folder, const Plant& plant, const ReportFoo
     Sinks sinks;
     sinks.push_back(summaryCsvSink(folder));
     sinks.push_back(summaryWorkbookSink(folder, plant));
-    for (std::unique_ptr<PlantSink>& sink : inventorySinks(folder, footer))
+    for (std::unique_ptr<PlantSink>& sink : inventorySinks(folder, plant, footer))
         sinks.push_back(std::move(sink));
     return sinks;
 }

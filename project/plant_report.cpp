@@ -384,10 +384,11 @@ std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::
 }
 
 std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,
+                                                       const Plant& plant,
                                                        const ReportFooter& footer) {
     std::vector<std::unique_ptr<PlantSink>> sinks;
     const std::string today = todayText();
-    sinks.push_back(inventoryWorkbookSink(folder));
+    sinks.push_back(inventoryWorkbookSink(folder, plant));
     sinks.push_back(plantReportSink(footer, today));
     sinks.push_back(plantReportPageSink(footer, today));
     sinks.push_back(sourcesCsvSink(folder));

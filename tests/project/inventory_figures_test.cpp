@@ -203,6 +203,9 @@ bool holdsSourceRow(const std::vector<std::vector<std::string>>& rows,
            (!hasParameters || holdsRow(rows, parameters));
 }
 
+// A sheet's first row of figures, after its title and its columns' titles.
+constexpr std::size_t kFirstRow = 2;
+
 TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     const Project plant = engineersPlant();
     testsupport::ScratchFolder scratch;
@@ -252,7 +255,7 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     const testsupport::Sheet& sources = book.sheet(project::kEmissionSourcesSheet);
     ASSERT_GT(origins.rows.size(), 10u);
     std::size_t enamel = 0;
-    for (std::size_t r = 1; r < origins.rows.size(); ++r) {
+    for (std::size_t r = kFirstRow; r < origins.rows.size(); ++r) {
         SCOPED_TRACE(r);
         const double perDay = origins.cell(r, kHoursPerDay).number;
         const double perYear = origins.cell(r, kHoursPerYear).number;
@@ -270,7 +273,7 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     EXPECT_EQ(enamel, 2u);  // the aerosol and xylene
     // Hours to 2 decimals: 4 h + 1 h 20 min is 5.33 h a day, 1317.33 h a year.
     std::size_t primer = 0;
-    for (std::size_t r = 1; r < origins.rows.size(); ++r)
+    for (std::size_t r = kFirstRow; r < origins.rows.size(); ++r)
         if (origins.cell(r, 2).text == "НЦ-0135, Безвоздушный") {
             ++primer;
             EXPECT_EQ(origins.cell(r, kHoursPerDay).number, 5.33);
@@ -279,16 +282,16 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     EXPECT_GT(primer, 2u);
     // Volume, concentration, g/s and t/year of «Источники выбросов».
     const std::pair<std::size_t, int> decimals[] = {{12, 4}, {16, 3}, {17, 8}, {18, 8}};
-    for (std::size_t r = 1; r < sources.rows.size(); ++r)
+    for (std::size_t r = kFirstRow; r < sources.rows.size(); ++r)
         for (const auto& [column, places] : decimals) {
             const testsupport::SheetCell& cell = sources.cell(r, column);
             if (cell.kind != testsupport::SheetCell::Kind::Number) continue;
             EXPECT_EQ(roundedNumber(cell.number, places), cell.number)
                 << "row " << r << " column " << column;
         }
-    EXPECT_EQ(sources.cell(1, 12).number, 1.669);  // 1.6689731392548 m³/s computed
+    EXPECT_EQ(sources.cell(kFirstRow, 12).number, 1.669);  // 1.6689731392548 m³/s computed
     bool butylAcetate = false;
-    for (std::size_t r = 1; r < sources.rows.size(); ++r)
+    for (std::size_t r = kFirstRow; r < sources.rows.size(); ++r)
         if (sources.cell(r, 0).text == "0001" && sources.cell(r, 14).text == "1210") {
             butylAcetate = true;
             EXPECT_EQ(sources.cell(r, 16).number, 22.32);  // of 22.3200836034023 mg/m³
@@ -299,7 +302,7 @@ TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     const auto document = documentRows(readFile(scratch.path() / project::kPlantReportName));
     const auto page = pageRows(readFile(scratch.path() / project::kPlantReportPageName));
     for (const testsupport::Sheet* sheet : {&origins, &sources})
-        for (std::size_t r = 1; r < sheet->rows.size(); ++r) {
+        for (std::size_t r = kFirstRow; r < sheet->rows.size(); ++r) {
             const auto holds = sheet == &sources ? holdsSourceRow : holdsRow;
             EXPECT_TRUE(holds(document, sheet->rows[r])) << sheet->name << " row " << r;
             EXPECT_TRUE(holds(page, sheet->rows[r])) << sheet->name << " row " << r;

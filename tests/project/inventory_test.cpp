@@ -171,10 +171,11 @@ struct WrittenPlant {
     std::string file(std::string_view name) const { return readFile(scratch.path() / name); }
 };
 
-// The line of `sheet` whose cells `key` and `keyColumn2` hold the texts asked for.
+// The line of `sheet` whose cells `key` and `keyColumn2` hold the texts asked for, below its title
+// and the columns' titles.
 std::size_t rowOf(const testsupport::Sheet& sheet, std::size_t column, const std::string& text,
                   std::size_t column2, const std::string& text2) {
-    for (std::size_t r = 1; r < sheet.rows.size(); ++r)
+    for (std::size_t r = 2; r < sheet.rows.size(); ++r)
         if (sheet.cell(r, column).text == text && sheet.cell(r, column2).text == text2) return r;
     ADD_FAILURE() << "no line " << text << " " << text2 << " in " << sheet.name;
     return 0;
@@ -205,16 +206,16 @@ TEST(InventoryWorkbook, ItsSheetsReadBackWithTheOutcomesNumbers) {
     EXPECT_EQ(book.sheets[4].name, project::kPaymentSheet);
     for (const testsupport::Sheet& sheet : book.sheets) {
         SCOPED_TRACE(sheet.name);
-        EXPECT_EQ(sheet.pageSetup.at("orientation"), "landscape");
-        EXPECT_EQ(sheet.pageSetup.at("paperSize"), "9");
-        EXPECT_TRUE(sheet.fitToPage);
-        EXPECT_EQ(sheet.printTitles, "$1:$1");
-        // The official names wrap in their column; nothing else is cut.
-        std::size_t names = 0;
-        while (sheet.cell(0, names).text != "Наименование вещества") ++names;
-        const std::string wrapped = " column " + std::to_string(names) + ":";
-        for (const std::string& cut : testsupport::cutCells(sheet, 1))
-            EXPECT_NE(cut.find(wrapped), std::string::npos) << cut;
+        // Texts wrap in their columns; no number is cut.
+        for (std::size_t r = 2; r < sheet.rows.size(); ++r)
+            for (std::size_t c = 0; c < sheet.rows[r].size(); ++c)
+                if (sheet.cell(r, c).kind == testsupport::SheetCell::Kind::Text) {
+                    EXPECT_TRUE(sheet.cell(r, c).wrapped) << "row " << r << " column " << c;
+                }
+        for (const std::string& cut : testsupport::cutCells(sheet, 2))
+            EXPECT_NE(cut.find_first_not_of("0123456789.-e", cut.rfind(": ") + 2),
+                      std::string::npos)
+                << cut;
     }
     const std::vector<SourceOutcome>& outcomes = written.outcomes;
     ASSERT_EQ(outcomes.size(), 3u);
@@ -362,6 +363,71 @@ TEST(InventoryAndSummaryTotals, TheTotalsAfterCleaningAreThoseOfEmissionsCsv) {
     EXPECT_EQ(sheet.cell(aerosol - 1, 0).text, "Итого по предприятию (валовый выброс)");
     expectNumber(sheet, aerosol, 6, before[0].gross, kPerSecondOrYear);
     expectNumber(sheet, aerosol, 8, summed.at("2902"), kPerSecondOrYear);
+}
+
+// Each sheet as it prints: the table's and the plant's names over it, the columns' titles under
+// them on every page, every cell of the table bordered, a row as tall as the lines of its longest
+// name, page numbers in the foot; one page wide only while the text stays at 8 pt.
+TEST(InventoryWorkbook, PrintsWithTitlesBordersRowHeightsAndPageNumbers) {
+    const WrittenPlant written;
+    const testsupport::Workbook book =
+        testsupport::readWorkbook(written.file(project::kInventoryWorkbookName));
+    ASSERT_EQ(book.sheets.size(), 5u);
+    const std::string plant = " — " + written.plant.plant.name;
+    const std::string_view tables[] = {project::kEmissionOriginsSheet,
+                                       project::kEmissionSourcesSheet, project::kCleaningSheet,
+                                       project::kPlantEmissionsSheet, project::kPaymentSheet};
+    for (std::size_t s = 0; s < std::size(tables); ++s) {
+        const testsupport::Sheet& sheet = book.sheets[s];
+        SCOPED_TRACE(sheet.name);
+        EXPECT_EQ(sheet.cell(0, 0).text, std::string(tables[s]) + plant);
+        EXPECT_FALSE(sheet.cell(0, 0).bordered);
+        EXPECT_EQ(sheet.cell(0, 1).kind, testsupport::SheetCell::Kind::Missing);
+        EXPECT_EQ(sheet.cell(1, 0).text, s == 2   ? "Газоочистная установка"
+                                         : s >= 3 ? "Код вещества"
+                                         : s == 1 ? "Номер источника"
+                                                  : "Цех");
+        EXPECT_EQ(sheet.printTitles, "$1:$2");
+        EXPECT_EQ(sheet.printTitleColumns, "");
+        EXPECT_EQ(sheet.footer, "&CСтраница &P из &N");
+        EXPECT_EQ(sheet.pageSetup.at("orientation"), "landscape");
+        EXPECT_EQ(sheet.pageSetup.at("paperSize"), "9");
+        // Every cell of the columns' titles and of the rows, the empty ones too.
+        const std::size_t columns = sheet.rows[1].size();
+        ASSERT_GT(sheet.rows.size(), 2u);
+        for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+            ASSERT_EQ(sheet.rows[r].size(), columns) << "row " << r;
+            for (std::size_t c = 0; c < columns; ++c)
+                EXPECT_TRUE(sheet.cell(r, c).bordered) << "row " << r << " column " << c;
+        }
+        // A row of one line keeps the height of one; one of a longer name is as tall as its
+        // lines, as LibreOffice wraps them in the names' column.
+        std::size_t names = 0;
+        while (sheet.cell(1, names).text != "Наименование вещества") ++names;
+        const std::pair<Substance, double> expected[] = {{Substance::PaintAerosol, 4 * 15.0},
+                                                         {Substance::Xylene, 2 * 15.0}};
+        for (const auto& [substance, points] : expected)
+            for (std::size_t r = 2; r < sheet.rows.size(); ++r) {
+                if (sheet.cell(r, names).text != inventoryName(substance)) continue;
+                const auto height = sheet.rowHeights.find(r);
+                ASSERT_NE(height, sheet.rowHeights.end()) << "row " << r;
+                EXPECT_EQ(height->second, points) << "row " << r;
+            }
+        for (std::size_t r = 2; r < sheet.rows.size(); ++r)
+            if (sheet.cell(r, names).text == inventoryName(Substance::Toluene)) {
+                EXPECT_EQ(sheet.rowHeights.count(r), 0u) << "row " << r;
+            }
+    }
+    // Ten columns fit the page's width at more than 8 pt; the sources' twenty would go below it,
+    // so that sheet prints at its size, a row of pages across before the next down.
+    for (const std::size_t fitted : {0, 2, 3, 4}) {
+        EXPECT_TRUE(book.sheets[fitted].fitToPage) << book.sheets[fitted].name;
+        EXPECT_EQ(book.sheets[fitted].pageSetup.count("pageOrder"), 0u);
+    }
+    const testsupport::Sheet& sources = book.sheets[1];
+    EXPECT_FALSE(sources.fitToPage);
+    EXPECT_EQ(sources.pageSetup.count("fitToHeight"), 0u);
+    EXPECT_EQ(sources.pageSetup.at("pageOrder"), "overThenDown");
 }
 
 TEST(InventoryFiles, SourcesAndEmissionsByteForByte) {

@@ -189,16 +189,41 @@ std::pair<std::size_t, std::size_t> cellPosition(std::string_view reference) {
     return {column - 1, row - 1};
 }
 
-// The number format of each cell style: index of cellXfs to format code.
-std::vector<std::string> numberFormats(const std::string& stylesXml) {
+// What a cell's style says of it, as far as the tests ask.
+struct CellStyle {
+    std::string numberFormat;
+    bool bordered = false;
+    bool wrapped = false;
+};
+
+// Each cell style, by its index in cellXfs.
+std::vector<CellStyle> cellStyles(const std::string& stylesXml) {
     const XmlTree styles(stylesXml);
     std::map<std::string, std::string> codes;
     for (const xmlNode* f : elementsNamed(styles.root(), "numFmt"))
         codes[attributeOf(f, "numFmtId")] = attributeOf(f, "formatCode");
-    std::vector<std::string> formats;
+    std::vector<bool> borders;  // by borderId: a line on all four sides
+    for (const xmlNode* list : elementsNamed(styles.root(), "borders"))
+        for (const xmlNode* border : childrenNamed(list, "border")) {
+            bool all = true;
+            for (const char* side : {"left", "right", "top", "bottom"}) {
+                const std::vector<const xmlNode*> found = childrenNamed(border, side);
+                all = all && !found.empty() && !attributeOf(found[0], "style").empty();
+            }
+            borders.push_back(all);
+        }
+    std::vector<CellStyle> formats;
     for (const xmlNode* xfs : elementsNamed(styles.root(), "cellXfs"))
-        for (const xmlNode* xf : childrenNamed(xfs, "xf"))
-            formats.push_back(codes[attributeOf(xf, "numFmtId")]);
+        for (const xmlNode* xf : childrenNamed(xfs, "xf")) {
+            CellStyle style;
+            style.numberFormat = codes[attributeOf(xf, "numFmtId")];
+            const auto border =
+                static_cast<std::size_t>(std::atol(attributeOf(xf, "borderId").c_str()));
+            style.bordered = border < borders.size() && borders[border];
+            for (const xmlNode* alignment : childrenNamed(xf, "alignment"))
+                style.wrapped = attributeOf(alignment, "wrapText") == "1";
+            formats.push_back(std::move(style));
+        }
     return formats;
 }
 
@@ -212,7 +237,7 @@ double numberIn(const std::string& text) {
 }
 
 void readSheet(const std::string& sheetXml, const std::vector<std::string>& shared,
-               const std::vector<std::string>& formats, Sheet& sheet) {
+               const std::vector<CellStyle>& formats, Sheet& sheet) {
     const XmlTree tree(sheetXml);
     for (const xmlNode* col : elementsNamed(tree.root(), "col")) {
         const int first = std::atoi(attributeOf(col, "min").c_str());
@@ -226,6 +251,12 @@ void readSheet(const std::string& sheetXml, const std::vector<std::string>& shar
         for (const xmlAttr* a = setup->properties; a; a = a->next)
             sheet.pageSetup[reinterpret_cast<const char*>(a->name)] =
                 attributeOf(setup, reinterpret_cast<const char*>(a->name));
+    for (const xmlNode* footer : elementsNamed(tree.root(), "oddFooter"))
+        sheet.footer = textOf(footer);
+    for (const xmlNode* row : elementsNamed(tree.root(), "row"))
+        if (attributeOf(row, "customHeight") == "1")
+            sheet.rowHeights[static_cast<std::size_t>(std::atol(attributeOf(row, "r").c_str())) -
+                             1] = numberIn(attributeOf(row, "ht"));
     for (const xmlNode* c : elementsNamed(tree.root(), "c")) {
         const auto [column, row] = cellPosition(attributeOf(c, "r"));
         SheetCell cell;
@@ -246,7 +277,11 @@ void readSheet(const std::string& sheetXml, const std::vector<std::string>& shar
         }
         const std::string style = attributeOf(c, "s");
         const auto styleIndex = static_cast<std::size_t>(std::atol(style.c_str()));
-        if (!style.empty() && styleIndex < formats.size()) cell.numberFormat = formats[styleIndex];
+        if (!style.empty() && styleIndex < formats.size()) {
+            cell.numberFormat = formats[styleIndex].numberFormat;
+            cell.bordered = formats[styleIndex].bordered;
+            cell.wrapped = formats[styleIndex].wrapped;
+        }
         if (sheet.rows.size() <= row) sheet.rows.resize(row + 1);
         if (sheet.rows[row].size() <= column) sheet.rows[row].resize(column + 1);
         sheet.rows[row][column] = std::move(cell);
@@ -269,7 +304,7 @@ Workbook readWorkbook(const std::string& bytes) {
         for (const xmlNode* t : elementsNamed(si, "t")) text += textOf(t);
         shared.push_back(text);
     }
-    const std::vector<std::string> formats = numberFormats(entryBytes(entries, "xl/styles.xml"));
+    const std::vector<CellStyle> formats = cellStyles(entryBytes(entries, "xl/styles.xml"));
     std::map<std::string, std::string> targets;  // relationship id to part
     const XmlTree relations(entryBytes(entries, "xl/_rels/workbook.xml.rels"));
     for (const xmlNode* r : elementsNamed(relations.root(), "Relationship"))
@@ -285,9 +320,17 @@ Workbook readWorkbook(const std::string& bytes) {
         if (attributeOf(d, "name") != "_xlnm.Print_Titles") continue;
         const auto sheet =
             static_cast<std::size_t>(std::atol(attributeOf(d, "localSheetId").c_str()));
-        const std::string range = textOf(d);
-        if (sheet < book.sheets.size())
-            book.sheets[sheet].printTitles = range.substr(range.rfind('!') + 1);
+        // "'Sheet'!$A:$A,'Sheet'!$1:$2": the columns, then the rows, either of them alone.
+        const std::string ranges = textOf(d);
+        if (sheet >= book.sheets.size()) continue;
+        for (std::size_t start = 0; start < ranges.size();) {
+            const std::size_t end = std::min(ranges.find(',', start), ranges.size());
+            const std::string part = ranges.substr(start, end - start);
+            const std::string range = part.substr(part.rfind('!') + 1);
+            const bool rows = range.find_first_of("0123456789") != std::string::npos;
+            (rows ? book.sheets[sheet].printTitles : book.sheets[sheet].printTitleColumns) = range;
+            start = end + 1;
+        }
     }
     return book;
 }

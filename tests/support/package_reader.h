@@ -73,6 +73,8 @@ struct SheetCell {
     std::string text;
     double number = 0;
     std::string numberFormat;  // the cell's own number format, or empty
+    bool bordered = false;     // its style draws a line on each of its four sides
+    bool wrapped = false;      // its style wraps its text
 };
 
 struct Sheet {
@@ -83,6 +85,9 @@ struct Sheet {
     bool fitToPage = false;
     std::map<std::string, std::string> pageSetup;  // the attributes of <pageSetup>
     std::string printTitles;                       // the rows repeated on each page: "$1:$1"
+    std::string printTitleColumns;                 // the columns repeated on each page: "$A:$A"
+    std::map<std::size_t, double> rowHeights;      // the rows given a height, by row from 0, pt
+    std::string footer;                            // of each printed page, as written: "&C…"
 
     const SheetCell& cell(std::size_t row, std::size_t column) const;
 };
