@@ -30,6 +30,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/qt_text.h"
 #include "ui/report_window/report_page.h"
+#include "ui/report_window/report_paper.h"
 #include "ui/report_window/report_plain_text.h"
 #include "ui/report_window/report_printing.h"
 #include "ui/report_window/saved_files.h"
@@ -269,12 +270,16 @@ void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
     const QString title = pdfTitle();
     // The browser never answers a layout without paper.
     const QPageLayout paper = layout.isValid() ? layout : savedPdfLayout();
-    page_->printToPdf(
-        [self, title, done = std::move(done)](const QByteArray& pdf) {
-            if (!self) return;
-            done(pdf.isEmpty() ? pdf : withPdfTitle(pdf, title));
-        },
-        paper, pages);
+    // Paper holds no text that only means something in the window.
+    hideScreenOnlyOnPaper(*page_, [self, title, paper, pages, done = std::move(done)](int) mutable {
+        if (!self) return;
+        self->page_->printToPdf(
+            [self, title, done = std::move(done)](const QByteArray& pdf) {
+                if (!self) return;
+                done(pdf.isEmpty() ? pdf : withPdfTitle(pdf, title));
+            },
+            paper, pages);
+    });
 }
 
 void ReportView::showReport(const std::string& path) { page_->showReport(path); }
