@@ -67,6 +67,20 @@ namespace {
 // The most characters a cell holds; counted as Excel counts them, in UTF-16 units.
 constexpr std::size_t kCellTextLimit = 32767;
 
+// The bytes of the longest start of `text` (valid UTF-8) that a cell holds.
+std::size_t cellCut(std::string_view text) {
+    std::size_t units = 0, cut = 0;
+    while (cut < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[cut]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t size = length == 4 ? 2 : 1;
+        if (units + size > kCellTextLimit) break;
+        units += size;
+        cut += length;
+    }
+    return cut;
+}
+
 }  // namespace
 
 ScratchFile::ScratchFile() {
@@ -147,20 +161,20 @@ void SheetWriter::note(lxw_row_t row, lxw_col_t column, std::string_view text, l
     write(row, column, text, format);
 }
 
+void SheetWriter::heading(lxw_row_t row, lxw_col_t first, lxw_col_t last, std::string_view text,
+                          lxw_format* format) {
+    // A merged cell holds one cell's text: a longer one is cut.
+    const std::string safe = xmlSafeText(text);
+    check(worksheet_merge_range(sheet_, row, first, row, last,
+                                safe.substr(0, cellCut(safe)).c_str(), format));
+}
+
 void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
                         lxw_format* format) {
     const std::string safe = xmlSafeText(text);
     std::string_view rest = safe;
     do {
-        std::size_t units = 0, cut = 0;
-        while (cut < rest.size()) {
-            const auto lead = static_cast<unsigned char>(rest[cut]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            const std::size_t size = length == 4 ? 2 : 1;
-            if (units + size > kCellTextLimit) break;
-            units += size;
-            cut += length;
-        }
+        const std::size_t cut = cellCut(rest);
         check(worksheet_write_string(sheet_, row, column++,
                                      std::string(rest.substr(0, cut)).c_str(), format));
         rest.remove_prefix(cut);

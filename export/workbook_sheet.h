@@ -69,6 +69,10 @@ class SheetWriter {
     // A text that runs on across the columns to its right (a title, a note): it does not count
     // for the width of its column.
     void note(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format = nullptr);
+    // A heading across the columns `first` to `last` of its row, merged into one cell: it reads
+    // whole above its table whatever the width of its first column, and does not count for it.
+    void heading(lxw_row_t row, lxw_col_t first, lxw_col_t last, std::string_view text,
+                 lxw_format* format);
     void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr);
     void dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t, lxw_format* format);
     void width(lxw_col_t first, lxw_col_t last, double characters);
