@@ -35,9 +35,8 @@ constexpr char16_t kScript[] =
 }  // namespace
 
 void hideScreenOnlyOnPaper(QWebEnginePage& page, std::function<void(int)> done) {
-    const QString script = QString::fromUtf16(kScript)
-                               .arg(qtText(report::kScreenOnlyBackground).toUpper(),
-                                    QString::fromLatin1(kScreenOnlyAttribute));
+    const QString script = QString::fromUtf16(kScript).arg(
+        qtText(report::kScreenOnlyBackground).toUpper(), QString::fromLatin1(kScreenOnlyAttribute));
     page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
                        [done = std::move(done)](const QVariant& rows) { done(rows.toInt()); });
 }
