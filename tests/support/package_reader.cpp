@@ -189,6 +189,20 @@ std::pair<std::size_t, std::size_t> cellPosition(std::string_view reference) {
     return {column - 1, row - 1};
 }
 
+// Whether each cell style wraps its text: index of cellXfs to the wrapText of its alignment.
+std::vector<bool> wrappingStyles(const std::string& stylesXml) {
+    const XmlTree styles(stylesXml);
+    std::vector<bool> wraps;
+    for (const xmlNode* xfs : elementsNamed(styles.root(), "cellXfs"))
+        for (const xmlNode* xf : childrenNamed(xfs, "xf")) {
+            bool wrap = false;
+            for (const xmlNode* alignment : childrenNamed(xf, "alignment"))
+                wrap = attributeOf(alignment, "wrapText") == "1";
+            wraps.push_back(wrap);
+        }
+    return wraps;
+}
+
 // The number format of each cell style: index of cellXfs to format code.
 std::vector<std::string> numberFormats(const std::string& stylesXml) {
     const XmlTree styles(stylesXml);
@@ -212,7 +226,8 @@ double numberIn(const std::string& text) {
 }
 
 void readSheet(const std::string& sheetXml, const std::vector<std::string>& shared,
-               const std::vector<std::string>& formats, Sheet& sheet) {
+               const std::vector<std::string>& formats, const std::vector<bool>& wraps,
+               Sheet& sheet) {
     const XmlTree tree(sheetXml);
     for (const xmlNode* col : elementsNamed(tree.root(), "col")) {
         const int first = std::atoi(attributeOf(col, "min").c_str());
@@ -247,10 +262,13 @@ void readSheet(const std::string& sheetXml, const std::vector<std::string>& shar
         const std::string style = attributeOf(c, "s");
         const auto styleIndex = static_cast<std::size_t>(std::atol(style.c_str()));
         if (!style.empty() && styleIndex < formats.size()) cell.numberFormat = formats[styleIndex];
+        cell.wraps = !style.empty() && styleIndex < wraps.size() && wraps[styleIndex];
         if (sheet.rows.size() <= row) sheet.rows.resize(row + 1);
         if (sheet.rows[row].size() <= column) sheet.rows[row].resize(column + 1);
         sheet.rows[row][column] = std::move(cell);
     }
+    for (const xmlNode* merged : elementsNamed(tree.root(), "mergeCell"))
+        sheet.mergedCells.push_back(attributeOf(merged, "ref"));
 }
 
 }  // namespace
@@ -269,7 +287,9 @@ Workbook readWorkbook(const std::string& bytes) {
         for (const xmlNode* t : elementsNamed(si, "t")) text += textOf(t);
         shared.push_back(text);
     }
-    const std::vector<std::string> formats = numberFormats(entryBytes(entries, "xl/styles.xml"));
+    const std::string stylesXml = entryBytes(entries, "xl/styles.xml");
+    const std::vector<std::string> formats = numberFormats(stylesXml);
+    const std::vector<bool> wraps = wrappingStyles(stylesXml);
     std::map<std::string, std::string> targets;  // relationship id to part
     const XmlTree relations(entryBytes(entries, "xl/_rels/workbook.xml.rels"));
     for (const xmlNode* r : elementsNamed(relations.root(), "Relationship"))
@@ -278,7 +298,8 @@ Workbook readWorkbook(const std::string& bytes) {
     for (const xmlNode* s : elementsNamed(workbook.root(), "sheet")) {
         Sheet sheet;
         sheet.name = attributeOf(s, "name");
-        readSheet(entryBytes(entries, targets[attributeOf(s, "r:id")]), shared, formats, sheet);
+        readSheet(entryBytes(entries, targets[attributeOf(s, "r:id")]), shared, formats, wraps,
+                  sheet);
         book.sheets.push_back(std::move(sheet));
     }
     for (const xmlNode* d : elementsNamed(workbook.root(), "definedName")) {

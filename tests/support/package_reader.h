@@ -73,6 +73,7 @@ struct SheetCell {
     std::string text;
     double number = 0;
     std::string numberFormat;  // the cell's own number format, or empty
+    bool wraps = false;        // its text wraps within the cell's width
 };
 
 struct Sheet {
@@ -83,6 +84,7 @@ struct Sheet {
     bool fitToPage = false;
     std::map<std::string, std::string> pageSetup;  // the attributes of <pageSetup>
     std::string printTitles;                       // the rows repeated on each page: "$1:$1"
+    std::vector<std::string> mergedCells;          // the ranges merged into one cell: "A1:D1"
 
     const SheetCell& cell(std::size_t row, std::size_t column) const;
 };
