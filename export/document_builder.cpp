@@ -119,6 +119,7 @@ void count(int& depth, bool closing) {
 }  // namespace
 
 void DocumentBuilder::tag(const Tag& tag) {
+    if (screenOnly_) return;
     switch (tag.kind) {
         case TagKind::Document:
             // The head's title names the file; the document's body does not show it.
@@ -198,6 +199,7 @@ Document DocumentBuilder::take() {
 }
 
 void DocumentBuilder::append(std::string_view text, Script script) {
+    if (screenOnly_) return;
     if (inHead_) {
         document_.headTitle += text;
         return;

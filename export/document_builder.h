@@ -23,7 +23,9 @@ namespace tarvesko::exports {
 // - blanks collapse as a browser collapses them, and a line break at the end of a paragraph adds
 //   no empty line;
 // - δ is the Greek letter, numbers are written as the report writes them, and a typed text is
-//   only ever text.
+//   only ever text;
+// - what the report window alone shows (ReportSink::screenOnly) is left out: the document is
+//   for paper.
 class DocumentBuilder final : public report::ReportSink {
   public:
     explicit DocumentBuilder(char decimalSeparator) : separator_(decimalSeparator) {}
@@ -36,6 +38,7 @@ class DocumentBuilder final : public report::ReportSink {
     void number(double value) override;
     void typed(std::string_view text) override;
     void lineEnd() override {}
+    void screenOnly(bool begins) override { screenOnly_ = begins; }
 
     // The document, everything still open closed.
     Document take();
@@ -76,6 +79,7 @@ class DocumentBuilder final : public report::ReportSink {
     int lists_ = 0;
     bool inList_ = false;
     bool inHead_ = false;
+    bool screenOnly_ = false;
 };
 
 }  // namespace tarvesko::exports

@@ -20,6 +20,9 @@ namespace {
 // The formats of a workbook's cells beyond the plain one.
 struct Formats {
     lxw_format* bold = nullptr;
+    // A heading above a table, across it: in one line, since a merged cell's row is not made
+    // taller for a wrapped text.
+    lxw_format* heading = nullptr;
     lxw_format* date = nullptr;
     // Numbers to the left, as the texts beside them: "470" and "470.00" read as two cells.
     lxw_format* number = nullptr;
@@ -30,6 +33,8 @@ Formats formatsOf(lxw_workbook* book) {
     formats.bold = workbook_add_format(book);
     format_set_bold(formats.bold);
     format_set_text_wrap(formats.bold);
+    formats.heading = workbook_add_format(book);
+    format_set_bold(formats.heading);
     formats.date = workbook_add_format(book);
     format_set_num_format(formats.date, "dd.mm.yyyy hh:mm:ss");
     format_set_align(formats.date, LXW_ALIGN_LEFT);
@@ -84,8 +89,12 @@ lxw_row_t writeInputBlock(SheetWriter& out, lxw_row_t top, const RunOutcome& run
     return row + 1;
 }
 
+// The last columns of the inputs' table (label, as taken, as typed) and of a summary table.
+constexpr lxw_col_t kInputLastColumn = 2;
+constexpr lxw_col_t kSummaryLastColumn = lxw_col_t(kSummaryColumns.size() - 1);
+
 // Every column as wide as its longest label or value; a typed text longer than that runs on.
-void inputColumns(SheetWriter& out) { out.fitColumns(0, 2, 12, 60); }
+void inputColumns(SheetWriter& out) { out.fitColumns(0, kInputLastColumn, 12, 60); }
 
 bool writeInputSheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
@@ -113,7 +122,7 @@ bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,
     lxw_row_t row = 0;
     for (std::size_t i = 0; i < subject.runs.size(); ++i) {
         const RunOutcome& run = subject.runs[i];
-        out.note(row++, 0, useTitle(i, subject.runs.size()), formats.bold);
+        out.heading(row++, 0, kInputLastColumn, useTitle(i, subject.runs.size()), formats.heading);
         if (!run.good()) {
             out.note(row++, 0, kLeftOut);
             for (const std::string& message : run.messages) out.note(row++, 0, message);
@@ -125,7 +134,7 @@ bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,
     return out.ok();
 }
 
-void summaryColumns(SheetWriter& out) { out.fitColumns(0, 3, 10, 60); }
+void summaryColumns(SheetWriter& out) { out.fitColumns(0, kSummaryLastColumn, 10, 60); }
 
 // The column titles and the rows of a summary table from `top` down; returns the row after it.
 lxw_row_t writeSummaryRows(SheetWriter& out, lxw_row_t top, const std::vector<SummaryRow>& rows,
@@ -165,7 +174,7 @@ bool writeMaterialSummarySheet(lxw_workbook* book, const ReportSubject& subject,
         const RunOutcome& run = subject.runs[i];
         std::string title = useTitle(i, subject.runs.size());
         if (!run.input.brand.empty()) title += ", марка " + run.input.brand;
-        out.note(row++, 0, title, formats.bold);
+        out.heading(row++, 0, kSummaryLastColumn, title, formats.heading);
         if (run.good())
             row = writeSummaryRows(out, row, summaryRows(run.result), formats);
         else
@@ -184,7 +193,7 @@ void writeCleaning(SheetWriter& out, lxw_row_t top, const SourceSummary& source,
                    const Formats& formats) {
     const CleaningSummary& cleaning = *source.cleaning;
     lxw_row_t row = top;
-    out.note(row++, 0, "Газоочистка", formats.bold);
+    out.heading(row++, 0, kSummaryLastColumn, "Газоочистка", formats.heading);
     out.note(row++, 0,
              cleaning.unit.empty() ? std::string("Газоочистная установка")
                                    : "Газоочистная установка - " + cleaning.unit);
@@ -204,7 +213,7 @@ void writeCleaning(SheetWriter& out, lxw_row_t top, const SourceSummary& source,
              "Максимально разовый выброс после очистки: G(после) = G(до) x (1 - КПД / 100), "
              "г/сек, при K = 100 %; G(после) = G(до), г/сек, при K менее 100 %.");
     ++row;
-    out.note(row++, 0, kAfterCleaningHeading, formats.bold);
+    out.heading(row++, 0, kSummaryLastColumn, kAfterCleaningHeading, formats.heading);
     writeSummaryRows(out, row, afterCleaningRows(source), formats);
 }
 

@@ -78,6 +78,20 @@ constexpr double kSideMargin = 0.4, kTopMargin = 0.5, kBottomMargin = 0.7;
 // The smallest text a fitted sheet may be scaled down to.
 constexpr double kSmallestPrintPoints = 8;
 
+// The bytes of the longest start of `text` (valid UTF-8) that a cell holds.
+std::size_t cellCut(std::string_view text) {
+    std::size_t units = 0, cut = 0;
+    while (cut < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[cut]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t size = length == 4 ? 2 : 1;
+        if (units + size > kCellTextLimit) break;
+        units += size;
+        cut += length;
+    }
+    return cut;
+}
+
 }  // namespace
 
 ScratchFile::ScratchFile() {
@@ -178,20 +192,20 @@ void SheetWriter::height(lxw_row_t row, double points) {
     check(worksheet_set_row(sheet_, row, points, nullptr));
 }
 
+void SheetWriter::heading(lxw_row_t row, lxw_col_t first, lxw_col_t last, std::string_view text,
+                          lxw_format* format) {
+    // A merged cell holds one cell's text: a longer one is cut.
+    const std::string safe = xmlSafeText(text);
+    check(worksheet_merge_range(sheet_, row, first, row, last,
+                                safe.substr(0, cellCut(safe)).c_str(), format));
+}
+
 void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
                         lxw_format* format) {
     const std::string safe = xmlSafeText(text);
     std::string_view rest = safe;
     do {
-        std::size_t units = 0, cut = 0;
-        while (cut < rest.size()) {
-            const auto lead = static_cast<unsigned char>(rest[cut]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            const std::size_t size = length == 4 ? 2 : 1;
-            if (units + size > kCellTextLimit) break;
-            units += size;
-            cut += length;
-        }
+        const std::size_t cut = cellCut(rest);
         check(worksheet_write_string(sheet_, row, column++,
                                      std::string(rest.substr(0, cut)).c_str(), format));
         rest.remove_prefix(cut);

@@ -76,6 +76,10 @@ class SheetWriter {
     void blank(lxw_row_t row, lxw_col_t column, lxw_format* format);
     // Row `row` `points` tall; in constant-memory mode, while it is the row being written.
     void height(lxw_row_t row, double points);
+    // A heading across the columns `first` to `last` of its row, merged into one cell: it reads
+    // whole above its table whatever the width of its first column, and does not count for it.
+    void heading(lxw_row_t row, lxw_col_t first, lxw_col_t last, std::string_view text,
+                 lxw_format* format);
     void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr);
     void dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t, lxw_format* format);
     void width(lxw_col_t first, lxw_col_t last, double characters);

@@ -85,6 +85,13 @@ void statements(Out& out) {
     }
 }
 
+// The start or end of a block the report window alone shows (ReportSink::screenOnly); the file
+// holds it as any other statements.
+template <class Out>
+void screenOnly(Out& out, bool begins) {
+    if constexpr (kReadsPieces<Out>) out.screenOnly(begins);
+}
+
 // The substances' codes and table names, encoded once by the compiler.
 namespace detail {
 template <std::string_view SubstanceFacts::*kField>

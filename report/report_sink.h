@@ -36,6 +36,11 @@
 //   document. The file escapes &, <, > and control characters as character references.
 // - lineEnd(): the end of a statement; in the file CR LF. It is no paragraph: paragraphs and line
 //   breaks of the document are tags.
+// - screenOnly(true), screenOnly(false): the statements between them are for the report window
+//   alone: the hint on its context menu and the links to the author's site and mail, which mean
+//   nothing on paper. The file holds them as any other; a sink that lays out a document to be
+//   printed or sent leaves them out. They come between statements, never inside one, and the
+//   block they mark holds whole rows of the report's outer table, up to its end.
 //
 // All texts are UTF-8 and live only for the call.
 
@@ -61,7 +66,13 @@ class ReportSink {
     virtual void number(double value) = 0;
     virtual void typed(std::string_view text) = 0;
     virtual void lineEnd() = 0;
+    // The file's own pieces are the same either way: a sink that rebuilds the file ignores this.
+    virtual void screenOnly(bool begins) { static_cast<void>(begins); }
 };
+
+// The background of the cell that opens the block of screenOnly: the report writes it there
+// alone, so that the report window knows the block when it prints.
+inline constexpr std::string_view kScreenOnlyBackground = "#00FFFF";
 
 // The whole report, in the order of the file, to `sink`.
 void writeReportPieces(ReportSink& sink, const ReportValues& values, const ReportFooter& footer);

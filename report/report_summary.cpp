@@ -49,6 +49,10 @@ constexpr std::string_view kDocumentEnd[] = {
     "</TT></PRE></FONT></HTML>",
 };
 
+// The window prints without the rows from this cell on: it must be the one cell of that colour.
+static_assert(kNotesCell.find(kScreenOnlyBackground) != std::string_view::npos);
+static_assert(kVersionCell.find(kScreenOnlyBackground) == std::string_view::npos);
+
 }  // namespace text
 }  // namespace
 
@@ -80,11 +84,14 @@ template <class Out>
 void writeFooter(Out& out, const ReportFooter& footer) {
     fill<text::kVersionCell>(out);
     fill<text::kVersion>(out, footer.versionLine);
+    // The hint on the window's menu and the author's links: on screen only, to the table's end.
+    screenOnly(out, true);
     fill<text::kNotesCell>(out);
     fill<text::kNotes>(out);
     fill<text::kLinksCell>(out);
     fill<text::kSiteLink>(out, footer.siteAddress);
     fill<text::kMailLink>(out, footer.contactEmail);
+    screenOnly(out, false);
     statements<text::kDocumentEnd>(out);
 }
 

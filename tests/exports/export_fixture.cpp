@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -104,6 +105,17 @@ std::vector<std::string> shownLines(std::string_view html) {
     }
     endLine();
     return lines;
+}
+
+ShownParts shownParts(std::string_view html, std::string_view versionLine) {
+    ShownParts parts;
+    parts.paper = shownLines(html);
+    const std::string version = normalisedLine(versionLine);
+    const auto at = std::find(parts.paper.begin(), parts.paper.end(), version);
+    if (at == parts.paper.end()) return parts;
+    parts.windowOnly.assign(at + 1, parts.paper.end());
+    parts.paper.erase(at + 1, parts.paper.end());
+    return parts;
 }
 
 }  // namespace tarvesko::testsupport

@@ -29,6 +29,15 @@ std::string goldenText(const char* file);
 // Symbol font's d as δ; blanks collapsed, empty lines dropped.
 std::vector<std::string> shownLines(std::string_view html);
 
+// The lines of shownLines(html) apart: those for paper, up to the footer's version line
+// `versionLine`, and those of the window alone after it (the hint on the window's menu, the
+// author's links), which paper leaves out.
+struct ShownParts {
+    std::vector<std::string> paper;
+    std::vector<std::string> windowOnly;
+};
+ShownParts shownParts(std::string_view html, std::string_view versionLine);
+
 // `line` with its blanks collapsed and trimmed, and a list's bullet before it dropped.
 std::string normalisedLine(std::string_view line);
 

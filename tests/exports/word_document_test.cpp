@@ -327,7 +327,8 @@ TEST(WordDocument, SourceOfSeveralMaterialsIsTheWholeSourceReport) {
               std::string::npos);
 }
 
-// Writer reads the whole report: every line a browser shows of each golden report, in order.
+// Writer reads the whole report: every line a browser shows of each golden report, in order,
+// but for the window's own lines after the footer's version, which paper leaves out.
 TEST(WordDocument, OpensWholeInLibreOffice) {
     const fs::path soffice = findLibreOffice();
     if (soffice.empty())
@@ -347,9 +348,14 @@ TEST(WordDocument, OpensWholeInLibreOffice) {
     ASSERT_TRUE(texts) << log;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].file);
-        const std::vector<std::string> shown = shownLines(goldenText(cases[i].file));
+        const ShownParts parts = shownParts(goldenText(cases[i].file), defaultFooter().versionLine);
+        const std::vector<std::string>& shown = parts.paper;
         const std::vector<std::string> read = linesOf((*texts)[i]);
         EXPECT_GT(shown.size(), 20u);
+        // The hint's lines and the two links.
+        EXPECT_GE(parts.windowOnly.size(), 3u);
+        for (const std::string& line : parts.windowOnly)
+            EXPECT_EQ(std::find(read.begin(), read.end(), line), read.end()) << line;
         std::size_t next = 0;
         for (const std::string& line : shown) {
             std::size_t at = next;

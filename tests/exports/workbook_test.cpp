@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 
+#include "calc/utf8.h"
 #include "export/export_facts.h"
 #include "export/workbook_sheet.h"
 #include "export_fixture.h"
@@ -297,6 +299,52 @@ TEST(Workbook, SourceWithGasCleaningShowsItAfterTheTotals) {
     const Workbook single = readWorkbook(exports::workbook(ReportSubject(one, summary)).value());
     ASSERT_EQ(single.sheets.size(), 3u);
     expectText(single.sheet(kSummaryHeading), 8, 0, "Газоочистка");
+}
+
+// The width of a column that has none of its own, in characters.
+constexpr double kDefaultColumnWidth = 8.43;
+
+// The headings above the tables span them in one merged cell, in one line, and that cell is wide
+// enough for the heading: none wraps in the narrow first column and loses its first line.
+TEST(Workbook, HeadingsSpanTheirTablesInOneMergedCell) {
+    TwoMaterialSource source = twoMaterialSource();
+    source.summary.cleaning = CleaningSummary{"Гидрофильтр", 90, 12.5, 100, source.summary.totals};
+    const Workbook book =
+        readWorkbook(exports::workbook(ReportSubject(source.runs, source.summary)).value_or(""));
+    struct Heading {
+        std::string_view sheet;
+        std::size_t row;
+        std::string text;
+        std::string merged;
+    };
+    const Heading headings[] = {
+        {exports::kInputSheetName, 0, "Материал 1 из 2", "A1:C1"},
+        {exports::kInputSheetName, 16, "Материал 2 из 2", "A17:C17"},
+        {exports::kMaterialSummarySheetName, 0, "Материал 1 из 2, марка МС-17", "A1:D1"},
+        {exports::kMaterialSummarySheetName, 5, "Материал 2 из 2, марка НЦ-0135", "A6:D6"},
+        {kSummaryHeading, 10, "Газоочистка", "A11:D11"},
+        {kSummaryHeading, 18, std::string(kAfterCleaningHeading), "A19:D19"},
+    };
+    for (const Heading& h : headings) {
+        SCOPED_TRACE(h.merged + " " + h.text);
+        const Sheet& sheet = book.sheet(h.sheet);
+        expectText(sheet, h.row, 0, h.text);
+        EXPECT_FALSE(sheet.cell(h.row, 0).wrapped);
+        std::string merged;
+        for (const std::string& range : sheet.mergedCells) merged += range + " ";
+        EXPECT_NE(std::find(sheet.mergedCells.begin(), sheet.mergedCells.end(), h.merged),
+                  sheet.mergedCells.end())
+            << merged;
+        const auto last = std::size_t(h.merged[h.merged.find(':') + 1] - 'A');
+        double width = 0;
+        for (std::size_t column = 0; column <= last; ++column) {
+            const auto set = sheet.columnWidths.find(int(column));
+            width += set == sheet.columnWidths.end() ? kDefaultColumnWidth : set->second;
+        }
+        EXPECT_GE(width, double(utf8::characterCount(h.text)));
+    }
+    // Only headings are merged: the tables' own cells and the notes stay cells of their own.
+    EXPECT_EQ(book.sheet(kSummaryHeading).mergedCells.size(), 2u);
 }
 
 // A source whose only use is good reports as that run, and exports as it.

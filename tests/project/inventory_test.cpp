@@ -4,6 +4,7 @@
 // for other programs byte for byte, and a source report with its cleaning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -498,13 +499,18 @@ TEST(PlantReport, LibreOfficeReadsTheTitleTheTablesAndEverySourcesReport) {
           "Фильтр ФВ-1", "Гидрофильтр", "Выброс в атмосферу после очистки",
           "Метилбензол (фенилметан; толуол)", "Исполнитель: ____"})
         EXPECT_TRUE(has(text)) << text;
-    // Every line a browser shows of each source's report, in its order.
+    // Every line a browser shows of each source's report, in its order, but for the window's.
     std::size_t next = 0;
     for (std::size_t s = 0; s < 3; ++s) {
         const std::string html = windows1251ToUtf8(
             project::renderSourceReport(written.plant.sources[s], written.outcomes[s], kFooter));
-        const std::vector<std::string> shown = testsupport::shownLines(html);
+        const testsupport::ShownParts parts = testsupport::shownParts(html, kFooter.versionLine);
+        const std::vector<std::string>& shown = parts.paper;
         EXPECT_GT(shown.size(), 20u);
+        // Each source's report in the file keeps the window's lines; the document has none.
+        EXPECT_GE(parts.windowOnly.size(), 3u);
+        for (const std::string& line : parts.windowOnly)
+            EXPECT_EQ(std::find(read.begin(), read.end(), line), read.end()) << line;
         for (const std::string& line : shown) {
             std::size_t at = next;
             while (at < read.size() && read[at] != line) ++at;

@@ -286,6 +286,8 @@ void readSheet(const std::string& sheetXml, const std::vector<std::string>& shar
         if (sheet.rows[row].size() <= column) sheet.rows[row].resize(column + 1);
         sheet.rows[row][column] = std::move(cell);
     }
+    for (const xmlNode* merged : elementsNamed(tree.root(), "mergeCell"))
+        sheet.mergedCells.push_back(attributeOf(merged, "ref"));
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ struct Sheet {
     std::string printTitleColumns;                 // the columns repeated on each page: "$A:$A"
     std::map<std::size_t, double> rowHeights;      // the rows given a height, by row from 0, pt
     std::string footer;                            // of each printed page, as written: "&C…"
+    std::vector<std::string> mergedCells;          // the ranges merged into one cell: "A1:D1"
 
     const SheetCell& cell(std::size_t row, std::size_t column) const;
 };

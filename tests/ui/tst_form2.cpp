@@ -34,6 +34,7 @@
 #include "project/project_run.h"
 #include "project/source_report.h"
 #include "report/summary_table.h"
+#include "report/windows1251.h"
 #include "report_window_test_fixture.h"
 #include "tests/support/qt_file_bytes.h"
 #include "tests/support/qt_sheet.h"
@@ -263,11 +264,12 @@ class Form2Test : public QObject {
         return source;
     }
 
-    // Writes the source's report where the runs write theirs and has the report window show
-    // it as the window "Предприятие" does; the outcome it was written from.
-    std::optional<project::SourceOutcome> showSourceReport(const project::Source& source) {
+    // Writes the source's report where the runs write theirs (or at `at`) and has the report
+    // window show it as the window "Предприятие" does; the outcome it was written from.
+    std::optional<project::SourceOutcome> showSourceReport(const project::Source& source,
+                                                           QString at = {}) {
         project::SourceOutcome outcome = project::computeSource(source, '.');
-        const std::string path = QFile::encodeName(reportPath()).toStdString();
+        const std::string path = QFile::encodeName(at.isEmpty() ? reportPath() : at).toStdString();
         if (!project::writeSourceReport(path, source, outcome, footerFromSettings())) return {};
         host_->showReportFile(path, project::sourceReportContents(source, outcome));
         QSignalSpy loaded(webBrowser1(reportWindow()), &QWebEngineView::loadFinished);
@@ -600,6 +602,94 @@ class Form2Test : public QObject {
         QVERIFY(bytes.contains(holds));
     }
 
+    // Paper holds none of the window's own texts: the hint on the context menu and the author's
+    // links stay on screen and in the report file, and are left out of the PDF, the print to a
+    // file and both exports, of the main window's report and of a plant's source alike.
+    void paperHoldsNoTextOfTheWindowAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ofAPlantsSource");
+        for (const char* kind : {"pdf", "print", "odt", "xlsx"})
+            for (const bool plant : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QString::fromLatin1(kind),
+                    plant ? QStringLiteral("a plant's source") : QStringLiteral("a run"))))
+                    << QString::fromLatin1(kind) << plant;
+    }
+    void paperHoldsNoTextOfTheWindowAlone() {
+        QFETCH(QString, kind);
+        QFETCH(bool, ofAPlantsSource);
+        if (ofAPlantsSource)
+            QVERIFY(showSourceReport(plantSource(true)));
+        else
+            QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        const QString path =
+            folder_->filePath(QStringLiteral("paper.") + (kind == "print" ? "pdf" : kind));
+        std::optional<bool> saved;
+        if (kind == "pdf" || kind == "print") {
+            saved = saveFile(view, kind, path);
+        } else {
+            QSignalSpy finished(view, &ReportView::exportFinished);
+            if (kind == "odt") view->exportForWord(path);
+            if (kind == "xlsx") view->exportForExcel(path);
+            if (!finished.isEmpty()) saved = finished.first().at(1).toBool();
+        }
+        QCOMPARE(saved, std::optional<bool>(true));
+        QString paper;
+        if (kind == "pdf" || kind == "print") {
+            paper = pdfText(path);
+        } else {
+            for (const ZipEntry& entry : unpackedFile(path))
+                paper += QString::fromStdString(entry.bytes);
+        }
+        // The report itself is on paper.
+        QVERIFY2(paper.contains(qtText(kSummaryHeading)), qPrintable(paper.left(500)));
+        const QString file = qtText(windows1251ToUtf8(view->reportPage()->shownReport()));
+        const QString shown = plainTextOf(view);
+        for (const QString& line :
+             {QStringLiteral("Клик правой кнопкой по полю отчета открывает контекстное меню"),
+              QStringLiteral("Посетить сайт автора этой программы"),
+              QStringLiteral("Написать автору")}) {
+            QVERIFY2(file.contains(line), qPrintable(line));
+            QVERIFY2(shown.contains(line), qPrintable(line));
+            QVERIFY2(!paper.contains(line), qPrintable(line));
+        }
+    }
+
+    // The save dialogs of the PDF and the exports: for a plant's source, its report's own name
+    // in the plant's folder with the export's ending; for the main window's report, ~/tarvesko.*.
+    void saveDialogsSuggestTheReportsOwnPlace_data() {
+        QTest::addColumn<bool>("ofAPlantsSource");
+        QTest::newRow("a run of the main window") << false;
+        QTest::newRow("a plant's source") << true;
+    }
+    void saveDialogsSuggestTheReportsOwnPlace() {
+        QFETCH(bool, ofAPlantsSource);
+        const QDir plant(folder_->filePath(QStringLiteral("plant")));
+        QVERIFY(plant.mkpath(QStringLiteral(".")));
+        if (ofAPlantsSource)
+            QVERIFY(showSourceReport(plantSource(true),
+                                     plant.filePath(QStringLiteral("0001 Окрасочная камера.htm"))));
+        else
+            QVERIFY(runAndWaitForLoad());
+        ReportView* view = webBrowser1(reportWindow());
+        for (const auto& [entry, suffix] : {std::pair{"Сохранить как PDF...", "pdf"},
+                                            std::pair{"Экспорт в Word (.odt)...", "odt"},
+                                            std::pair{"Экспорт в Excel (.xlsx)...", "xlsx"}}) {
+            const QString ending = QString::fromLatin1(suffix);
+            const QString expected =
+                ofAPlantsSource ? plant.filePath(QStringLiteral("0001 Окрасочная камера.") + ending)
+                                : QDir::home().filePath(QStringLiteral("tarvesko.") + ending);
+            QCOMPARE(view->suggestedPath(ending), expected);
+            watchdog_->clear();
+            std::unique_ptr<QMenu> menu(view->createReportMenu());
+            menuEntry(*menu, QString::fromUtf8(entry))->trigger();
+            QCOMPARE(watchdog_->unexpected(), QStringList{"QFileDialog"});
+            QCOMPARE(watchdog_->offeredFiles(), QStringList{expected});
+        }
+        watchdog_->clear();
+    }
+
     // The numbers of both exports read the same whatever the C library's LC_NUMERIC: the
     // ".ru_RU" run of this suite has the environment of a user whose separator is a comma.
     void exportsWriteTheirNumbersWithAPoint_data() {
@@ -805,13 +895,22 @@ class Form2Test : public QObject {
         QVERIFY(runAndWaitForLoad());
         const QStringList lines = exportedDocumentLines();
         QVERIFY(lines.size() > 100);
-        // Every line the window shows stands in the document, a table's cells one by one.
+        // Every line the window shows stands in the document, a table's cells one by one, but
+        // for the window's own lines after the footer's version line, which paper leaves out.
         const QString shown = plainTextOf(webBrowser1(reportWindow()));
+        const QString version = qtText(footerFromSettings().versionLine);
+        QVERIFY(shown.contains(version));
         int pieces = 0;
-        for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("[\n\t]")))) {
+        for (const QString& piece : shown.left(shown.indexOf(version) + version.size())
+                                        .split(QRegularExpression(QStringLiteral("[\n\t]")))) {
             if (piece.simplified().isEmpty()) continue;
             ++pieces;
             QVERIFY2(lines.contains(piece.simplified()), qPrintable(piece));
+        }
+        for (const QString& piece : shown.mid(shown.indexOf(version) + version.size())
+                                        .split(QRegularExpression(QStringLiteral("[\n\t]")))) {
+            if (piece.simplified().isEmpty()) continue;
+            QVERIFY2(!lines.contains(piece.simplified()), qPrintable(piece));
         }
         QVERIFY(pieces > 100);
         QVERIFY(lines.contains(
@@ -945,15 +1044,22 @@ class Form2Test : public QObject {
 
         // Each material's own table, and each material's inputs.
         const WorkbookSheet materials = exportedWorkbook(exports::kMaterialSummarySheetName);
-        QVERIFY(materials.rows.contains(QVariantList{"Материал 1 из 2, марка НЦ-0135"}));
-        QVERIFY(materials.rows.contains(QVariantList{"Материал 2 из 2, марка МС-17"}));
+        // Each heading across the table's four columns, merged into one cell.
+        const QVariantList acrossTheRest{QVariant(), QVariant(), QVariant()};
+        QVERIFY(materials.rows.contains(QVariantList{"Материал 1 из 2, марка НЦ-0135"} +
+                                        acrossTheRest));
+        QVERIFY(
+            materials.rows.contains(QVariantList{"Материал 2 из 2, марка МС-17"} + acrossTheRest));
         const WorkbookSheet inputs = exportedWorkbook(exports::kInputSheetName);
         QVERIFY(inputs.rows.contains(QVariantList{"Марка краски", "МС-17"}));
         QVERIFY(inputs.rows.contains(QVariantList{"Марка краски", "НЦ-0135"}));
 
-        // The document is the whole source report: every line shown stands in it.
+        // The document is the whole source report: every line shown stands in it, but for the
+        // window's own after the footer's version line.
         const QStringList lines = exportedDocumentLines();
-        for (const QString& piece : shown.split(QRegularExpression(QStringLiteral("[\n\t]")))) {
+        const QString version = qtText(footerFromSettings().versionLine);
+        for (const QString& piece : shown.left(shown.indexOf(version) + version.size())
+                                        .split(QRegularExpression(QStringLiteral("[\n\t]")))) {
             if (piece.simplified().isEmpty()) continue;
             QVERIFY2(lines.contains(piece.simplified()), qPrintable(piece));
         }

@@ -30,6 +30,7 @@
 #include "ui/common/message_box.h"
 #include "ui/common/qt_text.h"
 #include "ui/report_window/report_page.h"
+#include "ui/report_window/report_paper.h"
 #include "ui/report_window/report_plain_text.h"
 #include "ui/report_window/report_printing.h"
 #include "ui/report_window/saved_files.h"
@@ -139,26 +140,24 @@ QMenu* ReportView::createReportMenu() {
     QAction* print = menu->addAction(QStringLiteral("Печать..."), this, &ReportView::printReport);
     print->setEnabled(!printing_);
     menu->addAction(QStringLiteral("Сохранить как PDF..."), this, [this] {
-        const QString name = plant_ ? QFileInfo(decodedPath(plant_->path)).completeBaseName() +
-                                          QStringLiteral(".pdf")
-                                    : QStringLiteral("tarvesko.pdf");
-        const QString path =
-            askSavePath(QStringLiteral("Сохранить отчет как PDF"), name, QStringLiteral("pdf"),
-                        QStringLiteral("Документ PDF (*.pdf)"));
+        const QString path = askSavePath(
+            QStringLiteral("Сохранить отчет как PDF"), suggestedPath(QStringLiteral("pdf")),
+            QStringLiteral("pdf"), QStringLiteral("Документ PDF (*.pdf)"));
         if (!path.isEmpty()) saveAsPdf(path);
     });
     menu->addAction(saveReportAction_);
     menu->addSeparator();
     QAction* word = menu->addAction(QStringLiteral("Экспорт в Word (.odt)..."), this, [this] {
-        const QString path =
-            askSavePath(QStringLiteral("Экспорт отчета для Word"), QStringLiteral("tarvesko.odt"),
-                        QStringLiteral("odt"), QStringLiteral("Документ OpenDocument (*.odt)"));
+        const QString path = askSavePath(
+            QStringLiteral("Экспорт отчета для Word"), suggestedPath(QStringLiteral("odt")),
+            QStringLiteral("odt"), QStringLiteral("Документ OpenDocument (*.odt)"));
         if (!path.isEmpty()) exportForWord(path);
     });
     QAction* excel = menu->addAction(QStringLiteral("Экспорт в Excel (.xlsx)..."), this, [this] {
-        const QString path = askSavePath(QStringLiteral("Экспорт итоговой таблицы для Excel"),
-                                         QStringLiteral("tarvesko.xlsx"), QStringLiteral("xlsx"),
-                                         QStringLiteral("Книга Excel (*.xlsx)"));
+        const QString path =
+            askSavePath(QStringLiteral("Экспорт итоговой таблицы для Excel"),
+                        suggestedPath(QStringLiteral("xlsx")), QStringLiteral("xlsx"),
+                        QStringLiteral("Книга Excel (*.xlsx)"));
         if (!path.isEmpty()) exportForExcel(path);
     });
     if (plant_) {
@@ -269,15 +268,36 @@ void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
     const QString title = pdfTitle();
     // The browser never answers a layout without paper.
     const QPageLayout paper = layout.isValid() ? layout : savedPdfLayout();
-    page_->printToPdf(
-        [self, title, done = std::move(done)](const QByteArray& pdf) {
-            if (!self) return;
-            done(pdf.isEmpty() ? pdf : withPdfTitle(pdf, title));
-        },
-        paper, pages);
+    // Paper holds no text that only means something in the window.
+    hideScreenOnlyOnPaper(*page_, [self, title, paper, pages, done = std::move(done)](int) mutable {
+        if (!self) return;
+        self->page_->printToPdf(
+            [self, title, done = std::move(done)](const QByteArray& pdf) {
+                if (!self) return;
+                done(pdf.isEmpty() ? pdf : withPdfTitle(pdf, title));
+            },
+            paper, pages);
+    });
 }
 
-void ReportView::showReport(const std::string& path) { page_->showReport(path); }
+void ReportView::showReport(const std::string& path) {
+    shownPath_ = path;
+    page_->showReport(path);
+}
+
+QString ReportView::suggestedPath(const QString& suffix) const {
+    const QString dot = QStringLiteral(".");
+    // A plant's source: its report lies in the plant's folder, and the export beside it is named
+    // as it is.
+    if (contents_.source && !shownPath_.empty()) {
+        const QFileInfo report(decodedPath(shownPath_));
+        return QDir(report.path()).filePath(report.completeBaseName() + dot + suffix);
+    }
+    if (plant_)
+        return QDir::home().filePath(QFileInfo(decodedPath(plant_->path)).completeBaseName() + dot +
+                                     suffix);
+    return QDir::home().filePath(QStringLiteral("tarvesko") + dot + suffix);
+}
 
 QString ReportView::pdfTitle() const {
     return plant_ ? plantReportPdfTitle(qtText(plant_->plantName)) : reportPdfTitle(contents_);
@@ -304,8 +324,8 @@ void ReportView::askAndSaveReportCopy() {
     const QString name =
         plant_ ? QFileInfo(decodedPath(plant_->path)).fileName() : reportFileName(contents_);
     const QString path =
-        askSavePath(QStringLiteral("Сохранить отчет как"), name, QStringLiteral("htm"),
-                    QStringLiteral("Отчет HTML (*.htm *.html)"));
+        askSavePath(QStringLiteral("Сохранить отчет как"), QDir::home().filePath(name),
+                    QStringLiteral("htm"), QStringLiteral("Отчет HTML (*.htm *.html)"));
     if (!path.isEmpty()) saveReportCopy(path);
 }
 
@@ -325,9 +345,9 @@ void ReportView::exportForExcel(const QString& path) {
     emit exportFinished(path, success);
 }
 
-QString ReportView::askSavePath(const QString& title, const QString& name, const QString& suffix,
+QString ReportView::askSavePath(const QString& title, const QString& path, const QString& suffix,
                                 const QString& filter) {
-    QFileDialog dialog(this, title, QDir::home().filePath(name), filter);
+    QFileDialog dialog(this, title, path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -47,6 +47,10 @@ class ReportView : public QWebEngineView {
     }
     // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk.
     void showReport(const std::string& path);
+    // What the save dialogs of the PDF and the exports suggest, the file ending in `suffix`: for
+    // a plant's source, its report's own name in the plant's folder; otherwise in the home
+    // folder, the run's "tarvesko" or the plant's page's name.
+    QString suggestedPath(const QString& suffix) const;
     // The menu the right button opens, built afresh for the current selection.
     QMenu* createReportMenu();
 
@@ -84,7 +88,8 @@ class ReportView : public QWebEngineView {
     void makePdf(const QPageLayout& layout, const QPageRanges& pages,
                  std::function<void(const QByteArray&)> done);
     void askAndSaveReportCopy();
-    QString askSavePath(const QString& title, const QString& name, const QString& suffix,
+    // `path` is what the dialog suggests.
+    QString askSavePath(const QString& title, const QString& path, const QString& suffix,
                         const QString& filter);
     QString pdfTitle() const;
     void reportFailure(const QString& path);
@@ -98,6 +103,7 @@ class ReportView : public QWebEngineView {
     bool printing_ = false;
     ReportContents contents_;
     std::optional<PlantReportRequest> plant_;
+    std::string shownPath_;  // the report file last shown, as bytes
 };
 
 }  // namespace tarvesko
