@@ -94,11 +94,15 @@ std::string helpText(const std::string& materialsPath) {
         "  --import-uses=ПУТЬ.csv     добавить в проект расходы из таблицы CSV (нет проекта - он\n"
         "                             создается); с --output-dir затем и расчет\n"
         "  --skip-bad-lines           добавить верные строки таблицы, даже если в других ошибки\n"
+        "  --sheet=ЛИСТ               лист книги, из которого импортировать (без него - первый)\n"
         "С --project действуют еще --decimal-separator и --materials (данные марок при импорте).\n"
         "Заголовок таблицы: " +
         tableHeader(project::kUseColumns) +
         "\n"
-        "(запятая или точка с запятой, UTF-8 или Windows-1251; числа - только числа, дробная\n"
+        "(запятая или точка с запятой, UTF-8 или Windows-1251; или книга .xlsx, .ods, .xls, ее\n"
+        "первый лист или --sheet: ячейка берется как текст, число - с точкой, формула - по\n"
+        "сохраненному значению; число в ячейке source_number или brand выводится как\n"
+        "\"warning: ФАЙЛ:СТРОКА: ...\": ведущие нули такого номера могли потеряться; числа - только числа, дробная\n"
         "часть через точку или запятую, масса и время не меньше 0, дней от 1 до 365, окраска\n"
         "не дольше 24 часов; simultaneous и split - 0 или 1, марка и способ - из списков).\n"
         "Каждая ошибочная строка\n"
@@ -201,6 +205,8 @@ std::string projectUsageProblem(const Options& options) {
                " относится к одному расчету и с --project не действует";
     if (project.skipBadLines && !project.importPath && !project.importSourcesPath)
         return "параметр --skip-bad-lines действует только с --import-uses или --import-sources";
+    if (project.sheet && !project.importPath && !project.importSourcesPath)
+        return "параметр --sheet действует только с --import-uses или --import-sources";
     if (!project.outputDir && !project.importPath && !project.importSourcesPath &&
         !project.plantName && !project.plantAddress && !project.performer)
         return "с --project укажите --output-dir (папку для отчетов и сводки), --import-uses, "
@@ -233,7 +239,7 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             name == "--plant-name" || name == "--plant-address" || name == "--performer";
         const bool projectOption = name == "--project" || name == "--output-dir" ||
                                    name == "--import-uses" || name == "--import-sources" ||
-                                   name == "--skip-bad-lines" || plantOption;
+                                   name == "--skip-bad-lines" || name == "--sheet" || plantOption;
         if (projectOption && !options.project) options.project.emplace();
         if (projectOption && name != "--project") options.projectOnlyOptions.push_back(name);
         const bool sharedOption =
@@ -257,6 +263,11 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
             (name == "--plant-name"      ? options.project->plantName
              : name == "--plant-address" ? options.project->plantAddress
                                          : options.project->performer) = std::move(value);
+        } else if (name == "--sheet") {
+            std::string value;
+            if (!takeValue(value)) return "для параметра --sheet не указано значение";
+            if (value.empty()) return "для параметра --sheet указано пустое имя листа";
+            options.project->sheet = std::move(value);
         } else if (name == "--skip-bad-lines") {
             options.project->skipBadLines = true;
         } else if (name == "--split") {

@@ -11,6 +11,7 @@
 #include "calc/messages.h"
 #include "desktop/user_materials.h"
 #include "files/output_folder.h"
+#include "project/import_table.h"
 #include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
@@ -151,16 +152,24 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
          {&options.importPath, &options.importSourcesPath}) {
         if (!*path) continue;
         std::string message;
-        const std::optional<std::string> text = readTableFile(**path, message);
-        if (!text) {
+        const std::optional<std::string> bytes = readTableFileBytes(**path, message);
+        const std::optional<project::ImportTable> read =
+            bytes ? project::importTableOf(*bytes, **path, options.sheet.value_or(""), message)
+                  : std::nullopt;
+        if (!read) {
             stopLine(err, message);
             return kExitUsage;
         }
         if (path == &options.importPath)
-            table = project::readUseTable(*text, materials);
+            table = project::readUseTable(read->source(), materials);
         else
-            sources = project::readSourceTable(*text);
+            sources = project::readSourceTable(read->source());
     }
+    // Cells taken as they are but perhaps not as typed: told whatever comes of the import.
+    for (const project::ImportFault& warning : sources.warnings)
+        line(out, "warning: ", refusedLine(*options.importSourcesPath, warning));
+    for (const project::ImportFault& warning : table.warnings)
+        line(out, "warning: ", refusedLine(*options.importPath, warning));
     // Every line refused of both tables, in the order of their files.
     const auto faulty = [&] { return !table.faults.empty() || !sources.faults.empty(); };
     const auto tellRefused = [&] {

@@ -61,14 +61,16 @@ std::string fieldFault(std::string_view column, std::string_view text) {
 
 }  // namespace
 
-SourceTable readSourceTable(std::string_view text) {
+SourceTable readSourceTable(std::string_view text) { return readSourceTable(TableSource{text}); }
+
+SourceTable readSourceTable(const TableSource& text) {
     std::vector<std::string_view> columns(kSourceColumns.begin(), kSourceColumns.end());
-    CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    CsvTable table = readTable(text, columns, FieldSeparators::CommaOrSemicolon);
     Layout layout = ownLayout();
     if (table.headerSeen && !table.headerFault.empty()) {
         // Not the import's own header: perhaps the sources.csv a plant's folder has.
         columns.assign(kWrittenSourceColumns.begin(), kWrittenSourceColumns.end());
-        CsvTable written = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+        CsvTable written = readTable(text, columns, FieldSeparators::CommaOrSemicolon);
         if (written.headerFault.empty()) {
             table = std::move(written);
             layout = writtenLayout();
@@ -122,6 +124,11 @@ SourceTable readSourceTable(std::string_view text) {
             faults.push_back(fieldFault(factsOf(fault.field).column, fault.text));
         for (std::string& fault : faults) result.faults.push_back({record.line, std::move(fault)});
         if (!faults.empty()) continue;
+        for (const std::size_t column : record.numberCells)
+            if (column == layout.number)
+                if (std::string warning = numberCellWarning(layout.names[0], imported.number);
+                    !warning.empty())
+                    result.warnings.push_back({record.line, std::move(warning)});
         imported.fields = std::move(read.fields);
         result.sources.push_back(std::move(imported));
     }

@@ -78,9 +78,21 @@ class LineReader {
 
 }  // namespace
 
+std::string numberCellWarning(std::string_view column, std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    return "поле " + std::string(column) + ": в ячейке число " + std::string(text) +
+           ", взято как " + quotedText(text) +
+           "; ведущие нули, если они были, таблица не сохранила — задайте столбцу текстовый "
+           "формат";
+}
+
 UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
+    return readUseTable(TableSource{text}, materials);
+}
+
+UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
     const std::vector<std::string_view> columns(kUseColumns.begin(), kUseColumns.end());
-    const CsvTable table = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+    const CsvTable table = readTable(source, columns, FieldSeparators::CommaOrSemicolon);
     UseTable result;
     if (!table.headerSeen) {
         result.faults.push_back({0, "файл пуст: нет строки заголовка"});
@@ -154,6 +166,12 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
 
         for (std::string& fault : faults) result.faults.push_back({record.line, std::move(fault)});
         if (!faults.empty()) continue;
+        for (const std::size_t column : record.numberCells)
+            if (column == SourceNumber || column == Brand)
+                if (std::string warning =
+                        numberCellWarning(kUseColumns[column], trimmedField(record.fields[column]));
+                    !warning.empty())
+                    result.warnings.push_back({record.line, std::move(warning)});
         imported.use.material = snapshotOf(materials, input.brand);
         result.uses.push_back(std::move(imported));
     }
