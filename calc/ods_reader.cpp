@@ -41,8 +41,8 @@ std::string cellText(XmlPart& part, const char* cell) {
             --inParagraph;
         } else if (inParagraph > 0) {
             if (part.isStart("s")) {
-                const long long count = std::min<long long>(repeatOf(part.attribute("c", kText)),
-                                                            1000);
+                const long long count =
+                    std::min<long long>(repeatOf(part.attribute("c", kText)), 1000);
                 text.append(static_cast<std::size_t>(count), ' ');
             } else if (part.isStart("tab")) {
                 text += '\t';
@@ -148,8 +148,8 @@ std::optional<Workbook> readOds(std::string_view bytes, const std::string& path,
                 chosen = true;
                 workbook.sheet = name;
                 if (!readRows(part, rows, problem)) {
-                    message = "не удалось прочитать лист " + quotedText(name) + " книги " +
-                              path + ": " + (problem.empty() ? rows.problem() : problem);
+                    message = "не удалось прочитать лист " + quotedText(name) + " книги " + path +
+                              ": " + (problem.empty() ? rows.problem() : problem);
                     return std::nullopt;
                 }
             } else {

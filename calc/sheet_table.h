@@ -21,7 +21,7 @@ struct SheetCell {
 };
 
 struct SheetRow {
-    int line = 0;  // the row's number in the sheet, 1 being its first
+    int line = 0;                  // the row's number in the sheet, 1 being its first
     std::vector<SheetCell> cells;  // from the first column; blank ones at the end left out
 };
 

@@ -109,8 +109,8 @@ std::optional<std::size_t> chosenSheet(const std::vector<std::string>& sheets,
     if (wanted.empty()) return 0;
     for (std::size_t i = 0; i < sheets.size(); ++i)
         if (sheets[i] == wanted) return i;
-    message = "в книге " + path + " нет листа " + quotedText(wanted) + " (листы: " +
-              sheetList(sheets) + ")";
+    message = "в книге " + path + " нет листа " + quotedText(wanted) +
+              " (листы: " + sheetList(sheets) + ")";
     return std::nullopt;
 }
 

@@ -60,9 +60,9 @@ XmlPart::XmlPart(const ZipBook& book, const std::string& name) {
     file_ = zip_fopen(book.archive(), name.c_str(), 0);
     if (!file_) return;
     // Neither the network nor entities defined in the part: a part is plain data.
-    reader_ = xmlReaderForIO(&XmlPart::readChunk, nullptr, this, name.c_str(), nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                 XML_PARSE_COMPACT);
+    reader_ = xmlReaderForIO(
+        &XmlPart::readChunk, nullptr, this, name.c_str(), nullptr,
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     if (reader_) xmlTextReaderSetErrorHandler(reader_, quiet, nullptr);
 }
 
@@ -102,8 +102,7 @@ bool XmlPart::isEmpty() const { return xmlTextReaderIsEmptyElement(reader_) == 1
 bool XmlPart::isText() const {
     const int type = xmlTextReaderNodeType(reader_);
     return type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-           type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
-           type == XML_READER_TYPE_WHITESPACE;
+           type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE;
 }
 
 int XmlPart::depth() const { return xmlTextReaderDepth(reader_); }

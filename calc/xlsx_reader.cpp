@@ -63,11 +63,16 @@ std::string stringItem(XmlPart& part, const char* item) {
     int inText = 0, inGuide = 0;
     while (part.next()) {
         if (part.isEnd(item)) break;
-        if (part.isStart("rPh") && !part.isEmpty()) ++inGuide;
-        else if (part.isEnd("rPh")) --inGuide;
-        else if (part.isStart("t") && !part.isEmpty()) ++inText;
-        else if (part.isEnd("t")) --inText;
-        else if (inText > 0 && inGuide == 0 && part.isText()) text += part.text();
+        if (part.isStart("rPh") && !part.isEmpty())
+            ++inGuide;
+        else if (part.isEnd("rPh"))
+            --inGuide;
+        else if (part.isStart("t") && !part.isEmpty())
+            ++inText;
+        else if (part.isEnd("t"))
+            --inText;
+        else if (inText > 0 && inGuide == 0 && part.isText())
+            text += part.text();
     }
     return text;
 }
@@ -140,8 +145,7 @@ bool cellOf(const CellRead& read, const std::vector<std::string>& strings, Sheet
 }
 
 bool readCells(const ZipBook& book, const std::string& name,
-               const std::vector<std::string>& strings, SheetBuilder& rows,
-               std::string& problem) {
+               const std::vector<std::string>& strings, SheetBuilder& rows, std::string& problem) {
     XmlPart part(book, name);
     if (!part.reader()) {
         problem = "нет листа " + name;
@@ -171,12 +175,15 @@ bool readCells(const ZipBook& book, const std::string& name,
             if (!part.isEmpty()) {
                 std::string* into = nullptr;
                 while (part.next() && !part.isEnd("c")) {
-                    if (part.isStart("v") && !part.isEmpty()) into = &read.value;
-                    else if (part.isEnd("v")) into = nullptr;
+                    if (part.isStart("v") && !part.isEmpty())
+                        into = &read.value;
+                    else if (part.isEnd("v"))
+                        into = nullptr;
                     else if (part.isStart("is")) {
                         read.hasInline = true;
                         read.inlineText = stringItem(part, "is");
-                    } else if (into && part.isText()) *into += part.text();
+                    } else if (into && part.isText())
+                        *into += part.text();
                 }
             }
             SheetCell cell;

@@ -15,7 +15,7 @@
 namespace tarvesko::project {
 
 struct ImportTable {
-    std::string text;                 // a CSV's
+    std::string text;                  // a CSV's
     std::optional<Workbook> workbook;  // a workbook's sheet, with the names of all its sheets
 
     TableSource source() const {
