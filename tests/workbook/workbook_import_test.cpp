@@ -3,8 +3,8 @@
 // the project the CSVs give: the same summary.csv and sources.csv. A source number typed as
 // "0013" comes back from the spreadsheet as the number 13, taken with a warning; a sheet named
 // that the book has not stops the command naming the file. Skipped without LibreOffice.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -51,8 +51,8 @@ struct Outcome {
 };
 
 // Runs `program` with `args` and the environment `environment`, its output in files of `folder`.
-Outcome runProgram(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-               const fs::path& folder) {
+Outcome runProgram(const std::vector<std::string>& command,
+                   const std::vector<std::string>& environment, const fs::path& folder) {
     const fs::path out = folder / "out.txt", err = folder / "err.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -106,14 +106,14 @@ class WorkbookImport : public ::testing::Test {
         // each field as a person typing it would: numbers become number cells.
         const std::vector<std::string> environment = {
             "HOME=" + (folder / "home").string(), "TMPDIR=" + folder.string(), "LANG=C.UTF-8",
-            "SAL_USE_VCLPLUGIN=svp", std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin")};
+            "SAL_USE_VCLPLUGIN=svp",
+            std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin")};
         for (const char* format : {"xlsx", "ods", "xls"}) {
             const Outcome run = runProgram(
                 {soffice.string(), "-env:UserInstallation=file://" + (folder / "profile").string(),
-                 "--headless", "--norestore", "--nologo", "--infilter=CSV:44,34,76",
-                 "--convert-to", format, "--outdir", folder.string(),
-                 (folder / "uses.csv").string(), (folder / "sources.csv").string(),
-                 (folder / "zeros.csv").string()},
+                 "--headless", "--norestore", "--nologo", "--infilter=CSV:44,34,76", "--convert-to",
+                 format, "--outdir", folder.string(), (folder / "uses.csv").string(),
+                 (folder / "sources.csv").string(), (folder / "zeros.csv").string()},
                 environment, folder);
             if (run.status != 0) conversionLog_ += run.out + run.err;
         }
@@ -151,16 +151,16 @@ std::string WorkbookImport::conversionLog_;
 
 TEST_F(WorkbookImport, PlantSavedAsEachWorkbookGivesTheFilesOfItsCsv) {
     const Outcome fromCsv = calc("csv.tarvesko", {"--import-sources=" + in("sources.csv").string(),
-                                              "--import-uses=" + in("uses.csv").string(),
-                                              "--output-dir=" + in("csv-files").string()});
+                                                  "--import-uses=" + in("uses.csv").string(),
+                                                  "--output-dir=" + in("csv-files").string()});
     ASSERT_EQ(fromCsv.status, 0) << fromCsv.out << fromCsv.err;
     for (const std::string format : {"xlsx", "ods", "xls"}) {
         SCOPED_TRACE(format);
         const std::string uses = in("uses." + format).string();
         const Outcome run =
-            calc(format + ".tarvesko", {"--import-sources=" + in("sources." + format).string(),
-                                        "--import-uses=" + uses,
-                                        "--output-dir=" + in(format + "-files").string()});
+            calc(format + ".tarvesko",
+                 {"--import-sources=" + in("sources." + format).string(), "--import-uses=" + uses,
+                  "--output-dir=" + in(format + "-files").string()});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("imported sources: 2\nimported: 4\n"), std::string::npos) << run.out;
@@ -180,9 +180,9 @@ TEST_F(WorkbookImport, SourceNumberThatLostItsZerosIsTakenWithAWarning) {
     for (const std::string format : {"xlsx", "ods", "xls"}) {
         SCOPED_TRACE(format);
         const std::string zeros = in("zeros." + format).string();
-        const Outcome run = calc("zeros-" + format + ".tarvesko",
-                             {"--import-uses=" + zeros,
-                              "--output-dir=" + in("zeros-" + format).string()});
+        const Outcome run =
+            calc("zeros-" + format + ".tarvesko",
+                 {"--import-uses=" + zeros, "--output-dir=" + in("zeros-" + format).string()});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
                   "warning: " + zeros +

@@ -55,10 +55,9 @@ TEST(Workbook, XlsxCellsAreTheirTextsAndNumbersWithoutNoise) {
     const std::optional<Workbook> book = read(xlsxBytes(data, strings), "", message);
     ASSERT_TRUE(book) << message;
     EXPECT_EQ(book->sheet, "Лист1");
-    EXPECT_EQ(shown(book->rows),
-              (std::vector<std::string>{"1: 0013|Окрасочная камера||строка",
-                                        "3: 0.3#|2#|0013x|1|0|1.5E-07#|-120.5#",
-                                        "4:   с пробелами  "}));
+    EXPECT_EQ(shown(book->rows), (std::vector<std::string>{"1: 0013|Окрасочная камера||строка",
+                                                           "3: 0.3#|2#|0013x|1|0|1.5E-07#|-120.5#",
+                                                           "4:   с пробелами  "}));
 }
 
 TEST(Workbook, XlsxDamagedOrMisreferencedIsToldByName) {
@@ -118,7 +117,8 @@ TEST(Workbook, OdsRepeatsAreTakenAsOftenAsTheySayAndBlankOnesOnlyCounted) {
     const std::string rows =
         "<table:table table:name=\"Лист1\">"
         "<table:table-column table:number-columns-repeated=\"1024\"/>"
-        "<table:table-row>" + textCell("а", " table:number-columns-repeated=\"3\"") +
+        "<table:table-row>" +
+        textCell("а", " table:number-columns-repeated=\"3\"") +
         "<table:table-cell table:number-columns-repeated=\"2\"/>" +
         "<table:table-cell office:value-type=\"float\" office:value=\"0013\" "
         "table:formula=\"of:=13\"><text:p>0013</text:p></table:table-cell>"
@@ -129,21 +129,25 @@ TEST(Workbook, OdsRepeatsAreTakenAsOftenAsTheySayAndBlankOnesOnlyCounted) {
         "<text:p>90,5 %</text:p></table:table-cell>"
         "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\">"
         "<text:p>ИСТИНА</text:p></table:table-cell>"
-        "<table:table-cell" + kText + "><office:annotation><text:p>заметка</text:p>"
+        "<table:table-cell" +
+        kText +
+        "><office:annotation><text:p>заметка</text:p>"
         "</office:annotation><text:p>с заметкой</text:p></table:table-cell>"
         "</table:table-row>"
         "<table:table-row table:number-rows-repeated=\"5\"><table:table-cell "
         "table:number-columns-repeated=\"1024\"/></table:table-row>"
-        "<table:table-row>" + textCell("после пустых") + "</table:table-row>"
+        "<table:table-row>" +
+        textCell("после пустых") +
+        "</table:table-row>"
         "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
         "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>";
     std::string message;
     const std::optional<Workbook> book = read(odsBytes(rows), "", message);
     ASSERT_TRUE(book) << message;
     EXPECT_EQ(shown(book->rows),
-              (std::vector<std::string>{"1: а|а|а|||13#", "2: два  пробела\tи таб|90.5%#|1|с заметкой",
-                                        "3: два  пробела\tи таб|90.5%#|1|с заметкой",
-                                        "9: после пустых"}));
+              (std::vector<std::string>{
+                  "1: а|а|а|||13#", "2: два  пробела\tи таб|90.5%#|1|с заметкой",
+                  "3: два  пробела\tи таб|90.5%#|1|с заметкой", "9: после пустых"}));
 }
 
 TEST(Workbook, RepeatsBeyondTheCapsRefuseTheBookWithoutTakingItsMemory) {
@@ -162,8 +166,8 @@ TEST(Workbook, RepeatsBeyondTheCapsRefuseTheBookWithoutTakingItsMemory) {
     };
     for (const auto& c : cases) {
         std::string message;
-        EXPECT_FALSE(read(odsBytes("<table:table table:name=\"Л\">" + c.row + "</table:table>"),
-                          "", message));
+        EXPECT_FALSE(read(odsBytes("<table:table table:name=\"Л\">" + c.row + "</table:table>"), "",
+                          message));
         EXPECT_EQ(message, "не удалось прочитать лист «Л» книги книга.x: " + c.problem);
     }
 }

@@ -37,8 +37,8 @@ std::string xlsxBytes(const std::string& sheetData, const std::string& sharedStr
     ZipParts parts;
     for (std::size_t i = 0; i < sheetNames.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        sheets += "<sheet name=\"" + sheetNames[i] + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
-                  "\"/>";
+        sheets +=
+            "<sheet name=\"" + sheetNames[i] + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         relations += "<Relationship Id=\"rId" + n +
                      "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                      "relationships/worksheet\" Target=\"worksheets/sheet" +
@@ -47,7 +47,9 @@ std::string xlsxBytes(const std::string& sheetData, const std::string& sharedStr
             "xl/worksheets/sheet" + n + ".xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-                (i == 0 ? sheetData : "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>другой</t></is></c></row>") +
+                (i == 0
+                     ? sheetData
+                     : "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>другой</t></is></c></row>") +
                 "</sheetData></worksheet>");
     }
     relations +=

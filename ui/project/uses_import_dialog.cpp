@@ -9,6 +9,7 @@
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/refused_lines.h"
+#include "ui/project/warned_lines.h"
 
 namespace tarvesko {
 
@@ -31,9 +32,10 @@ UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable&
         lines.push_back({imported.line, {number, qtText(imported.use.input.brand), outcome}, true});
     }
     const int refused = addRefusedLines(lines, table.faults, 3);
+    addWarnedLines(lines, table.warnings, 3);
     const ImportPreview preview = addImportPreview(
         *this,
-        linesSummary(file, table.uses.size(), refused) +
+        linesSummary(file, table.uses.size(), refused) + warningsSummary(table.warnings) +
             (table.faults.empty()
                  ? QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется.")
                  : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или добавьте "
