@@ -6,9 +6,11 @@
 // rows calc/sheet_table.h takes, so that the imports' rules meet the same records as a CSV's.
 // A cell is its text as the file keeps it: a text as typed (shared, inline, or a formula's
 // text), a number by its value in the canonical text with a point (formatNumber: 15
-// significant digits, no binary noise, never the locale), a truth value as 1 or 0, an
-// OpenDocument percentage as its percent with "%", a date as the file writes it. Formulas are
-// never evaluated: their values as last computed and kept in the file are read.
+// significant digits, no binary noise, never the locale), a truth value as 1 or 0, a number
+// shown as a percent (an .ods's percentage, an .xlsx's number in a percent format) as that
+// percent with "%", a date as the file writes it. FreeXL tells no formats: an .xls's number is
+// its value whatever it shows. Formulas are never evaluated: their values as last computed
+// and kept in the file are read.
 // A library of its own, linked by the project alone: a run writing its report maps none of
 // these libraries.
 

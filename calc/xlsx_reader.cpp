@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 
+#include "calc/numbers.h"
 #include "calc/workbook_parts.h"
 #include "calc/workbook_zip.h"
 
@@ -42,7 +43,7 @@ bool readSheets(const ZipBook& book, std::vector<SheetEntry>& sheets) {
 
 // The relations of the workbook: by id, their targets as parts; the shared strings' part.
 bool readRelations(const ZipBook& book, std::map<std::string, std::string>& targets,
-                   std::string& sharedStrings) {
+                   std::string& sharedStrings, std::string& styles) {
     XmlPart part(book, "xl/_rels/workbook.xml.rels");
     while (part.next())
         if (part.isStart("Relationship")) {
@@ -51,6 +52,7 @@ bool readRelations(const ZipBook& book, std::map<std::string, std::string>& targ
             const std::string type = part.attribute("Type");
             if (type.size() >= 14 && type.substr(type.size() - 14) == "/sharedStrings")
                 sharedStrings = target;
+            if (type.size() >= 7 && type.substr(type.size() - 7) == "/styles") styles = target;
         }
     return part.reader() && !part.failed();
 }
@@ -75,6 +77,40 @@ std::string stringItem(XmlPart& part, const char* item) {
             text += part.text();
     }
     return text;
+}
+
+// Which cell styles (by their index in cellXfs) show a number as a percent: the built-in
+// formats 9 and 10 ("0%", "0.00%") and any of the book's own with a "%" outside quotes.
+bool readPercentStyles(const ZipBook& book, const std::string& name,
+                       std::vector<bool>& percentStyles) {
+    if (name.empty() || !book.has(name)) return true;
+    XmlPart part(book, name);
+    std::map<std::string, bool> percentFormats = {{"9", true}, {"10", true}};
+    bool inCellStyles = false;
+    while (part.next()) {
+        if (part.isStart("numFmt")) {
+            const std::string code = part.attribute("formatCode");
+            bool quoted = false, percent = false;
+            for (std::size_t i = 0; i < code.size(); ++i) {
+                if (code[i] == '"')
+                    quoted = !quoted;
+                else if (code[i] == '\\')
+                    ++i;
+                else if (code[i] == '%' && !quoted)
+                    percent = true;
+            }
+            percentFormats[part.attribute("numFmtId")] = percent;
+        } else if (part.isStart("cellXfs") && !part.isEmpty()) {
+            inCellStyles = true;
+        } else if (part.isEnd("cellXfs")) {
+            inCellStyles = false;
+        } else if (inCellStyles && part.isStart("xf")) {
+            const auto format = percentFormats.find(part.attribute("numFmtId"));
+            percentStyles.push_back(format != percentFormats.end() && format->second);
+            if (percentStyles.size() > 65536) return false;
+        }
+    }
+    return part.reader() && !part.failed();
 }
 
 bool readSharedStrings(const ZipBook& book, const std::string& name,
@@ -109,7 +145,7 @@ long long rowNumber(const std::string& text) {
 
 struct CellRead {
     std::string type, value, inlineText;
-    bool hasInline = false;
+    bool hasInline = false, percent = false;
 };
 
 // The cell's text as the sheet keeps it, or a problem.
@@ -140,12 +176,19 @@ bool cellOf(const CellRead& read, const std::vector<std::string>& strings, Sheet
         }
         cell.text = *number;
         cell.number = true;
+        if (read.percent) {
+            // As an .ods keeps it: the percent the cell shows.
+            double x = 0;
+            std::from_chars(read.value.data(), read.value.data() + read.value.size(), x);
+            cell.text = formatNumber(x * 100, '.') + "%";
+        }
     }
     return true;
 }
 
 bool readCells(const ZipBook& book, const std::string& name,
-               const std::vector<std::string>& strings, SheetBuilder& rows, std::string& problem) {
+               const std::vector<std::string>& strings, const std::vector<bool>& percentStyles,
+               SheetBuilder& rows, std::string& problem) {
     XmlPart part(book, name);
     if (!part.reader()) {
         problem = "нет листа " + name;
@@ -172,6 +215,13 @@ bool readCells(const ZipBook& book, const std::string& name,
             }
             CellRead read;
             read.type = part.attribute("t");
+            if (const std::string style = part.attribute("s"); !style.empty()) {
+                std::size_t index = 0;
+                const auto [end, error] =
+                    std::from_chars(style.data(), style.data() + style.size(), index);
+                read.percent = error == std::errc() && end == style.data() + style.size() &&
+                               index < percentStyles.size() && percentStyles[index];
+            }
             if (!part.isEmpty()) {
                 std::string* into = nullptr;
                 while (part.next() && !part.isEnd("c")) {
@@ -206,8 +256,8 @@ std::optional<Workbook> readXlsx(std::string_view bytes, const std::string& path
     const ZipBook book(bytes);
     std::vector<SheetEntry> sheets;
     std::map<std::string, std::string> targets;
-    std::string sharedStrings;
-    if (!readSheets(book, sheets) || !readRelations(book, targets, sharedStrings)) {
+    std::string sharedStrings, styles;
+    if (!readSheets(book, sheets) || !readRelations(book, targets, sharedStrings, styles)) {
         message = damaged(path, "не читается список листов");
         return std::nullopt;
     }
@@ -222,13 +272,16 @@ std::optional<Workbook> readXlsx(std::string_view bytes, const std::string& path
         message = damaged(path, "не найден лист " + quotedText(workbook.sheet));
         return std::nullopt;
     }
-    if (!readSharedStrings(book, sharedStrings, strings)) {
-        message = damaged(path, "не читаются общие строки");
+    std::vector<bool> percentStyles;
+    if (!readSharedStrings(book, sharedStrings, strings) ||
+        !readPercentStyles(book, styles, percentStyles)) {
+        message = damaged(path, "не читаются общие строки или стили");
         return std::nullopt;
     }
     SheetBuilder rows;
     std::string problem;
-    if (!readCells(book, target->second, strings, rows, problem) || !rows.problem().empty()) {
+    if (!readCells(book, target->second, strings, percentStyles, rows, problem) ||
+        !rows.problem().empty()) {
         message = "не удалось прочитать лист " + quotedText(workbook.sheet) + " книги " + path +
                   ": " + (problem.empty() ? rows.problem() : problem);
         return std::nullopt;

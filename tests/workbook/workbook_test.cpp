@@ -60,6 +60,24 @@ TEST(Workbook, XlsxCellsAreTheirTextsAndNumbersWithoutNoise) {
                                                            "4:   с пробелами  "}));
 }
 
+// A number shown as a percent is its percent, as an .ods keeps it; a "%" in quotes is text.
+TEST(Workbook, XlsxPercentStylesGiveThePercentShown) {
+    const std::string styles =
+        "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0&quot;%&quot;\"/></numFmts>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"9\"/></cellStyleXfs>"
+        "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"9\"/><xf numFmtId=\"164\"/>"
+        "<xf numFmtId=\"165\"/></cellXfs>";
+    const std::string data =
+        "<row r=\"1\"><c r=\"A1\" s=\"0\"><v>0.9</v></c><c r=\"B1\" s=\"1\"><v>0.9</v></c>"
+        "<c r=\"C1\" s=\"2\"><v>0.905</v></c><c r=\"D1\" s=\"3\"><v>80</v></c>"
+        "<c r=\"E1\" s=\"9\"><v>1</v></c></row>";
+    std::string message;
+    const std::optional<Workbook> book = read(xlsxBytes(data, "", {"Лист1"}, styles), "", message);
+    ASSERT_TRUE(book) << message;
+    EXPECT_EQ(shown(book->rows), (std::vector<std::string>{"1: 0.9#|90%#|90.5%#|80#|1#"}));
+}
+
 TEST(Workbook, XlsxDamagedOrMisreferencedIsToldByName) {
     std::string message;
     EXPECT_FALSE(read(xlsxBytes("<row r=\"1\"><c t=\"s\"><v>7</v></c></row>", "<si><t>a</t></si>"),

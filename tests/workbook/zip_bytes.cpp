@@ -32,7 +32,7 @@ std::string zipBytes(const ZipParts& parts) {
 }
 
 std::string xlsxBytes(const std::string& sheetData, const std::string& sharedStrings,
-                      const std::vector<std::string>& sheetNames) {
+                      const std::vector<std::string>& sheetNames, const std::string& styles) {
     std::string sheets, relations;
     ZipParts parts;
     for (std::size_t i = 0; i < sheetNames.size(); ++i) {
@@ -56,6 +56,16 @@ std::string xlsxBytes(const std::string& sheetData, const std::string& sharedStr
         "<Relationship Id=\"rIdS\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    if (!styles.empty()) {
+        relations +=
+            "<Relationship Id=\"rIdT\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "styles\" Target=\"styles.xml\"/>";
+        parts.emplace_back("xl/styles.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet "
+                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                               styles + "</styleSheet>");
+    }
     parts.emplace_back("xl/workbook.xml",
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
                        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "

@@ -15,8 +15,10 @@ std::string zipBytes(const ZipParts& parts);
 
 // An .xlsx of one sheet "Лист1" with `sheetData` (the rows' XML) and the shared strings' items
 // (<si> elements); an .ods of `tables` (table:table elements) in content.xml.
+// `styles`, when given, is the styles part's XML inside <styleSheet>.
 std::string xlsxBytes(const std::string& sheetData, const std::string& sharedStrings = {},
-                      const std::vector<std::string>& sheetNames = {"Лист1"});
+                      const std::vector<std::string>& sheetNames = {"Лист1"},
+                      const std::string& styles = {});
 std::string odsBytes(const std::string& tables);
 
 }  // namespace tarvesko::testsupport
