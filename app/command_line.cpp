@@ -110,6 +110,7 @@ std::string helpText(const std::string& materialsPath) {
         "  --import-uses=ПУТЬ.csv     добавить в проект расходы из таблицы CSV (нет проекта - он\n"
         "                             создается); с --output-dir затем и расчет\n"
         "  --skip-bad-lines           добавить верные строки таблицы, даже если в других ошибки\n"
+        "  --sheet=ЛИСТ               лист книги, из которого импортировать (без него - первый)\n"
         "С --project действуют еще --decimal-separator и --materials (данные марок при импорте).\n"
         "Заголовок таблицы: " +
         tableHeader(project::kUseColumns) +
@@ -125,7 +126,12 @@ std::string helpText(const std::string& materialsPath) {
         "--brand); без --skip-bad-lines при любой ошибке в\n"
         "проект ничего не добавляется. Марка без данных о составе принимается со строкой\n"
         "\"warning: ФАЙЛ:СТРОКА: ...\": расход считается, когда ее состав внесен в окне\n"
-        "\"Справочник материалов\" или в файл материалов. Символы номера источника, недопустимые в имени файла,\n"
+        "\"Справочник материалов\" или в файл материалов.\n"
+        "Вместо CSV - книга .xlsx, .ods или .xls, ее первый лист или --sheet, по тем же\n"
+        "правилам: ячейка берется как текст, число - с точкой, формула - по сохраненному\n"
+        "значению; число в ячейке source_number или brand выводится как \"warning: ФАЙЛ:СТРОКА:\n"
+        "...\" (ведущие нули такого номера могли потеряться), строка принимается.\n"
+        "Символы номера источника, недопустимые в имени файла,\n"
         "заменяются на _; если имена отчетов двух источников совпадают, следующий по порядку\n"
         "получает -2, -3 и т. д. Вывод: source: НОМЕР, use N: message: ТЕКСТ, report: ПУТЬ,\n"
         "summary: ПУТЬ, imported: ЧИСЛО, outcome: report, imported или error. Файл проекта, который\n"
@@ -233,6 +239,8 @@ std::string projectUsageProblem(const Options& options) {
                " относится к одному расчету и с --project не действует";
     if (project.skipBadLines && !project.importPath && !project.importSourcesPath)
         return "параметр --skip-bad-lines действует только с --import-uses или --import-sources";
+    if (project.sheet && !project.importPath && !project.importSourcesPath)
+        return "параметр --sheet действует только с --import-uses или --import-sources";
     if (!project.outputDir && !project.importPath && !project.importSourcesPath &&
         !project.plantName && !project.plantAddress && !project.performer && !project.paymentYear &&
         !project.paymentCoefficient)
@@ -268,7 +276,8 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
         const bool paymentOption = name == "--payment-year" || name == "--payment-coefficient";
         const bool projectOption = name == "--project" || name == "--output-dir" ||
                                    name == "--import-uses" || name == "--import-sources" ||
-                                   name == "--skip-bad-lines" || plantOption || paymentOption;
+                                   name == "--skip-bad-lines" || name == "--sheet" || plantOption ||
+                                   paymentOption;
         if (projectOption && !options.project) options.project.emplace();
         if (projectOption && name != "--project") options.projectOnlyOptions.push_back(name);
         const bool sharedOption =
@@ -302,6 +311,11 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
                 options.project->paymentCoefficient = paymentCoefficientOf(value, fault);
             }
             if (!fault.empty()) return "для параметра " + name + " указан " + fault;
+        } else if (name == "--sheet") {
+            std::string value;
+            if (!takeValue(value)) return "для параметра --sheet не указано значение";
+            if (value.empty()) return "для параметра --sheet указано пустое имя листа";
+            options.project->sheet = std::move(value);
         } else if (name == "--skip-bad-lines") {
             options.project->skipBadLines = true;
         } else if (name == "--split") {

@@ -8,13 +8,13 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string_view>
 
 #include "app/command_line.h"
 #include "calc/messages.h"
 #include "desktop/user_materials.h"
 #include "files/output_folder.h"
+#include "project/import_table.h"
 #include "project/plant_outputs.h"
 #include "project/plant_summary.h"
 #include "project/project_file.h"
@@ -155,16 +155,25 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
          {&options.importPath, &options.importSourcesPath}) {
         if (!*path) continue;
         std::string message;
-        const std::optional<std::string> text = readTableFile(**path, message);
-        if (!text) {
+        const std::optional<std::string> bytes = readTableFileBytes(**path, message);
+        const std::optional<project::ImportTable> read =
+            bytes ? project::importTableOf(*bytes, **path, options.sheet.value_or(""), message)
+                  : std::nullopt;
+        if (!read) {
             stopLine(err, message);
             return kExitUsage;
         }
         if (path == &options.importPath)
-            table = project::readUseTable(*text, materials);
+            table = project::readUseTable(read->source(), materials);
         else
-            sources = project::readSourceTable(*text);
+            sources = project::readSourceTable(read->source());
     }
+    // Lines taken with something to do after (a brand without data) and cells taken as they are
+    // but perhaps not as typed: told whatever comes of the import.
+    for (const project::ImportFault& warning : sources.warnings)
+        line(out, "warning: ", refusedLine(*options.importSourcesPath, warning));
+    for (const project::ImportFault& warning : table.warnings)
+        line(out, "warning: ", refusedLine(*options.importPath, warning));
     // Every line refused of both tables, in the order of their files.
     const auto faulty = [&] { return !table.faults.empty() || !sources.faults.empty(); };
     const auto tellRefused = [&] {
@@ -258,12 +267,6 @@ int runProjectCommand(const ProjectOptions& options, const MaterialSet& material
             return nothingChanged();
         }
         if (!file.lastSaveNote().empty()) line(out, "message: ", file.lastSaveNote());
-        // The uses taken that cannot be computed yet, with what completes them.
-        std::set<int> taken;
-        for (const project::ImportedUse& use : table.uses) taken.insert(use.line);
-        for (const project::ImportFault& warning : table.warnings)
-            if (taken.count(warning.line))
-                line(out, "warning: ", refusedLine(*options.importPath, warning));
         if (importingSources) out << "imported sources: " << sources.sources.size() << '\n';
         if (importingUses) out << "imported: " << table.uses.size() << '\n';
     }

@@ -20,6 +20,8 @@ struct ProjectOptions {
     std::optional<std::string> importPath = std::nullopt;
     std::optional<std::string> importSourcesPath = std::nullopt;
     bool skipBadLines = false;
+    // The sheet of a workbook to import from; nothing: its first.
+    std::optional<std::string> sheet = std::nullopt;
     // The plant's fields to set; nothing: kept.
     std::optional<std::string> plantName = std::nullopt;
     std::optional<std::string> plantAddress = std::nullopt;

@@ -67,7 +67,15 @@ char separatorOf(std::string_view header, std::size_t columns, FieldSeparators s
 std::string headerFault(std::string_view line, char separator,
                         const std::vector<std::string_view>& columns) {
     std::vector<std::string> fields;
-    if (!splitLine(line, separator, fields) || fields.size() != columns.size()) {
+    if (!splitLine(line, separator, fields)) fields.clear();
+    return headerFieldsFault(fields, columns);
+}
+
+}  // namespace
+
+std::string headerFieldsFault(const std::vector<std::string>& fields,
+                              const std::vector<std::string_view>& columns) {
+    if (fields.size() != columns.size()) {
         std::string names;
         for (std::string_view column : columns)
             names += (names.empty() ? "" : ",") + std::string(column);
@@ -79,6 +87,8 @@ std::string headerFault(std::string_view line, char separator,
                    quotedText(columns[i]) + ", а не " + quotedText(trimmedField(fields[i]));
     return {};
 }
+
+namespace {
 
 // Signed digits with at most one decimal point or comma and an exponent: what a spreadsheet
 // reads as a number rather than a formula.
@@ -113,6 +123,8 @@ bool needsFormulaGuard(std::string_view field) {
     return formula && !isPlainNumber(field);
 }
 
+}  // namespace
+
 // Tabs are ordinary in a field, and a line's end never reaches one; any other control
 // character is a damaged file or a text made to hide something.
 std::string controlFault(const std::vector<std::string>& fields,
@@ -128,8 +140,6 @@ std::string controlFault(const std::vector<std::string>& fields,
         }
     return {};
 }
-
-}  // namespace
 
 std::string formulaGuarded(std::string_view field) {
     if (!needsFormulaGuard(field)) return std::string(field);

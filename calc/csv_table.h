@@ -29,6 +29,9 @@ struct CsvRecord {
     int line = 0;  // of the file, 1 being its first
     std::vector<std::string> fields;
     std::string fault;  // Russian; empty for a line read
+    // Of a workbook's row: the fields whose cells held numbers, written as text by the reader
+    // (calc/sheet_table.h); none for a CSV, whose fields are all text.
+    std::vector<std::size_t> numberCells = {};
 };
 
 struct CsvTable {
@@ -53,6 +56,15 @@ CsvTable readCsvTable(std::string_view text, const std::vector<std::string_view>
 // reads back to the same texts.
 std::string formulaGuarded(std::string_view field);
 std::string_view formulaUnguarded(std::string_view field);
+
+// Why a header's fields are not `columns` in their order ("первая строка должна быть
+// заголовком: ..." or the first field misnamed); empty when they are.
+std::string headerFieldsFault(const std::vector<std::string>& fields,
+                              const std::vector<std::string_view>& columns);
+
+// Why a field holds a control character other than a tab; empty when none does.
+std::string controlFault(const std::vector<std::string>& fields,
+                         const std::vector<std::string_view>& columns);
 
 // `text` without the blanks and tabs around it.
 std::string_view trimmedField(std::string_view text);

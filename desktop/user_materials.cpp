@@ -170,6 +170,12 @@ bool changeMaterialsFile(const std::string& path, const MaterialsChange& change,
 }
 
 std::optional<std::string> readTableFile(const std::string& path, std::string& message) {
+    std::optional<std::string> bytes = readTableFileBytes(path, message);
+    if (!bytes) return std::nullopt;
+    return decodeTableBytes(*bytes);
+}
+
+std::optional<std::string> readTableFileBytes(const std::string& path, std::string& message) {
     std::string bytes, reason;
     switch (readWhole(path, bytes, reason)) {
         case ReadResult::Missing:
@@ -179,7 +185,7 @@ std::optional<std::string> readTableFile(const std::string& path, std::string& m
             message = "не удалось прочитать файл " + path + " (" + reason + ")";
             break;
         case ReadResult::Read:
-            return decodeTableBytes(bytes);
+            return bytes;
     }
     return std::nullopt;
 }

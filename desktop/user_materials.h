@@ -64,6 +64,8 @@ MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& c
 // A table to import as UTF-8 text, its bytes decoded as readMaterialsImport decodes them.
 // Nothing, and `message` in Russian naming the path, when it is missing or cannot be read.
 std::optional<std::string> readTableFile(const std::string& path, std::string& message);
+// The same file's bytes as they are (a workbook's, say), with the same messages.
+std::optional<std::string> readTableFileBytes(const std::string& path, std::string& message);
 
 // The user's entries as a table to export: the user's file with a byte-order mark, by which
 // office suites recognise UTF-8.

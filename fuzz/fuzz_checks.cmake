@@ -18,3 +18,10 @@ if(NOT TARGET fuzz_project_file)
     target_link_libraries(fuzz_project_file INTERFACE fuzz_checks tarvesko::project
         PkgConfig::FUZZ_SQLITE3)
 endif()
+
+# The imports' table readers: the CSV's and the workbooks'.
+if(NOT TARGET fuzz_table_reader)
+    add_library(fuzz_table_reader INTERFACE)
+    target_link_libraries(fuzz_table_reader INTERFACE tarvesko::workbook)
+    target_include_directories(fuzz_table_reader INTERFACE ${PROJECT_SOURCE_DIR})
+endif()

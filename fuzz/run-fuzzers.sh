@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-"number_conversions calculation_run report_access report_target project_file"}
+targets=${*:-"number_conversions calculation_run report_access report_target project_file table_reader"}
 jobs=$(nproc)
 
 cmake --preset fuzz >/dev/null

@@ -6,14 +6,14 @@
 
 namespace tarvesko::project {
 
-OptionalColumnsTable readWithOptionalColumns(std::string_view text,
+OptionalColumnsTable readWithOptionalColumns(const TableSource& text,
                                              std::vector<std::string_view> columns,
                                              const std::vector<std::string_view>& optional) {
-    OptionalColumnsTable read{readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon), 0};
+    OptionalColumnsTable read{readTable(text, columns, FieldSeparators::CommaOrSemicolon), 0};
     if (!read.table.headerSeen || read.table.headerFault.empty()) return read;
     for (std::size_t named = 1; named <= optional.size(); ++named) {
         columns.push_back(optional[named - 1]);
-        CsvTable wider = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+        CsvTable wider = readTable(text, columns, FieldSeparators::CommaOrSemicolon);
         if (wider.headerFault.empty()) return {std::move(wider), named};
     }
     std::string names;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/csv_table.h"
+#include "calc/sheet_table.h"
 
 namespace tarvesko::project {
 
@@ -23,7 +24,7 @@ struct OptionalColumnsTable {
 // Reads `text` whose header is `columns` followed by none, the first or more of `optional`, in
 // that order. A header that is none of them has the fault the required columns give, with the
 // optional ones named after it.
-OptionalColumnsTable readWithOptionalColumns(std::string_view text,
+OptionalColumnsTable readWithOptionalColumns(const TableSource& text,
                                              std::vector<std::string_view> columns,
                                              const std::vector<std::string_view>& optional);
 

@@ -71,7 +71,9 @@ void sortByLine(std::vector<ImportFault>& faults) {
 
 }  // namespace
 
-SourceTable readSourceTable(std::string_view text) {
+SourceTable readSourceTable(std::string_view text) { return readSourceTable(TableSource{text}); }
+
+SourceTable readSourceTable(const TableSource& text) {
     OptionalColumnsTable own =
         readWithOptionalColumns(text, {kSourceColumns.begin(), kSourceColumns.end()},
                                 {kSourceOptionalColumns.begin(), kSourceOptionalColumns.end()});
@@ -82,7 +84,7 @@ SourceTable readSourceTable(std::string_view text) {
         // Not the import's own header: perhaps the sources.csv a plant's folder has.
         std::vector<std::string_view> columns(kWrittenSourceColumns.begin(),
                                               kWrittenSourceColumns.end());
-        CsvTable written = readCsvTable(text, columns, FieldSeparators::CommaOrSemicolon);
+        CsvTable written = readTable(text, columns, FieldSeparators::CommaOrSemicolon);
         if (written.headerFault.empty()) {
             table = std::move(written);
             layout = writtenLayout();
@@ -146,6 +148,11 @@ SourceTable readSourceTable(std::string_view text) {
         for (std::string& fault : faults)
             result.faults.push_back({record.line, std::move(fault), imported.number});
         if (!faults.empty()) continue;
+        for (const std::size_t column : record.numberCells)
+            if (column == layout.number)
+                if (std::string warning = numberCellWarning(layout.names[0], imported.number);
+                    !warning.empty())
+                    result.warnings.push_back({record.line, std::move(warning)});
         imported.fields = std::move(read.fields);
         result.sources.push_back(std::move(imported));
     }

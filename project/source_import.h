@@ -83,6 +83,7 @@ struct ImportedSource {
 struct SourceTable {
     std::vector<ImportedSource> sources;
     std::vector<ImportFault> faults;
+    std::vector<ImportFault> warnings = {};  // as the uses' table's (numberCellWarning)
 };
 
 // Reads UTF-8 text. A line with any fault gives no source; every fault of it is told, naming
@@ -90,6 +91,8 @@ struct SourceTable {
 // an invisible mark (calc/source_number.h). A header that is neither the expected one nor
 // sources.csv's is the one fault, and nothing is read.
 SourceTable readSourceTable(std::string_view text);
+// The same of a CSV's text or a workbook sheet's rows (calc/sheet_table.h).
+SourceTable readSourceTable(const TableSource& table);
 
 // Refuses the lines whose source is in `project` already under another name, or with another
 // simultaneous, where both give one (an empty source_name names none: the line's keeps the

@@ -98,9 +98,21 @@ class LineReader {
 
 }  // namespace
 
+std::string numberCellWarning(std::string_view column, std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    return "поле " + std::string(column) + ": в ячейке число " + std::string(text) +
+           ", взято как " + quotedText(text) +
+           "; ведущие нули, если они были, таблица не сохранила — задайте столбцу текстовый "
+           "формат";
+}
+
 UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
+    return readUseTable(TableSource{text}, materials);
+}
+
+UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
     const OptionalColumnsTable read =
-        readWithOptionalColumns(text, {kUseColumns.begin(), kUseColumns.end()},
+        readWithOptionalColumns(source, {kUseColumns.begin(), kUseColumns.end()},
                                 {kUseOptionalColumns.begin(), kUseOptionalColumns.end()});
     const CsvTable& table = read.table;
     UseTable result;
@@ -204,6 +216,13 @@ UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
             result.faults.push_back(
                 {record.line, std::move(fault), imported.sourceNumber, input.brand});
         if (!faults.empty()) continue;
+        for (const std::size_t column : record.numberCells)
+            if (column == SourceNumber || column == Brand)
+                if (std::string cell =
+                        numberCellWarning(kUseColumns[column], trimmedField(record.fields[column]));
+                    !cell.empty())
+                    result.warnings.push_back(
+                        {record.line, std::move(cell), imported.sourceNumber, input.brand});
         if (warning)
             result.warnings.push_back(
                 {record.line, std::move(*warning), imported.sourceNumber, input.brand});

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/sheet_table.h"
 #include "project/project.h"
 
 namespace tarvesko::project {
@@ -53,15 +54,24 @@ struct ImportFault {
 struct UseTable {
     std::vector<ImportedUse> uses;
     std::vector<ImportFault> faults;
-    // Lines taken with something to do after: a brand without data. In the order of the lines.
+    // Lines taken with something to do after, in the order of the lines: a brand without data;
+    // of a workbook, cells of text columns that held numbers, taken as their text but perhaps
+    // not as typed (numberCellWarning).
     std::vector<ImportFault> warnings = {};
 };
+
+// The warning of a number cell in a text column (a source number, a brand): a number "0013"
+// typed into a cell of no text format is kept as 13, so its text may have lost its leading
+// zeros. Empty for a text no zeros could have gone from (not digits alone).
+std::string numberCellWarning(std::string_view column, std::string_view text);
 
 // Reads UTF-8 text. A line with any fault gives no use; every fault of it is told. A source
 // number already seen on an earlier line with another simultaneous, or another source_name
 // where both lines give one, makes a fault of the later line. A header that is not the expected
 // one is the one fault, and nothing is read.
 UseTable readUseTable(std::string_view text, const MaterialSet& materials);
+// The same of a CSV's text or a workbook sheet's rows (calc/sheet_table.h).
+UseTable readUseTable(const TableSource& table, const MaterialSet& materials);
 
 // Refuses the uses whose source is in `project` already and is described otherwise there: with
 // another simultaneous, or another source_name where both give one (an empty one names none:

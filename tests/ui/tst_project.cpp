@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 #include "tests/project/project_samples.h"
 #include "tests/support/qt_file_bytes.h"
 #include "tests/support/qt_sheet.h"
+#include "tests/workbook/zip_bytes.h"
 #include "ui/common/qt_text.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/start_arguments.h"
@@ -615,6 +617,65 @@ class ProjectTest : public QObject {
         QCOMPARE(added.uses.at(0).input.method, std::string("Пневматический"));
         QCOMPARE(added.uses.at(0).workshop, std::string("Цех 3"));
         QCOMPARE(added.uses.at(0).section, std::string("Окраска"));
+        QCOMPARE(answers_->texts, QStringList());
+    }
+
+    // A workbook of several sheets: the sheet is asked for, then its lines are shown as a CSV's
+    // are, a source number that came as a number cell with its warning.
+    void aWorkbookIsReadFromTheSheetChosen() {
+        const QString file = path("Книга.tarvesko");
+        openWindow();
+        buildPlant(file);
+        const QString book = path("расход.xlsx");
+        const auto text = [](const char* cell, const char* value) {
+            return std::string("<c r=\"") + cell + "\" t=\"inlineStr\"><is><t>" + value +
+                   "</t></is></c>";
+        };
+        std::string header = "<row r=\"1\">";
+        const char* columns[] = {"source_number",  "source_name",      "simultaneous",
+                                 "brand",          "method",           "annual_mass",
+                                 "painting_hours", "painting_minutes", "drying_hours",
+                                 "drying_minutes", "working_days",     "split"};
+        for (int i = 0; i < 12; ++i)
+            header += text((std::string(1, char('A' + i)) + "1").c_str(), columns[i]);
+        header += "</row>";
+        const std::string row = "<row r=\"2\"><c r=\"A2\"><v>13</v></c>" + text("B2", "Камера") +
+                                "<c r=\"C2\"><v>0</v></c>" + text("D2", "МС-17") +
+                                text("E2", "Окунание") +
+                                "<c r=\"F2\"><v>50</v></c><c r=\"G2\"><v>4</v></c>"
+                                "<c r=\"H2\"><v>0</v></c><c r=\"I2\"><v>24</v></c>"
+                                "<c r=\"J2\"><v>0</v></c><c r=\"K2\"><v>180</v></c>"
+                                "<c r=\"L2\"><v>0</v></c></row>";
+        QFile out(book);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const std::string bytes = testsupport::xlsxBytes(header + row, "", {"Расход", "Заметки"});
+        out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        out.close();
+        const int sourcesBefore = sources()->model()->rowCount();
+        click(button("ImportUsesButton"));
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("ImportUsesFileDialog")) &&
+                    dialog->isVisible());
+        dialog->selectFile(book);
+        static_cast<QDialog*>(dialog)->accept();
+        QInputDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = window()->findChild<QInputDialog*>("ImportSheetDialog")) &&
+                    sheet->isVisible());
+        QCOMPARE(sheet->comboBoxItems(), (QStringList{"Расход", "Заметки"}));
+        sheet->setTextValue(QStringLiteral("Расход"));
+        sheet->accept();
+        UsesImportDialog* shown = nullptr;
+        QTRY_VERIFY((shown = window()->findChild<UsesImportDialog*>()) && shown->isVisible());
+        auto* lines = findControl<QTableWidget>(*shown, "LineTable");
+        QCOMPARE(lines->rowCount(), 1);
+        QVERIFY2(lines->item(0, 3)->text().startsWith(
+                     "будет добавлен к новому источнику № 13; поле source_number: в ячейке число "
+                     "13, взято как «13»"),
+                 qPrintable(lines->item(0, 3)->text()));
+        QVERIFY(findControl<QLabel>(*shown, "SummaryLabel")->text().contains("Предупреждений - 1"));
+        QTest::mouseClick(findControl<QPushButton>(*shown, "ConfirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(sources()->model()->rowCount(), sourcesBefore + 1);
+        QCOMPARE(sourceCell(sourcesBefore, 0), QStringLiteral("13"));
         QCOMPARE(answers_->texts, QStringList());
     }
 

@@ -28,6 +28,10 @@ class QToolButton;
 
 namespace tarvesko {
 
+namespace project {
+struct ImportTable;
+}
+
 class ProjectComputation;
 class ProjectLoad;
 class ProjectSession;
@@ -178,6 +182,9 @@ class PlantWindow : public QWidget {
     void takeUsesFrom(const QString& path);
     void importSources();
     void takeSourcesFrom(const QString& path);
+    // The previews of a table read (of a workbook, its sheet chosen when it has several).
+    void previewUses(const QString& path, const project::ImportTable& table);
+    void previewSources(const QString& path, const project::ImportTable& table);
     void writeSummary(const QString& path);
 
     // What the window shows.

@@ -9,6 +9,7 @@
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/refused_lines.h"
+#include "ui/project/warned_lines.h"
 
 namespace tarvesko {
 
@@ -34,9 +35,10 @@ SourcesImportDialog::SourcesImportDialog(const QString& file, const project::Sou
         lines.push_back({imported.line, {number, kind, outcome}, true});
     }
     const int refused = addRefusedLines(lines, table.faults, 3);
+    addWarnedLines(lines, table.warnings, 3);
     const ImportPreview preview = addImportPreview(
         *this,
-        linesSummary(file, table.sources.size(), refused) +
+        linesSummary(file, table.sources.size(), refused) + warningsSummary(table.warnings) +
             (table.faults.empty()
                  ? QStringLiteral("Пока вы не нажмете «Принять», ничего не меняется.")
                  : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или примите "

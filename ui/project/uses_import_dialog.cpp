@@ -10,6 +10,7 @@
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/refused_lines.h"
+#include "ui/project/warned_lines.h"
 
 namespace tarvesko {
 
@@ -22,7 +23,7 @@ UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable&
     resize(820, 440);
     std::set<std::string, std::less<>> existing;
     for (const project::Source& source : project.sources) existing.insert(source.number);
-    std::map<int, std::string> warnings;
+    std::multimap<int, std::string> warnings;
     for (const project::ImportFault& warning : table.warnings)
         warnings.emplace(warning.line, warning.text);
     std::vector<PreviewLine> lines;
@@ -31,15 +32,15 @@ UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable&
         QString outcome = existing.count(imported.sourceNumber)
                               ? QStringLiteral("будет добавлен к источнику № ") + number
                               : QStringLiteral("будет добавлен к новому источнику № ") + number;
-        // A brand without data: taken, and told what completes it.
-        if (const auto warning = warnings.find(imported.line); warning != warnings.end())
+        // A brand without data or a number cell: taken, and told what to do after.
+        for (auto [warning, end] = warnings.equal_range(imported.line); warning != end; ++warning)
             outcome += QStringLiteral("; ") + qtText(warning->second);
         lines.push_back({imported.line, {number, qtText(imported.use.input.brand), outcome}, true});
     }
     const int refused = addRefusedLines(lines, table.faults, 3);
     const ImportPreview preview = addImportPreview(
         *this,
-        linesSummary(file, table.uses.size(), refused) +
+        linesSummary(file, table.uses.size(), refused) + warningsSummary(table.warnings) +
             (table.faults.empty()
                  ? QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется.")
                  : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или добавьте "
