@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
     const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 3;
     prepareBeforeApplication();
     QApplication application(argc, argv);
-    const QUrl url =
-        QUrl::fromLocalFile(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
     std::vector<double> window, bare;
     // A view made and dropped first: the browser's own start-up counts for neither.
     inBareView(QUrl(QStringLiteral("about:blank")));
