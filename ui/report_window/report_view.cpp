@@ -146,9 +146,11 @@ QMenu* ReportView::createReportMenu() {
     QAction* print = menu->addAction(QStringLiteral("Печать..."), this, &ReportView::printReport);
     print->setEnabled(!printing_);
     menu->addAction(QStringLiteral("Сохранить как PDF..."), this, [this] {
-        const QString name = plant_ ? QFileInfo(decodedPath(plant_->path)).completeBaseName() +
-                                          QStringLiteral(".pdf")
-                                    : QStringLiteral("tarvesko.pdf");
+        const QString name =
+            plant_ ? QFileInfo(decodedPath(plantSource_ ? page_->shownPath() : plant_->path))
+                             .completeBaseName() +
+                         QStringLiteral(".pdf")
+                   : QStringLiteral("tarvesko.pdf");
         const QString path =
             askSavePath(QStringLiteral("Сохранить отчет как PDF"), name, QStringLiteral("pdf"),
                         QStringLiteral("Документ PDF (*.pdf)"));
