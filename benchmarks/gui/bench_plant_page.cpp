@@ -3,8 +3,8 @@
 // shown in the report window, as the report viewer keeps it, against a bare Qt WebEngine view of
 // the window's size opening the same file by its file: address. Each round shows the page in
 // a fresh report window and in a fresh bare view, the order turning from round to round, and
-// times each from the request to the page loaded; the medians and their ratio are printed with
-// the file's size.
+// times each from the request to the page loaded ("first"), then the same file loaded again in
+// each ("again"); the medians and their ratios are printed with the file's size.
 //   Usage: QT_QPA_PLATFORM=offscreen tarvesko-bench-plant-page PAGE [ROUNDS=3]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/bench_support.h"
@@ -57,7 +58,9 @@ double timeLoad(QWebEngineView& view, const std::function<void()>& start) {
     return loaded ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
-double inReportWindow(const std::string& path) {
+// The milliseconds of the first load in a fresh report window, and of a second load of the same
+// file in it (the window's own reload); -1 for a load that failed.
+std::pair<double, double> inReportWindow(const std::string& path) {
     ReportWindowHost host;
     PlantReportRequest request;
     request.path = path;
@@ -70,7 +73,7 @@ double inReportWindow(const std::string& path) {
     host.showPlantReport(request, nullptr);
     window = host.window();
     view = window ? window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1")) : nullptr;
-    if (!view) return -1;
+    if (!view) return {-1, -1};
     // The first request has begun the load already: wait for its end.
     QEventLoop loop;
     bool loaded = false;
@@ -80,17 +83,21 @@ double inReportWindow(const std::string& path) {
     });
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    const double ms = loaded ? double(clock.nsecsElapsed()) / 1e6 : -1;
+    const double first = loaded ? double(clock.nsecsElapsed()) / 1e6 : -1;
+    auto* report = static_cast<ReportView*>(view);
+    const double again = timeLoad(*view, [&] { report->showReport(path); });
     window->close();
     QCoreApplication::processEvents();
-    return ms;
+    return {first, again};
 }
 
-double inBareView(const QUrl& url) {
+// The same for a bare view of the window's size opening the file: address.
+std::pair<double, double> inBareView(const QUrl& url) {
     QWebEngineView view;
     view.resize(633, 441);
     view.show();
-    return timeLoad(view, [&] { view.load(url); });
+    const double first = timeLoad(view, [&] { view.load(url); });
+    return {first, timeLoad(view, [&] { view.load(url); })};
 }
 
 }  // namespace
@@ -105,25 +112,34 @@ int main(int argc, char** argv) {
     prepareBeforeApplication();
     QApplication application(argc, argv);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
-    std::vector<double> window, bare;
+    std::vector<double> window, bare, windowAgain, bareAgain;
     // A view made and dropped first: the browser's own start-up counts for neither.
     inBareView(QUrl(QStringLiteral("about:blank")));
     for (int round = 0; round < rounds; ++round) {
+        std::pair<double, double> w, b;
         if (round % 2 == 0) {
-            window.push_back(inReportWindow(path));
-            bare.push_back(inBareView(url));
+            w = inReportWindow(path);
+            b = inBareView(url);
         } else {
-            bare.push_back(inBareView(url));
-            window.push_back(inReportWindow(path));
+            b = inBareView(url);
+            w = inReportWindow(path);
         }
-        std::printf("round %d: report window %.0f ms, bare view %.0f ms\n", round + 1,
-                    window.back(), bare.back());
+        window.push_back(w.first);
+        windowAgain.push_back(w.second);
+        bare.push_back(b.first);
+        bareAgain.push_back(b.second);
+        std::printf(
+            "round %d: report window %.0f ms (again %.0f), bare view %.0f ms (again %.0f)\n",
+            round + 1, w.first, w.second, b.first, b.second);
         std::fflush(stdout);
     }
     const double w = median(window), b = median(bare);
-    std::printf("%s\npage %s, %lld bytes\nreport window %.0f ms, bare view %.0f ms, ratio %.2f\n",
-                tarvesko::bench::machine().c_str(), argv[1],
-                static_cast<long long>(QFileInfo(QFile::decodeName(argv[1])).size()), w, b,
-                b > 0 ? w / b : 0.0);
+    const double wa = median(windowAgain), ba = median(bareAgain);
+    std::printf(
+        "%s\npage %s, %lld bytes\nfirst: report window %.0f ms, bare view %.0f ms, ratio "
+        "%.2f\nagain: report window %.0f ms, bare view %.0f ms, ratio %.2f\n",
+        tarvesko::bench::machine().c_str(), argv[1],
+        static_cast<long long>(QFileInfo(QFile::decodeName(argv[1])).size()), w, b,
+        b > 0 ? w / b : 0.0, wa, ba, ba > 0 ? wa / ba : 0.0);
     return 0;
 }
