@@ -99,11 +99,26 @@ void appendParagraph(std::string& out, const Paragraph& p, std::string_view elem
     out.append("</").append(element) += '>';
 }
 
+// Whether a cell's paragraphs go into it as its own text: one paragraph of the start's
+// alignment, no background and no page break. A plant's tables have hundreds of thousands of
+// such cells, and a paragraph element in each would add a third to what the browser holds of them
+// (the style gives a paragraph in a cell no margin, so it looks the same).
+bool plainCell(const std::vector<Paragraph>& cell) {
+    if (cell.size() != 1) return cell.empty();
+    const ParagraphLook& look = cell.front().look;
+    return look.alignment == Alignment::Start && look.background.empty() && !look.pageBreakBefore;
+}
+
 void appendRow(std::string& out, const TableRow& row) {
     out += "<tr>";
     for (const std::vector<Paragraph>& cell : row.cells) {
         out += "<td>";
-        for (const Paragraph& p : cell) appendParagraph(out, p, "p");
+        if (plainCell(cell)) {
+            for (const Paragraph& p : cell)
+                for (const Run& run : p.runs) appendRun(out, run);
+        } else {
+            for (const Paragraph& p : cell) appendParagraph(out, p, "p");
+        }
         out += "</td>";
     }
     out += "</tr>";

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The report window's access rules on any address: the first byte picks the kind of navigation
 // and the frame, the rest is the address. Only the window's own load of the one report address
-// is let through, only web and mail links leave for the desktop, and the scheme serves nothing
-// but the report.
+// is let through, only web and mail links leave for the desktop, the scheme serves nothing
+// but the report, and a link of the plant's page names a report file in the page's folder alone.
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "only a clicked web or mail link opens outside", shown);
     if (kind == access::Navigation::LinkClicked)
         check(verdict != access::Verdict::Load, "a clicked link never replaces the report", shown);
+
+    if (const std::optional<std::string> name = access::linkedReportName(url)) {
+        check(url.rfind("tarvesko-report:/", 0) == 0 && !isReport,
+              "a linked report comes from the scheme's own address", shown);
+        check(name->size() > 4 && name->compare(name->size() - 4, 4, ".htm") == 0 &&
+                  name->find('/') == std::string::npos && name->find('\0') == std::string::npos,
+              "a linked report is a .htm file of the page's folder", shown);
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The plant's report: a title page, the inventory's tables, each source's report, the
 // signatures; one list of blocks, laid out as an OpenDocument text and as a page for the report
-// window by the exports' writers.
+// window by the exports' writers. The page has a link to each source's report file in its place
+// of the report itself: the file is in the same folder, and the page stays the size of its
+// tables however many sources the plant has.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include "project/inventory_files.h"
 #include "project/inventory_tables.h"
 #include "project/plant_payment.h"
+#include "project/report_file_names.h"
 #include "report/source_report.h"
 
 namespace tarvesko::project {
@@ -50,6 +53,8 @@ constexpr std::string_view kNoRows = "нет";
 // size: two tables, the number repeated.
 constexpr std::string_view kSourceParameters = "Источники выбросов: параметры";
 constexpr std::string_view kSourceEmissions = "Источники выбросов: выбросы веществ";
+// The page's line of a source: "Источник 12 «Окрасочная камера»: " and its report file's link.
+constexpr std::string_view kSourceLink = "Источник ";
 constexpr std::string_view kSignatures[] = {
     "Исполнитель: ____________________ / ____________________ /",
     "Руководитель предприятия: ____________________ / ____________________ /",
@@ -98,6 +103,37 @@ std::vector<Item> picked(std::span<const Item> all, std::span<const std::size_t>
     return some;
 }
 
+// A file name of the same folder as a relative address: every byte but the unreserved ones
+// percent-encoded, so that no name reads as a scheme, a query or a fragment.
+std::string relativeLink(std::string_view fileName) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string link;
+    for (char c : fileName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+            link += c;
+        } else {
+            link += '%';
+            link += kHex[byte >> 4];
+            link += kHex[byte & 15];
+        }
+    }
+    return link;
+}
+
+// The page's line of a source: its number and name, then its report file's name as a link.
+Paragraph sourceLinkParagraph(const Source& source, const std::string& fileName) {
+    std::string label = std::string(text::kSourceLink).append(source.number);
+    if (!source.name.empty()) label.append(" «").append(source.name).append("»");
+    Paragraph p = paragraphOf(label.append(": "));
+    Run link;
+    link.text = fileName;
+    link.link = relativeLink(fileName);
+    p.runs.push_back(std::move(link));
+    return p;
+}
+
 // The document's parts, each written as its blocks come, laid out in this order.
 enum Part : std::size_t {
     kTitlePart,
@@ -138,7 +174,8 @@ TablePart tablePart(Part part, const InventoryTable& table) {
 constexpr bool kLandscape = true;
 
 // `Stream` lays the blocks out: exports::OdtStream or exports::HtmlStream, the same blocks for
-// both, so that the page the report window prints shows what the document does.
+// both but the sources' reports, which the document holds and the page links to, so that the
+// page the report window prints shows what the document does of the plant.
 template <class Stream>
 class PlantReport final : public PlantSink {
   public:
@@ -149,11 +186,7 @@ class PlantReport final : public PlantSink {
 
     std::string_view name() const override { return name_; }
 
-    // What prepare() lays a source out into: an OdtStream's piece, or an HtmlStream's markup
-    // deflated.
-    using Piece =
-        std::conditional_t<std::is_same_v<Stream, exports::OdtStream>,
-                           std::optional<exports::OdtPiece>, std::optional<exports::DeflatedPiece>>;
+    static constexpr bool kPage = std::is_same_v<Stream, exports::HtmlStream>;
 
     void add(std::size_t index, const Source& source, const SourceOutcome& outcome) override {
         addPrepared(index, source, outcome, {});
@@ -161,19 +194,19 @@ class PlantReport final : public PlantSink {
 
     // The source's report as its own file shows it, laid out as this document's piece: the
     // heavy part of a source, done where the writer runs it; nothing of it is kept.
+    // The page has none: it links to the report's file.
     std::any prepare(std::size_t index, const Source& source,
                      const SourceOutcome& outcome) const override {
-        std::vector<Block> blocks = reportBlocks(source, outcome);
-        if constexpr (std::is_same_v<Stream, exports::OdtStream>)
-            return Piece(exports::odtPieceOf(blocks, index + 1, kLandscape));
+        if constexpr (kPage)
+            return {};
         else
-            return exports::deflatePiece(exports::htmlPieceOf(blocks),
-                                         exports::DeflateEffort::Fast);
+            return std::optional<exports::OdtPiece>(
+                exports::odtPieceOf(reportBlocks(source, outcome), index + 1, kLandscape));
     }
 
     void addPrepared(std::size_t index, const Source& source, const SourceOutcome& outcome,
                      std::any prepared) override {
-        if (!prepared.has_value()) prepared = prepare(index, source, outcome);
+        if (!kPage && !prepared.has_value()) prepared = prepare(index, source, outcome);
         appendEmissionOriginRows(origins_.waiting, source, outcome);
         std::vector<InventoryRow> sourceRows;
         appendEmissionSourceRows(sourceRows, source, outcome);
@@ -199,10 +232,17 @@ class PlantReport final : public PlantSink {
             for (TablePart* table :
                  {&origins_, &sources_, &sourceParameters_, &sourceEmissions_, &cleaning_})
                 writeRows(*table);
-        if (auto* piece = std::any_cast<Piece>(&prepared); piece && *piece)
+        if constexpr (kPage) {
+            // Named as the plant's writer names the reports: every source of the plant comes,
+            // in the project's order, to a file of the whole plant.
+            document_.add(kReportsPart,
+                          sourceLinkParagraph(source, reportNames_.next(source.number)));
+        } else if (auto* piece = std::any_cast<std::optional<exports::OdtPiece>>(&prepared);
+                   piece && *piece) {
             document_.addPiece(kReportsPart, std::move(**piece));
-        else
+        } else {
             pieceFailed_ = true;
+        }
     }
 
     bool finish(const OutputFolder& folder, const Plant& plant, const Totals&,
@@ -266,8 +306,8 @@ class PlantReport final : public PlantSink {
         if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
             made = document_.finishInto(order, info, copy);
         } else {
-            // The page, a hundred megabytes for a large plant, goes into the folder's file as
-            // it is read from its parts.
+            // The page, megabytes of tables for a large plant, goes into the folder's file as it
+            // is read from its parts.
             file = folder.startFile(std::string(name_));
             const auto write = [&](std::string_view bytes) {
                 copied = file && file->write(bytes);
@@ -296,7 +336,8 @@ class PlantReport final : public PlantSink {
         if (auto* p = std::get_if<Paragraph>(&blocks.front()))
             p->look.pageBreakBefore = true;
         else
-            blocks.insert(blocks.begin(), paragraphOf({}, false, 3, Alignment::Start, true));
+            blocks.emplace(blocks.begin(), std::in_place_type<Paragraph>,
+                           paragraphOf({}, false, 3, Alignment::Start, true));
         return blocks;
     }
 
@@ -360,6 +401,7 @@ class PlantReport final : public PlantSink {
     TablePart balanceTable_ = tablePart(kBalancePart, kPlantEmissionsTable);
     TablePart payment_ = tablePart(kPaymentPart, kPaymentTable);
     PlantBalance balance_;
+    ReportFileNamer reportNames_;  // the page's: the names of the sources' report files
     bool pieceFailed_ = false;
     Stream document_;
 };

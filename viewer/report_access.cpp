@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/report_access.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 
 #include "files/whole_file.h"
@@ -34,6 +38,41 @@ Verdict judgeNavigation(std::string_view url, Navigation kind, bool isMainFrame)
 
 bool servesReport(std::string_view url) { return url == kReportUrl; }
 
+std::optional<std::string> linkedReportName(std::string_view url) {
+    constexpr std::string_view kPrefix = "tarvesko-report:/";
+    constexpr std::string_view kExtension = ".htm";
+    if (url.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+    const std::string_view encoded = url.substr(kPrefix.size());
+    std::string name;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const char c = encoded[i];
+        // A folder, a query, a fragment or a character no address has as it is.
+        if (c == '/' || c == '?' || c == '#' || c == '\\' || static_cast<unsigned char>(c) <= ' ' ||
+            static_cast<unsigned char>(c) >= 0x7f)
+            return std::nullopt;
+        if (c != '%') {
+            name += c;
+            continue;
+        }
+        const auto digit = [](char h) {
+            if (h >= '0' && h <= '9') return h - '0';
+            if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+            if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+            return -1;
+        };
+        if (i + 2 >= encoded.size()) return std::nullopt;
+        const int high = digit(encoded[i + 1]), low = digit(encoded[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        name += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (name.size() <= kExtension.size() || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos ||
+        name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
+        return std::nullopt;
+    return name;
+}
+
 bool opensOutside(std::string_view url) {
     const std::string scheme = schemeOf(url);
     return scheme == "http" || scheme == "https" || scheme == "mailto";
@@ -56,6 +95,26 @@ ReadOutcome readReportFile(const std::string& path, std::size_t limit, std::stri
             break;
     }
     return ReadOutcome::Missing;
+}
+
+ReadOutcome openPageFile(const std::string& path, int& fd) {
+    // Without blocking: a FIFO with no writer would hold the window.
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (opened < 0) return ReadOutcome::Missing;
+    struct stat status {};
+    if (::fstat(opened, &status) != 0) {
+        ::close(opened);
+        return ReadOutcome::Missing;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(opened);
+        return ReadOutcome::NotAFile;
+    }
+    // Read as a file is: the flag only kept the open from blocking.
+    const int flags = ::fcntl(opened, F_GETFL);
+    if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    fd = opened;
+    return ReadOutcome::Read;
 }
 
 }  // namespace tarvesko::access

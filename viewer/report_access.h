@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ namespace tarvesko::access {
 // bytes the run wrote to, whatever the file-name encoding, and never chosen by the page.
 inline constexpr std::string_view kReportUrl = "tarvesko-report:/report";
 
-// Larger files are not shown: the window would freeze reading and rendering them.
+// Larger files are not shown: the window would freeze reading and rendering them. (The plant's
+// page has no limit: the browser reads it from the file a piece at a time, openPageFile.)
 inline constexpr std::size_t kDisplayLimitBytes = 16u << 20;
 
 enum class Navigation { Typed, Reload, LinkClicked, FormSubmitted, BackForward, Redirect, Other };
@@ -32,10 +34,21 @@ bool servesReport(std::string_view url);
 // Whether a link may be handed to the desktop: web and mail addresses only.
 bool opensOutside(std::string_view url);
 
+// The file name a clicked link of the plant's page names, when it is a report file beside the
+// page: the link, resolved against the one address, is "tarvesko-report:/NAME" with NAME one
+// percent-encoded file name ending in ".htm", no folder, no query or fragment. Nothing for any
+// other address. The page is not trusted either, so the name can reach no other folder.
+std::optional<std::string> linkedReportName(std::string_view url);
+
 enum class ReadOutcome { Read, Missing, NotAFile, TooLarge };
 
 // Reads the file at `path` (bytes, as the run wrote to it) once, at most `limit` bytes; a FIFO,
 // device or folder is not read (it could block or never end).
 ReadOutcome readReportFile(const std::string& path, std::size_t limit, std::string& bytes);
+
+// Opens the file at `path` to be read as it is served, any size: `fd` is its descriptor (the
+// caller's to close) when Read; a FIFO, device or folder is not opened for reading, and the open
+// never blocks.
+ReadOutcome openPageFile(const std::string& path, int& fd);
 
 }  // namespace tarvesko::access

@@ -14,6 +14,7 @@
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
 #include "project/source_report.h"
+#include "report/windows1251.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
@@ -249,6 +250,51 @@ TEST(PlantOutputs, APlantStreamStoppedLeavesNoSummary) {
     }
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace tarvesko
+
+namespace tarvesko {
+namespace {
+
+// The plant's page holds the plant's tables and a link to each source's report file beside it,
+// under the name the report was written to (two sources of one number, a number in Cyrillic with
+// a space), and no report again: it is smaller than the reports it links to.
+TEST(PlantOutputs, ThePlantsPageLinksToEachReportFileAndRepeatsNone) {
+    testsupport::ScratchFolder scratch;
+    const OutputFolder folder((scratch.path() / "reports").string());
+    ASSERT_TRUE(folder.isOpen());
+    project::Project plant = smallPlant();
+    plant.sources.push_back(plant.sources.front());
+    plant.sources.push_back(plant.sources.front());
+    plant.sources.back().number = "Цех 2";
+    project::writePlantOutputs(folder, plant, '.', kFooter, {});
+
+    const std::string page = readFile(scratch.path() / "reports" / project::kPlantReportPageName);
+    const std::vector<std::string> names = project::sourceReportFileNames(plant);
+    ASSERT_EQ(names[3], "source-0001-2.htm");
+    std::size_t reports = 0;
+    for (const std::string& name : names) {
+        const std::string report = readFile(scratch.path() / "reports" / name);
+        ASSERT_FALSE(report.empty()) << name;
+        reports += report.size();
+    }
+    EXPECT_LT(page.size(), reports);
+    ASSERT_EQ(names[4], "source-Цех_2.htm");
+    std::size_t links = 0;
+    for (std::size_t at = page.find("<a href=\""); at != std::string::npos;
+         at = page.find("<a href=\"", at + 1))
+        ++links;
+    EXPECT_EQ(links, names.size());
+    // Relative, the letters of the name percent-encoded as UTF-8.
+    for (std::string href :
+         {names[0], names[1], names[2], names[3], std::string("source-%D0%A6%D0%B5%D1%85_2.htm")})
+        EXPECT_NE(page.find("<a href=\"" + href + "\">"), std::string::npos) << href;
+    // The heading of a source's report is in its file alone.
+    const std::string heading = utf8ToWindows1251("Источник выброса - 0001");
+    EXPECT_NE(readFile(scratch.path() / "reports" / names[0]).find(heading), std::string::npos);
+    EXPECT_EQ(page.find(heading), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QXmlStreamReader>
 #include <clocale>
@@ -51,6 +53,7 @@
 #include "ui/report_window/report_window_host.h"
 #include "ui/report_window/saved_files.h"
 #include "ui_test_fixture.h"
+#include "viewer/report_access.h"
 
 using namespace tarvesko;
 using namespace tarvesko::testsupport;
@@ -165,6 +168,18 @@ class Form2Test : public QObject {
         return findControl<ReportView>(*window, "WebBrowser1");
     }
     QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
+    // Whether the view ends the load begun (or ended) since `loaded` watches it well.
+    static bool loadsWell(QSignalSpy& loaded) {
+        return (!loaded.isEmpty() || loaded.wait(kLoadTimeout)) && loaded.first().first().toBool();
+    }
+    // Clicks the page's first link as the user would, and waits for the page it loads.
+    static bool clickFirstLinkAndWait(ReportView* view) {
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        // A script of the window's own world: the page's scripts are off.
+        view->page()->runJavaScript(QStringLiteral("document.querySelector('a').click()"),
+                                    QWebEngineScript::ApplicationWorld);
+        return loadsWell(loaded);
+    }
 
     // Has the open report window show the report file again, as a later run would.
     bool reloadReport() {
@@ -1066,7 +1081,8 @@ class Form2Test : public QObject {
         QVERIFY(lines.contains(QStringLiteral("Материал 2 из 2")));
     }
 
-    // The plant's report: shown, and saved as PDF by the same browser on pages across; its own
+    // The plant's report: its page shown, the tables and a link to the source's report file in
+    // place of the report, and saved as PDF by the same browser on pages across; its own
     // document and workbook stand for the exports, which the menu names and does not offer.
     void plantsReportIsShownAndSavedAsPdfAcrossThePage() {
         project::Project plant;
@@ -1083,8 +1099,10 @@ class Form2Test : public QObject {
         QVERIFY(loaded.wait(kLoadTimeout) && loaded.first().first().toBool());
         const QString shown = plainTextOf(view);
         QVERIFY2(shown.contains("Предприятие: Завод «Прибор»") &&
-                     shown.contains("Источник выброса - 0001") &&
-                     shown.contains("Метилбензол (фенилметан; толуол)"),
+                     shown.contains("Источник 0001 «Окрасочная камера»: source-0001.htm") &&
+                     shown.contains("Метилбензол (фенилметан; толуол)") &&
+                     !shown.contains("Источник выброса - 0001") &&
+                     !shown.contains("Материал 2 из 2"),
                  qPrintable(shown.left(500)));
 
         std::unique_ptr<QMenu> menu(view->createReportMenu());
@@ -1106,7 +1124,7 @@ class Form2Test : public QObject {
         const QString text = pdfText(pdf);
         for (const char* line :
              {"Отчет по предприятию", "Предприятие: Завод «Прибор»", "Суммарные выбросы",
-              "Материал 2 из 2", "Руководитель предприятия"})
+              "Источник 0001 «Окрасочная камера»: source-0001.htm", "Руководитель предприятия"})
             QVERIFY2(text.contains(QString::fromUtf8(line)), line);
         QCOMPARE(pdfTitle(pdf), QStringLiteral("Отчет по предприятию — Завод «Прибор»"));
         // A4 across: "841.92 x 594.96 pts (A4)".
@@ -1115,14 +1133,80 @@ class Form2Test : public QObject {
         QVERIFY2(
             size.endsWith("(A4)") && sides.size() == 2 && sides[0].toDouble() > sides[1].toDouble(),
             qPrintable(size));
-        // The title page, the tables, the source's report and the signatures each begin a page.
+        // The title page, the tables, the links and the signatures each begin a page.
         QVERIFY2(pdfInfo(pdf, "Pages:").toInt() >= 4, qPrintable(pdfInfo(pdf, "Pages:")));
+
+        // The page's link shows the source's report in the same window, as a report: in the
+        // rectangle of the design, saved under its own name.
+        QVERIFY(clickFirstLinkAndWait(view));
+        const QString report = plainTextOf(view);
+        QVERIFY2(report.contains("Источник выброса - 0001") && report.contains("Материал 2 из 2"),
+                 qPrintable(report.left(500)));
+        QCOMPARE(view->geometry(), QRect(0, 8, 633, 441));
+        const QString copy = folder_->filePath(QStringLiteral("source copy.htm"));
+        QCOMPARE(saveFile(view, "copy", copy), std::optional<bool>(true));
+        QCOMPARE(fileBytes(copy, kUnreadable),
+                 fileBytes(plantFolder + "/source-0001.htm", kUnreadable));
 
         // A run's report after it has its exports back.
         QVERIFY(runAndWaitForLoad());
         menu.reset(webBrowser1(reportWindow())->createReportMenu());
         QVERIFY(menuEntry(*menu, QStringLiteral("Экспорт в Word (.odt)..."))->isEnabled());
         QVERIFY(menuEntry(*menu, QStringLiteral("Экспорт в Excel (.xlsx)..."))->isEnabled());
+    }
+
+    // The plant's page fills the window and follows it as it is resized; a run's report shown in
+    // the same window afterwards has the designed rectangle again.
+    void plantsPageFillsTheWindowAsItIsResized() {
+        project::Project plant;
+        plant.sources.push_back(plantSource(false));
+        const OutputFolder folder(QFile::encodeName(folder_->filePath("plant")).toStdString());
+        project::writePlantOutputs(folder, plant, '.', footerFromSettings(), {});
+        host_->showPlantReport({folder.pathOf(project::kPlantReportPageName), {}, {}, {}}, nullptr);
+        Form2* window = reportWindow();
+        ReportView* view = webBrowser1(window);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loadsWell(loaded));
+        QCOMPARE(view->geometry(), window->rect());
+        for (const QSize size : {QSize(900, 700), QSize(300, 200), QSize(1000, 300)}) {
+            window->resize(size);
+            QTest::qWait(0);
+            QCOMPARE(view->geometry(), QRect(QPoint(0, 0), window->size()));
+        }
+        QVERIFY(runAndWaitForLoad());
+        QCOMPARE(view->geometry(), QRect(0, 8, 633, 441));
+        window->resize(800, 600);
+        QTest::qWait(0);
+        QCOMPARE(view->geometry(), QRect(0, 8, 633, 441));
+    }
+
+    // A plant's page past the 16 MB a report may have is shown whole: the browser reads it from
+    // the file; saved, the copy is the file as it was shown.
+    void plantsPageLargerThanAReportMayBeIsShown() {
+        const QString page = folder_->filePath(QStringLiteral("Отчет по предприятию.htm"));
+        {
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("<!DOCTYPE html>\r\n<html><head><meta charset=\"windows-1251\">"
+                                  "</head><body>\r\n<p>") +
+                       utf8ToWindows1251("Начало").c_str() + "</p>\r\n<!--");
+            const QByteArray filler(1 << 20, 'x');
+            for (int i = 0; i < 17; ++i) file.write(filler);
+            file.write(QByteArray("-->\r\n<p>") + utf8ToWindows1251("Конец страницы").c_str() +
+                       "</p></body></html>\r\n");
+            QVERIFY(file.size() > qint64(access::kDisplayLimitBytes));
+        }
+        host_->showPlantReport({QFile::encodeName(page).toStdString(), {}, {}, {}}, nullptr);
+        ReportView* view = webBrowser1(reportWindow());
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QVERIFY(loadsWell(loaded));
+        const QString shown = plainTextOf(view);
+        QVERIFY2(shown.contains("Начало") && shown.contains("Конец страницы") &&
+                     !shown.contains("16 МБ"),
+                 qPrintable(shown.left(300)));
+        const QString copy = folder_->filePath(QStringLiteral("copy.htm"));
+        QCOMPARE(saveFile(view, "copy", copy), std::optional<bool>(true));
+        QCOMPARE(QFileInfo(copy).size(), QFileInfo(page).size());
     }
 
     void excelWorkbookFollowsTheShownReport() {

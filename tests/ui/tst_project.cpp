@@ -1593,7 +1593,9 @@ class ProjectTest : public QObject {
         const std::string page =
             windows1251ToUtf8(fileBytes(reports + "/Отчет по предприятию.htm").toStdString());
         QVERIFY(page.find("Предприятие: Комбинат «Север»") != std::string::npos);
-        QVERIFY(page.find("Источник выброса - 0001") != std::string::npos);
+        // The source's report is in its file, which the page links to.
+        QVERIFY(page.find("<a href=\"source-0001.htm\">") != std::string::npos);
+        QVERIFY(page.find("Источник выброса - 0001") == std::string::npos);
         for (const char* other :
              {"/Отчет по предприятию.odt", "/inventory.xlsx", "/summary.csv", "/source-0001.htm"})
             QVERIFY2(QFileInfo(reports + other).isFile(), other);

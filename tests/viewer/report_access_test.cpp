@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/report_access.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "tests/support/scratch_folder.h"
 
@@ -73,6 +75,43 @@ TEST(SchemeRequests, ServeTheReportAddressAlone) {
         EXPECT_FALSE(servesReport(other)) << other;
 }
 
+// The links of the plant's page, resolved against the one address: a report file beside the
+// page, and nothing that leaves its folder or is no report.
+TEST(PlantPageLinks, NameAReportFileBesideThePageAlone) {
+    const std::pair<const char*, const char*> named[] = {
+        {"tarvesko-report:/source-1.htm", "source-1.htm"},
+        {"tarvesko-report:/source-1_2-2.htm", "source-1_2-2.htm"},
+        // "Источник 7.htm", as the page writes it.
+        {"tarvesko-report:/%D0%98%D1%81%D1%82%D0%BE%D1%87%D0%BD%D0%B8%D0%BA%207.htm",
+         "Источник 7.htm"},
+        {"tarvesko-report:/a%2e%2ehtm", "a..htm"},
+    };
+    for (const auto& [url, name] : named)
+        EXPECT_EQ(linkedReportName(url), std::string(name)) << url;
+    for (const char* other : {"tarvesko-report:/report",
+                              "tarvesko-report:/etc/passwd.htm",
+                              "tarvesko-report:/../x.htm",
+                              "tarvesko-report:/%2E%2E%2Fx.htm",
+                              "tarvesko-report:/a%2Fb.htm",
+                              "tarvesko-report:/a%00.htm",
+                              "tarvesko-report:/.htm",
+                              "tarvesko-report:/x.htm?q",
+                              "tarvesko-report:/x.htm#top",
+                              "tarvesko-report:/x.html",
+                              "tarvesko-report:/x.HTM",
+                              "tarvesko-report:/x%2.htm",
+                              "tarvesko-report:/x%zz.htm",
+                              "tarvesko-report:/x.htm%",
+                              "tarvesko-report://host/x.htm",
+                              "tarvesko-report:x.htm",
+                              "file:///tmp/x.htm",
+                              "http://example.org/x.htm",
+                              "tarvesko-report:/a b.htm",
+                              "tarvesko-report:/a\\b.htm",
+                              ""})
+        EXPECT_FALSE(linkedReportName(other).has_value()) << other;
+}
+
 class ReportFileReading : public ::testing::Test {
   protected:
     ScratchFolder scratch;
@@ -97,6 +136,34 @@ TEST_F(ReportFileReading, ReadsNothingButARegularFile) {
     // A FIFO nobody writes to would block a reader forever.
     ASSERT_EQ(::mkfifo(path("fifo.htm").c_str(), 0600), 0);
     EXPECT_EQ(readReportFile(path("fifo.htm"), kDisplayLimitBytes, bytes), ReadOutcome::NotAFile);
+}
+
+// The plant's page is opened, not read: any size, and never a FIFO, a device or a folder, whose
+// open could block or whose reading never end.
+TEST_F(ReportFileReading, OpensThePlantsPageOfAnySizeAndNothingButARegularFile) {
+    // A file past the limit of a report, sparse so that it costs no disk.
+    {
+        const int fd = ::open(path("page.htm").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(kDisplayLimitBytes) + 1), 0);
+        ASSERT_EQ(::pwrite(fd, "end", 3, off_t(kDisplayLimitBytes) + 1), 3);
+        ::close(fd);
+    }
+    int fd = -1;
+    ASSERT_EQ(openPageFile(path("page.htm"), fd), ReadOutcome::Read);
+    char end[4] = {};
+    EXPECT_EQ(::pread(fd, end, 3, off_t(kDisplayLimitBytes) + 1), 3);
+    EXPECT_STREQ(end, "end");
+    // Read as a file is, though it was opened without blocking.
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+
+    fd = -1;
+    EXPECT_EQ(openPageFile(path("missing.htm"), fd), ReadOutcome::Missing);
+    EXPECT_EQ(openPageFile(scratch.path().string(), fd), ReadOutcome::NotAFile);
+    ASSERT_EQ(::mkfifo(path("fifo.htm").c_str(), 0600), 0);
+    EXPECT_EQ(openPageFile(path("fifo.htm"), fd), ReadOutcome::NotAFile);
+    EXPECT_EQ(fd, -1);
 }
 
 TEST_F(ReportFileReading, FollowsALinkToTheReport) {

@@ -20,9 +20,23 @@ Form2::Form2()
     resize(twipSize(9480, 6795));
     WebBrowser1 = new ReportView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    // One pixel wider than the client area, as designed; no layout, so resizing leaves it alone.
-    WebBrowser1->setGeometry(twipRect(0, 120, 9495, 6615));
+    placeBrowser();
+    connect(WebBrowser1, &ReportView::shownKindChanged, this, &Form2::placeBrowser);
     centreOnScreen(*this);
+}
+
+void Form2::placeBrowser() {
+    if (WebBrowser1->showsPlantPage())
+        WebBrowser1->setGeometry(rect());
+    else
+        // One pixel wider than the client area, as designed; a report keeps it as the window is
+        // resized.
+        WebBrowser1->setGeometry(twipRect(0, 120, 9495, 6615));
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeBrowser();
 }
 
 void Form2::navigate(const std::string& path, ReportContents contents) {

@@ -13,7 +13,8 @@ namespace tarvesko {
 class ReportView;
 
 // The report window: nothing but the browser, at a fixed place and size, showing the report file.
-// Created centred, without owner; it deletes itself when the user closes it.
+// Created centred, without owner; it deletes itself when the user closes it. The plant's page,
+// tables wider than the window, is shown in the whole window, and follows it as it is resized.
 class Form2 : public QWidget {
     Q_OBJECT
   public:
@@ -25,7 +26,13 @@ class Form2 : public QWidget {
     // The same for the plant's report.
     void navigate(const PlantReportRequest& request);
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // The browser where what it shows has it: the designed rectangle, or the whole window.
+    void placeBrowser();
+
     // WebBrowser1 — the browser showing the report file, with the report's context menu
     ReportView* WebBrowser1 = nullptr;
 };

@@ -61,14 +61,46 @@ ReportPage::ReportPage(QWebEngineProfile& profile, QObject* parent)
 }
 
 void ReportPage::showReport(const std::string& path) {
+    plantFolder_.clear();
+    plantPage_ = false;
     scheme_->serve(path);
     load(reportPageUrl());
 }
 
-const std::string& ReportPage::shownReport() const { return scheme_->servedReport(); }
+void ReportPage::showPlantPage(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    plantFolder_ = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    plantPage_ = true;
+    scheme_->servePage(path);
+    load(reportPageUrl());
+}
+
+bool ReportPage::showsReport() const { return scheme_->hasServed(); }
+
+std::string ReportPage::shownReport() const { return scheme_->servedReport(); }
+
+const std::string& ReportPage::shownPath() const { return scheme_->path(); }
 
 bool ReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     const std::string address = encoded(url);
+    // A link of the plant's page to a source's report beside it: the window loads that file at
+    // its one address, as it loads a run's report; the page chooses a name in its folder only.
+    if (plantPage_ && isMainFrame && type == NavigationTypeLinkClicked) {
+        if (const std::optional<std::string> name = access::linkedReportName(address)) {
+            const std::string path = plantFolder_ + *name;
+            plantPage_ = false;
+            scheme_->serve(path);
+            // Not from inside the browser's question: it is answered first.
+            QMetaObject::invokeMethod(
+                this,
+                [this, path] {
+                    load(reportPageUrl());
+                    emit linkedReportShown(path);
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+    }
     switch (access::judgeNavigation(address, navigationOf(type), isMainFrame)) {
         case access::Verdict::Load:
             return true;

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/report_window/report_scheme.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <cerrno>
 
 #include "ui/report_window/report_display.h"
 #include "viewer/report_access.h"
@@ -58,6 +62,28 @@ void ReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
+    served_.clear();
+    servedFile_ = Descriptor();
+    if (page_) {
+        int fd = -1;
+        const access::ReadOutcome outcome = access::openPageFile(path_, fd);
+        if (outcome != access::ReadOutcome::Read) {
+            auto* body = new QBuffer(job);
+            body->setData(pageFor(outcome, path_, {}));
+            job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
+            return;
+        }
+        // The job owns the file and reads it; a descriptor of its own is kept for the copy.
+        servedFile_ = Descriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        auto* body = new QFile(job);
+        if (!body->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            job->fail(QWebEngineUrlRequestJob::RequestFailed);
+            return;
+        }
+        job->reply(QByteArrayLiteral("text/html;charset=windows-1251"), body);
+        return;
+    }
     std::string bytes;
     const access::ReadOutcome outcome =
         access::readReportFile(path_, access::kDisplayLimitBytes, bytes);
@@ -65,6 +91,20 @@ void ReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     body->setData(pageFor(outcome, path_, bytes));
     served_ = outcome == access::ReadOutcome::Read ? std::move(bytes) : std::string();
     job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
+}
+
+std::string ReportSchemeHandler::servedReport() const {
+    if (servedFile_.get() < 0) return served_;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(servedFile_.get(), buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {};
+        if (got == 0) return bytes;
+        bytes.append(buffer, std::size_t(got));
+        at += got;
+    }
 }
 
 }  // namespace tarvesko

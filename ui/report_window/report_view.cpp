@@ -122,7 +122,14 @@ ReportView::ReportView(QWidget* parent)
     addAction(saveReportAction_);
     addAction(helpAction_);
     connect(page_, &QWebEnginePage::loadFinished, this,
-            [this] { saveReportAction_->setEnabled(!page_->shownReport().empty()); });
+            [this] { saveReportAction_->setEnabled(page_->showsReport()); });
+    // A source's report the plant's page links to is a report of its own in this window: it is
+    // saved and printed as one, and its values, which the window was not sent, are in the
+    // plant's document and workbook, which the menu goes on naming.
+    connect(page_, &ReportPage::linkedReportShown, this, [this](const std::string&) {
+        if (plant_) plantSource_ = true;
+        emit shownKindChanged();
+    });
 }
 
 // The page goes first: it must not outlive the view it is shown in, nor the profile it uses.
@@ -282,16 +289,26 @@ void ReportView::makePdf(const QPageLayout& layout, const QPageRanges& pages,
 
 void ReportView::showReport(const std::string& path) {
     shownPath_ = path;
-    page_->showReport(path);
+    plantSource_ = false;
+    if (plant_)
+        page_->showPlantPage(path);
+    else
+        page_->showReport(path);
+    emit shownKindChanged();
 }
+
+bool ReportView::showsPlantPage() const { return page_->showsPlantPage(); }
 
 QString ReportView::suggestedPath(const QString& suffix) const {
     const QString dot = QStringLiteral(".");
     // A plant's source: its report lies in the plant's folder, and the export beside it is named
-    // as it is.
-    if (contents_.source && !shownPath_.empty()) {
-        const QFileInfo report(decodedPath(shownPath_));
-        return QDir(report.path()).filePath(report.completeBaseName() + dot + suffix);
+    // as it is; so for one the plant's page linked to.
+    const std::string report = plant_ && plantSource_ ? page_->shownPath()
+                               : contents_.source     ? shownPath_
+                                                      : std::string();
+    if (!report.empty()) {
+        const QFileInfo file(decodedPath(report));
+        return QDir(file.path()).filePath(file.completeBaseName() + dot + suffix);
     }
     if (plant_)
         return QDir::home().filePath(QFileInfo(decodedPath(plant_->path)).completeBaseName() + dot +
@@ -300,29 +317,33 @@ QString ReportView::suggestedPath(const QString& suffix) const {
 }
 
 QString ReportView::pdfTitle() const {
+    if (plant_ && plantSource_)
+        return QFileInfo(decodedPath(page_->shownPath())).completeBaseName();
     return plant_ ? plantReportPdfTitle(qtText(plant_->plantName)) : reportPdfTitle(contents_);
 }
 
 void ReportView::saveAsPdf(const QString& path) {
     QPointer<ReportView> self(this);
-    makePdf(plant_ ? plantPdfLayout() : savedPdfLayout(), {}, [self, path](const QByteArray& pdf) {
-        const bool success = !pdf.isEmpty() && replaceFile(path, pdf);
-        if (!success) self->reportFailure(path);
-        emit self->exportFinished(path, success);
-    });
+    makePdf(plant_ && !plantSource_ ? plantPdfLayout() : savedPdfLayout(), {},
+            [self, path](const QByteArray& pdf) {
+                const bool success = !pdf.isEmpty() && replaceFile(path, pdf);
+                if (!success) self->reportFailure(path);
+                emit self->exportFinished(path, success);
+            });
 }
 
 void ReportView::saveReportCopy(const QString& path) {
-    const std::string& shown = page_->shownReport();
+    const std::string shown = page_->shownReport();
     const bool success = !shown.empty() && replaceFile(path, std::string_view(shown));
     if (!success) reportFailure(path);
     emit exportFinished(path, success);
 }
 
 void ReportView::askAndSaveReportCopy() {
-    if (page_->shownReport().empty()) return;
+    if (!page_->showsReport()) return;
     const QString name =
-        plant_ ? QFileInfo(decodedPath(plant_->path)).fileName() : reportFileName(contents_);
+        plant_ ? QFileInfo(decodedPath(plantSource_ ? page_->shownPath() : plant_->path)).fileName()
+               : reportFileName(contents_);
     const QString path =
         askSavePath(QStringLiteral("Сохранить отчет как"), QDir::home().filePath(name),
                     QStringLiteral("htm"), QStringLiteral("Отчет HTML (*.htm *.html)"));

@@ -45,12 +45,16 @@ class ReportView : public QWebEngineView {
         contents_ = {};
         plant_ = std::move(request);
     }
-    // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk.
+    // Shows the report file at `path` (bytes, as the run wrote to it), read afresh from disk:
+    // the plant's page when the view was given the plant's report.
     void showReport(const std::string& path);
     // What the save dialogs of the PDF and the exports suggest, the file ending in `suffix`: for
     // a plant's source, its report's own name in the plant's folder; otherwise in the home
     // folder, the run's "tarvesko" or the plant's page's name.
     QString suggestedPath(const QString& suffix) const;
+    // Whether the view shows the plant's page (not a run's report, nor a source's report the
+    // page linked to).
+    bool showsPlantPage() const;
     // The menu the right button opens, built afresh for the current selection.
     QMenu* createReportMenu();
 
@@ -76,6 +80,8 @@ class ReportView : public QWebEngineView {
     void exportFinished(const QString& path, bool success);
     // A print has been handed to the print service or written to its file, or has failed.
     void printingFinished(bool success);
+    // The view has begun to show the plant's page, or a report, in place of what it showed.
+    void shownKindChanged();
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -104,6 +110,8 @@ class ReportView : public QWebEngineView {
     ReportContents contents_;
     std::optional<PlantReportRequest> plant_;
     std::string shownPath_;  // the report file last shown, as bytes
+    // A source's report the plant's page linked to is shown.
+    bool plantSource_ = false;
 };
 
 }  // namespace tarvesko
