@@ -32,6 +32,9 @@ constexpr std::string_view kDocumentFont = "Times New Roman";
 constexpr std::string_view kCellStyle = "Cell";
 constexpr std::string_view kKeptRowStyle = "KeptRow";
 constexpr std::string_view kListStyle = "L1";
+// A streamed document is deflated as fast as it is laid out: its content.xml is some 300 kB a
+// source.
+constexpr DeflateEffort kEffort = DeflateEffort::Quick;
 
 // A4 with margins of 2 cm: the width the tables share, upright and across.
 constexpr double kTextWidthCm = 17.0;
@@ -784,8 +787,11 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
     std::vector<TableShape> tables;
     for (const Block& block : blocks)
         if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
-    std::string markup;
-    const auto into = [&markup](std::string_view bytes) {
+    // A thread lays out one piece after another: its buffer, as large as a source's markup,
+    // is kept for the next instead of grown again from nothing.
+    thread_local std::string markup;
+    markup.clear();
+    const auto into = [](std::string_view bytes) {
         markup.append(bytes);
         return true;
     };
@@ -803,7 +809,7 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
         body.finish();
         if (!xml.finish()) return std::nullopt;
     }
-    std::optional<DeflatedPiece> body = deflatePiece(markup);
+    std::optional<DeflatedPiece> body = deflatePiece(markup, kEffort);
     markup.clear();
     {
         XmlWriter xml(into);
@@ -812,7 +818,7 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
         writeTableStyles(xml, shapes, landscape ? kLandscapeTextWidthCm : kTextWidthCm, number);
         if (!xml.finish()) return std::nullopt;
     }
-    std::optional<DeflatedPiece> tableStyles = deflatePiece(markup);
+    std::optional<DeflatedPiece> tableStyles = deflatePiece(markup, kEffort);
     if (!body || !tableStyles) return std::nullopt;
     OdtPiece piece;
     piece.keptRows = std::any_of(tables.begin(), tables.end(), [](const TableShape& table) {
@@ -856,7 +862,7 @@ OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
             state.failed = true;
             break;
         }
-        part.deflated = std::make_unique<DeflateFile>(part.file.get());
+        part.deflated = std::make_unique<DeflateFile>(part.file.get(), kEffort);
         DeflateFile* deflated = part.deflated.get();
         part.xml = std::make_unique<XmlWriter>(
             [deflated](std::string_view bytes) { return deflated->text(bytes); });
@@ -867,7 +873,7 @@ OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
         if (state.pieceStylesFile.get() < 0)
             state.failed = true;
         else
-            state.pieceStyles = std::make_unique<DeflateFile>(state.pieceStylesFile.get());
+            state.pieceStyles = std::make_unique<DeflateFile>(state.pieceStylesFile.get(), kEffort);
     }
 }
 
@@ -952,7 +958,7 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
     if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return false;
     // content.xml's head is laid out now that every look and table is known; the parts and the
     // pieces' styles follow as they were deflated.
-    DeflateFile out(content.get());
+    DeflateFile out(content.get(), kEffort);
     const auto fragment = [&out](const std::function<void(XmlWriter&)>& write) {
         XmlWriter xml([&out](std::string_view bytes) { return out.text(bytes); });
         write(xml);
