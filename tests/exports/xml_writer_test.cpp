@@ -75,8 +75,8 @@ std::vector<std::string> hostileTexts() {
     std::vector<std::string> texts;
     for (int b = 1; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)) + "a");
     texts.insert(texts.end(),
-                 {"a < b > c & d \" e ' f", "\r\n\t line\rend", "Отчет по предприятию, δ",
-                  "\xD0", "\xD0\x41", "\xC0\xAF", "\xED\xA0\x80", "\xEF\xBF\xBE\xEF\xBF\xBF",
+                 {"a < b > c & d \" e ' f", "\r\n\t line\rend", "Отчет по предприятию, δ", "\xD0",
+                  "\xD0\x41", "\xC0\xAF", "\xED\xA0\x80", "\xEF\xBF\xBE\xEF\xBF\xBF",
                   "\xF4\x90\x80\x80", "&amp; &#13; ]]> <!-- -->", std::string(3, '\0') + "x",
                   std::string(200000, 'z') + "<&>\"" + std::string(70000, '\xD0') + "end"});
     return texts;
