@@ -254,6 +254,9 @@ void DocumentBuilder::lineBreak() {
 Paragraph& DocumentBuilder::openParagraph() {
     if (paragraph_) return *paragraph_;
     Paragraph& paragraph = paragraph_.emplace();
+    // Most of the report's paragraphs have a few runs: room for them at once rather than the
+    // runs moved to a larger block twice.
+    paragraph.runs.reserve(4);
     const bool inCell = tableDepth_ >= 2;
     paragraph.look.role = inCell    ? ParagraphRole::TableCell
                           : inList_ ? ParagraphRole::ListItem

@@ -139,6 +139,9 @@ ParagraphLook emptyCellLook() { return {Alignment::Start, ParagraphRole::TableCe
 class Styles {
   public:
     Styles() { paragraph(emptyCellLook()); }
+    // It keeps where in its maps the last looks were found.
+    Styles(const Styles&) = delete;
+    Styles& operator=(const Styles&) = delete;
     explicit Styles(const Document& document) : Styles() {
         for (const Block& block : document.body) {
             if (const auto* p = std::get_if<Paragraph>(&block)) {
@@ -178,17 +181,24 @@ class Styles {
         piece.fonts.assign(fonts_.begin(), fonts_.end());
     }
 
+    // The look asked last is mostly the one asked next (a table's cells, a paragraph's runs):
+    // its name is then found without a search of the map. A map's entries stay where they are.
     const std::string& paragraph(const ParagraphLook& look) {
+        if (lastParagraph_ != paragraphs_.end() && lastParagraph_->first == look)
+            return lastParagraph_->second;
         auto [at, added] = paragraphs_.try_emplace(look);
         if (added) at->second = styleNameOf(look);
+        lastParagraph_ = at;
         return at->second;
     }
     const std::string& text(const CharacterLook& look) {
+        if (lastText_ != texts_.end() && lastText_->first == look) return lastText_->second;
         auto [at, added] = texts_.try_emplace(look);
         if (added) {
             at->second = styleNameOf(look);
             if (!look.font.empty()) fonts_.insert(look.font);
         }
+        lastText_ = at;
         return at->second;
     }
     const std::set<std::string>& fonts() const { return fonts_; }
@@ -259,6 +269,8 @@ class Styles {
     std::map<ParagraphLook, std::string> paragraphs_;
     std::map<CharacterLook, std::string> texts_;
     std::set<std::string> fonts_;
+    std::map<ParagraphLook, std::string>::iterator lastParagraph_ = paragraphs_.end();
+    std::map<CharacterLook, std::string>::iterator lastText_ = texts_.end();
 };
 
 void writeFontFaces(XmlWriter& xml, const std::set<std::string>& others) {
