@@ -803,12 +803,8 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
     // is kept for the next instead of grown again from nothing.
     thread_local std::string markup;
     markup.clear();
-    const auto into = [](std::string_view bytes) {
-        markup.append(bytes);
-        return true;
-    };
     {
-        XmlWriter xml(into);
+        XmlWriter xml(markup);
         std::size_t count = 0;
         BodyWriter body(xml, styles, number, count);
         std::size_t next = 0;
@@ -824,7 +820,7 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
     std::optional<DeflatedPiece> body = deflatePiece(markup, kEffort);
     markup.clear();
     {
-        XmlWriter xml(into);
+        XmlWriter xml(markup);
         std::vector<const TableShape*> shapes;
         for (const TableShape& table : tables) shapes.push_back(&table);
         writeTableStyles(xml, shapes, landscape ? kLandscapeTextWidthCm : kTextWidthCm, number);

@@ -100,8 +100,10 @@ XmlWriter::XmlWriter() {
 }
 
 XmlWriter::XmlWriter(XmlOutput output) : handOn_(std::move(output)), fragment_(true) {
-    out_.reserve(kHandOnAt + 4096);
+    own_.reserve(kHandOnAt + 4096);
 }
+
+XmlWriter::XmlWriter(std::string& into) : fragment_(true), out_(&into) {}
 
 void XmlWriter::startDocument() {
     if (!writer_) {
@@ -117,8 +119,9 @@ XmlWriter::~XmlWriter() {
 }
 
 void XmlWriter::handOn() {
-    if (!failed_ && !out_.empty() && !handOn_(out_)) failed_ = true;
-    out_.clear();
+    if (!handOn_) return;  // the caller's text holds it all
+    if (!failed_ && !out_->empty() && !handOn_(*out_)) failed_ = true;
+    out_->clear();
 }
 
 void XmlWriter::start(const char* name) {
@@ -130,8 +133,8 @@ void XmlWriter::start(const char* name) {
     closeStartTag();
     nameStarts_.push_back(names_.size());
     names_ += name;
-    out_ += '<';
-    out_ += name;
+    *out_ += '<';
+    *out_ += name;
     startTagOpen_ = true;
 }
 
@@ -147,11 +150,11 @@ void XmlWriter::attribute(const char* name, std::string_view value) {
         failed_ = true;
         return;
     }
-    out_ += ' ';
-    out_ += name;
-    out_ += "=\"";
-    appendEscaped(out_, value, true);
-    out_ += '"';
+    *out_ += ' ';
+    *out_ += name;
+    *out_ += "=\"";
+    appendEscaped(*out_, value, true);
+    *out_ += '"';
 }
 
 void XmlWriter::text(std::string_view text) {
@@ -163,9 +166,9 @@ void XmlWriter::text(std::string_view text) {
     }
     closeStartTag();
     if (nameStarts_.empty())
-        out_ += xmlSafeText(text);  // outside any element libxml2 writes a text as it is
+        *out_ += xmlSafeText(text);  // outside any element libxml2 writes a text as it is
     else
-        appendEscaped(out_, text, false);
+        appendEscaped(*out_, text, false);
     handOnIfFull();
 }
 
@@ -182,12 +185,12 @@ void XmlWriter::end() {
     const std::size_t at = nameStarts_.back();
     nameStarts_.pop_back();
     if (startTagOpen_) {
-        out_ += "/>";
+        *out_ += "/>";
         startTagOpen_ = false;
     } else {
-        out_ += "</";
-        out_.append(names_, at, std::string::npos);
-        out_ += '>';
+        *out_ += "</";
+        out_->append(names_, at, std::string::npos);
+        *out_ += '>';
     }
     names_.resize(at);
     handOnIfFull();

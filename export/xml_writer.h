@@ -37,6 +37,9 @@ class XmlWriter {
     // plant's document lays some hundred thousand elements out a source, and libxml2 allocates
     // for each element, attribute and text.
     explicit XmlWriter(XmlOutput output);
+    // A part's writer appending its bytes to `into` as it goes, which must outlive it: for a
+    // part laid out in memory, without a buffer between.
+    explicit XmlWriter(std::string& into);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -69,11 +72,11 @@ class XmlWriter {
     // A part's writer: its buffer handed on once it holds this much, and at flush() and finish().
     static constexpr std::size_t kHandOnAt = 64 * 1024;
     void handOnIfFull() {
-        if (out_.size() >= kHandOnAt) handOn();
+        if (handOn_ && out_->size() >= kHandOnAt) handOn();
     }
     void handOn();
     void closeStartTag() {
-        if (startTagOpen_) out_ += '>';
+        if (startTagOpen_) *out_ += '>';
         startTagOpen_ = false;
     }
 
@@ -81,7 +84,8 @@ class XmlWriter {
     bool fragment_ = false;
     // A part's writer: the bytes not yet handed on, the names of the elements open one after the
     // other and where each begins, and whether the last start tag still takes attributes.
-    std::string out_;
+    std::string own_;
+    std::string* out_ = &own_;  // own_, or the caller's text
     std::string names_;
     std::vector<std::size_t> nameStarts_;
     bool startTagOpen_ = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A part's writer, which writes its bytes itself, against libxml2's writer of a whole document:
-// the same elements give the same bytes after the declaration, whatever the texts hold, and a
-// call libxml2 refuses fails both.
+// A part's writer, which writes its bytes itself (handed on, or into a text), against libxml2's
+// writer of a whole document: the same elements give the same bytes after the declaration,
+// whatever the texts hold, and a call libxml2 refuses fails both.
 #include "export/xml_writer.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,14 @@ std::optional<std::string> byPart(const std::vector<Call>& calls) {
         return true;
     });
     play(xml, calls);
-    if (!xml.finish()) return std::nullopt;
+    const bool made = xml.finish().has_value();
+    // Written straight into a text, the same bytes, or the same failure.
+    std::string into = "before";
+    XmlWriter intoText(into);
+    play(intoText, calls);
+    EXPECT_EQ(intoText.finish().has_value(), made);
+    if (!made) return std::nullopt;
+    EXPECT_EQ(into, "before" + bytes);
     return bytes;
 }
 
