@@ -3,7 +3,9 @@
 // 10 uses each, against the files' floor: a process of this program that writes files of the
 // same names and sizes into a new folder, each synced and renamed into place as the command
 // puts its files. Rounds alternate the two (and which goes first); each figure is the median
-// of its rounds, with the peak resident memory of the process. Prints the machine it ran on.
+// of its rounds, with the CPU time of the process (user and system, its threads together, from
+// wait4's rusage) beside the floor's, which on a disk with a cheap fsync is what bounds the
+// command, and the peak resident memory of the process. Prints the machine it ran on.
 // Usage: tarvesko-plant-output-bench PATH-TO-tarvesko-calc [ROUNDS=3] [SOURCES...]
 // (the floor itself: tarvesko-plant-output-bench --floor LIST FOLDER; a project of N sources:
 // --make N PATH, in a process of its own so that the measuring one stays small: a process
@@ -42,11 +44,17 @@ bool fail(const std::string& text) {
     return false;
 }
 
-// What a process took: its wall time and its peak resident memory.
+// What a process took: its wall time, its CPU time (user and system) and its peak resident
+// memory.
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMiB = 0;
 };
+
+double secondsOf(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 // Runs `command` with `arguments`, its standard output to /dev/null; false when it did not end
 // with status 0.
@@ -55,6 +63,7 @@ bool spawnAndTime(const std::string& command, std::vector<std::string> arguments
     const auto start = Clock::now();
     const int status = tarvesko::bench::runQuietly(command, std::move(arguments), &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kibibytes on Linux
     if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     return fail(command + " ended with status " + std::to_string(status));
@@ -115,7 +124,7 @@ double median(std::vector<double> values) {
 
 struct Figures {
     int sources = 0;
-    double command = 0, floor = 0, peakMiB = 0, floorPeakMiB = 0;
+    double command = 0, floor = 0, commandCpu = 0, floorCpu = 0, peakMiB = 0, floorPeakMiB = 0;
 };
 
 bool measure(const fs::path& scratch, const std::string& calc, const std::string& self, int sources,
@@ -131,7 +140,7 @@ bool measure(const fs::path& scratch, const std::string& calc, const std::string
     std::size_t files = 0;
     std::uintmax_t bytes = 0;
     if (!listFiles(first, list, files, bytes)) return false;
-    std::vector<double> command, floor, peak, floorPeak;
+    std::vector<double> command, floor, commandCpu, floorCpu, peak, floorPeak;
     // Every run starts with what the one before left for the disk on it, and no files deleted
     // just before it: ext4 looks past the inodes of files deleted a few seconds ago when it
     // makes a file, which would charge one run for the last one's clean-up.
@@ -144,11 +153,13 @@ bool measure(const fs::path& scratch, const std::string& calc, const std::string
                 if (!spawnAndTime(calc, {"--project", project, "--output-dir", ours.string()}, run))
                     return false;
                 command.push_back(run.seconds);
+                commandCpu.push_back(run.cpuSeconds);
                 peak.push_back(run.peakMiB);
             } else {
                 if (!spawnAndTime(self, {"--floor", list.string(), theirs.string()}, run))
                     return false;
                 floor.push_back(run.seconds);
+                floorCpu.push_back(run.cpuSeconds);
                 floorPeak.push_back(run.peakMiB);
             }
         }
@@ -159,12 +170,16 @@ bool measure(const fs::path& scratch, const std::string& calc, const std::string
     }
     fs::remove_all(first);
     fs::remove(project);
-    figures = {sources, median(command), median(floor), median(peak), median(floorPeak)};
+    figures = {sources,          median(command), median(floor),    median(commandCpu),
+               median(floorCpu), median(peak),    median(floorPeak)};
     std::printf(
-        "%6d sources: %6zu files, %7.1f MB; --output-dir %8.3f s, floor %8.3f s, "
-        "%5.2f x; peak %7.1f MiB (floor %5.1f MiB)\n",
-        sources, files, static_cast<double>(bytes) / 1e6, figures.command, figures.floor,
-        figures.command / figures.floor, figures.peakMiB, figures.floorPeakMiB);
+        "%6d sources: %6zu files, %7.1f MB, %6.1f kB a source; --output-dir %8.3f s, floor "
+        "%8.3f s, %5.2f x; CPU %8.3f s, floor's %7.3f s, %5.2f x; peak %7.1f MiB (floor %5.1f "
+        "MiB)\n",
+        sources, files, static_cast<double>(bytes) / 1e6,
+        static_cast<double>(bytes) / 1e3 / sources, figures.command, figures.floor,
+        figures.command / figures.floor, figures.commandCpu, figures.floorCpu,
+        figures.commandCpu / figures.floorCpu, figures.peakMiB, figures.floorPeakMiB);
     std::fflush(stdout);
     return true;
 }
@@ -200,8 +215,10 @@ int main(int argc, char** argv) {
         const Figures& base = figures[1000];
         for (const auto& [sources, f] : figures) {
             if (sources == 1000) continue;
-            std::printf("%6d sources against 1 000: time %5.2f x, peak memory %5.2f x\n", sources,
-                        f.command / base.command, f.peakMiB / base.peakMiB);
+            std::printf(
+                "%6d sources against 1 000: time %5.2f x, CPU %5.2f x, peak memory %5.2f x\n",
+                sources, f.command / base.command, f.commandCpu / base.commandCpu,
+                f.peakMiB / base.peakMiB);
         }
     }
     std::error_code error;

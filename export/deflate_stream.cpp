@@ -21,7 +21,15 @@ constexpr int kRawWindowBits = -15;
 constexpr int kMemoryLevel = 8;
 
 int levelOf(DeflateEffort effort) {
-    return effort == DeflateEffort::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+    switch (effort) {
+        case DeflateEffort::Small:
+            break;
+        case DeflateEffort::Quick:
+            return 3;
+        case DeflateEffort::Fast:
+            return Z_BEST_SPEED;
+    }
+    return Z_DEFAULT_COMPRESSION;
 }
 
 int beginRawDeflate(z_stream& stream, DeflateEffort effort) {

@@ -26,11 +26,13 @@ struct DeflatedPiece {
     std::uint64_t length = 0;  // the text's length in bytes
 };
 
-// How hard zlib works: Small for what is handed on (the archive a plant keeps), Fast for a
-// program's own scratch files, read back once.
-enum class DeflateEffort { Small, Fast };
+// How hard zlib works: Small, its default level, for the fewest bytes; Quick, level 3, for what
+// is handed on as fast as it is laid out (a plant's document: half the time of the default
+// level for 1.6 times its bytes, docs/benchmarks.md); Fast for a program's own scratch files,
+// read back once.
+enum class DeflateEffort { Small, Quick, Fast };
 
-// `text` deflated at zlib's default level (or its fastest); an empty text gives an empty piece.
+// `text` deflated at the level `effort` asks; an empty text gives an empty piece.
 // Nothing only when zlib failed (no memory). Safe to call on any number of threads at once.
 std::optional<DeflatedPiece> deflatePiece(std::string_view text,
                                           DeflateEffort effort = DeflateEffort::Small);

@@ -227,17 +227,24 @@ void DocumentBuilder::appendWord(std::string_view word, Script script) {
         lineHasText_ = false;
     }
     // A blank only between words: none at the start of a line.
-    std::string piece = pendingBlank_ && lineHasText_ ? " " : "";
+    const bool blank = pendingBlank_ && lineHasText_;
     pendingBlank_ = false;
-    piece += word;
-    const CharacterLook look = currentLook(script);
-    std::vector<Run>& runs = paragraph.runs;
-    if (!runs.empty() && !runs.back().lineBreak && runs.back().look == look &&
-        runs.back().link == inline_.link)
-        runs.back().text += piece;
-    else
-        runs.push_back({look, std::move(piece), false, inline_.link});
     lineHasText_ = true;
+    // The word goes straight into the run of its look; a look is made only for a new run.
+    std::vector<Run>& runs = paragraph.runs;
+    if (!runs.empty() && !runs.back().lineBreak && hasCurrentLook(runs.back().look, script) &&
+        runs.back().link == inline_.link) {
+        std::string& text = runs.back().text;
+        if (blank) text += ' ';
+        text += word;
+        return;
+    }
+    Run& run = runs.emplace_back();
+    run.look = currentLook(script);
+    run.link = inline_.link;
+    run.text.reserve(word.size() + (blank ? 1 : 0));
+    if (blank) run.text += ' ';
+    run.text += word;
 }
 
 void DocumentBuilder::lineBreak() {
@@ -249,6 +256,9 @@ void DocumentBuilder::lineBreak() {
 Paragraph& DocumentBuilder::openParagraph() {
     if (paragraph_) return *paragraph_;
     Paragraph& paragraph = paragraph_.emplace();
+    // Most of the report's paragraphs have a few runs: room for them at once rather than the
+    // runs moved to a larger block twice.
+    paragraph.runs.reserve(4);
     const bool inCell = tableDepth_ >= 2;
     paragraph.look.role = inCell    ? ParagraphRole::TableCell
                           : inList_ ? ParagraphRole::ListItem
@@ -346,6 +356,14 @@ void DocumentBuilder::startCell(const Tag& tag) {
         rowCentred_ = false;
     }
     table_->rows.back().cells.emplace_back();
+}
+
+bool DocumentBuilder::hasCurrentLook(const CharacterLook& look, Script script) const {
+    static const CharacterLook kPlain;
+    const CharacterLook& font = inline_.fonts.empty() ? kPlain : inline_.fonts.back();
+    return look.bold == (inline_.bold > 0) && look.italic == (inline_.italic > 0) &&
+           look.underline == (inline_.underline > 0) && look.script == script &&
+           look.size == font.size && look.font == font.font && look.colour == font.colour;
 }
 
 CharacterLook DocumentBuilder::currentLook(Script script) const {

@@ -61,6 +61,8 @@ class DocumentBuilder final : public report::ReportSink {
     void startCell(const report::Tag& tag);
     void startRow(const report::Tag& tag);
     CharacterLook currentLook(Script script) const;
+    // Whether `look` is what currentLook(script) gives, without making one.
+    bool hasCurrentLook(const CharacterLook& look, Script script) const;
 
     char separator_;
     Document document_;

@@ -32,6 +32,9 @@ constexpr std::string_view kDocumentFont = "Times New Roman";
 constexpr std::string_view kCellStyle = "Cell";
 constexpr std::string_view kKeptRowStyle = "KeptRow";
 constexpr std::string_view kListStyle = "L1";
+// A streamed document is deflated as fast as it is laid out: its content.xml is some 300 kB a
+// source.
+constexpr DeflateEffort kEffort = DeflateEffort::Quick;
 
 // A4 with margins of 2 cm: the width the tables share, upright and across.
 constexpr double kTextWidthCm = 17.0;
@@ -136,6 +139,9 @@ ParagraphLook emptyCellLook() { return {Alignment::Start, ParagraphRole::TableCe
 class Styles {
   public:
     Styles() { paragraph(emptyCellLook()); }
+    // It keeps where in its maps the last looks were found.
+    Styles(const Styles&) = delete;
+    Styles& operator=(const Styles&) = delete;
     explicit Styles(const Document& document) : Styles() {
         for (const Block& block : document.body) {
             if (const auto* p = std::get_if<Paragraph>(&block)) {
@@ -175,17 +181,24 @@ class Styles {
         piece.fonts.assign(fonts_.begin(), fonts_.end());
     }
 
+    // The look asked last is mostly the one asked next (a table's cells, a paragraph's runs):
+    // its name is then found without a search of the map. A map's entries stay where they are.
     const std::string& paragraph(const ParagraphLook& look) {
+        if (lastParagraph_ != paragraphs_.end() && lastParagraph_->first == look)
+            return lastParagraph_->second;
         auto [at, added] = paragraphs_.try_emplace(look);
         if (added) at->second = styleNameOf(look);
+        lastParagraph_ = at;
         return at->second;
     }
     const std::string& text(const CharacterLook& look) {
+        if (lastText_ != texts_.end() && lastText_->first == look) return lastText_->second;
         auto [at, added] = texts_.try_emplace(look);
         if (added) {
             at->second = styleNameOf(look);
             if (!look.font.empty()) fonts_.insert(look.font);
         }
+        lastText_ = at;
         return at->second;
     }
     const std::set<std::string>& fonts() const { return fonts_; }
@@ -256,6 +269,8 @@ class Styles {
     std::map<ParagraphLook, std::string> paragraphs_;
     std::map<CharacterLook, std::string> texts_;
     std::set<std::string> fonts_;
+    std::map<ParagraphLook, std::string>::iterator lastParagraph_ = paragraphs_.end();
+    std::map<CharacterLook, std::string>::iterator lastText_ = texts_.end();
 };
 
 void writeFontFaces(XmlWriter& xml, const std::set<std::string>& others) {
@@ -784,13 +799,12 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
     std::vector<TableShape> tables;
     for (const Block& block : blocks)
         if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
-    std::string markup;
-    const auto into = [&markup](std::string_view bytes) {
-        markup.append(bytes);
-        return true;
-    };
+    // A thread lays out one piece after another: its buffer, as large as a source's markup,
+    // is kept for the next instead of grown again from nothing.
+    thread_local std::string markup;
+    markup.clear();
     {
-        XmlWriter xml(into);
+        XmlWriter xml(markup);
         std::size_t count = 0;
         BodyWriter body(xml, styles, number, count);
         std::size_t next = 0;
@@ -803,16 +817,16 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
         body.finish();
         if (!xml.finish()) return std::nullopt;
     }
-    std::optional<DeflatedPiece> body = deflatePiece(markup);
+    std::optional<DeflatedPiece> body = deflatePiece(markup, kEffort);
     markup.clear();
     {
-        XmlWriter xml(into);
+        XmlWriter xml(markup);
         std::vector<const TableShape*> shapes;
         for (const TableShape& table : tables) shapes.push_back(&table);
         writeTableStyles(xml, shapes, landscape ? kLandscapeTextWidthCm : kTextWidthCm, number);
         if (!xml.finish()) return std::nullopt;
     }
-    std::optional<DeflatedPiece> tableStyles = deflatePiece(markup);
+    std::optional<DeflatedPiece> tableStyles = deflatePiece(markup, kEffort);
     if (!body || !tableStyles) return std::nullopt;
     OdtPiece piece;
     piece.keptRows = std::any_of(tables.begin(), tables.end(), [](const TableShape& table) {
@@ -856,7 +870,7 @@ OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
             state.failed = true;
             break;
         }
-        part.deflated = std::make_unique<DeflateFile>(part.file.get());
+        part.deflated = std::make_unique<DeflateFile>(part.file.get(), kEffort);
         DeflateFile* deflated = part.deflated.get();
         part.xml = std::make_unique<XmlWriter>(
             [deflated](std::string_view bytes) { return deflated->text(bytes); });
@@ -867,7 +881,7 @@ OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
         if (state.pieceStylesFile.get() < 0)
             state.failed = true;
         else
-            state.pieceStyles = std::make_unique<DeflateFile>(state.pieceStylesFile.get());
+            state.pieceStyles = std::make_unique<DeflateFile>(state.pieceStylesFile.get(), kEffort);
     }
 }
 
@@ -952,7 +966,7 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
     if (content.get() < 0 || ::fchmod(content.get(), 0666) != 0) return false;
     // content.xml's head is laid out now that every look and table is known; the parts and the
     // pieces' styles follow as they were deflated.
-    DeflateFile out(content.get());
+    DeflateFile out(content.get(), kEffort);
     const auto fragment = [&out](const std::function<void(XmlWriter&)>& write) {
         XmlWriter xml([&out](std::string_view bytes) { return out.text(bytes); });
         write(xml);

@@ -23,8 +23,49 @@ bool allowedInXml(char32_t c) {
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
-// The XML declaration libxml2 writes at the start of a document in UTF-8.
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+// `text` as xmlSafeText makes it, escaped as libxml2 escapes it: a text's five characters as
+// xmlEncodeSpecialChars does, an attribute's seven as xmlBufAttrSerializeTxtContent does in a
+// document in UTF-8 (every other character as it is).
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text[0]);
+        if (byte >= 0x80 || byte < 0x20) {
+            char32_t c = 0;
+            const std::size_t length = utf8::decode(text, c);
+            if (length == 0 || !allowedInXml(c)) {
+                out += kReplacement;
+                text.remove_prefix(length == 0 ? 1 : length);
+            } else if (c == '\r') {
+                out += "&#13;";
+                text.remove_prefix(1);
+            } else if (attribute && c == '\n') {
+                out += "&#10;";
+                text.remove_prefix(1);
+            } else if (attribute && c == '\t') {
+                out += "&#9;";
+                text.remove_prefix(1);
+            } else {
+                out += text.substr(0, length);
+                text.remove_prefix(length);
+            }
+            continue;
+        }
+        // A run of plain characters at once.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b < 0x20 || b >= 0x80 || b == '<' || b == '>' || b == '&' || b == '"') break;
+            ++plain;
+        }
+        if (plain > 0) {
+            out += text.substr(0, plain);
+            text.remove_prefix(plain);
+            continue;
+        }
+        out += byte == '<' ? "&lt;" : byte == '>' ? "&gt;" : byte == '&' ? "&amp;" : "&quot;";
+        text.remove_prefix(1);
+    }
+}
 
 }  // namespace
 
@@ -58,35 +99,11 @@ XmlWriter::XmlWriter() {
     startDocument();
 }
 
-// Where a part's bytes go: libxml2's output less the declaration, which a part has not.
-struct XmlWriter::Output {
-    XmlOutput handOn;
-    std::size_t skip = kDeclaration.size();
-
-    static int write(void* context, const char* bytes, int length) {
-        auto& output = *static_cast<Output*>(context);
-        std::string_view piece(bytes, static_cast<std::size_t>(length));
-        const std::size_t skipped = std::min(output.skip, piece.size());
-        output.skip -= skipped;
-        piece.remove_prefix(skipped);
-        return piece.empty() || output.handOn(piece) ? length : -1;
-    }
-};
-
-XmlWriter::XmlWriter(XmlOutput output)
-    : output_(std::make_unique<Output>(Output{std::move(output)})), fragment_(true) {
-    setUpLibxml2();
-    // The writer owns the output buffer and frees it; there is nothing of ours to close.
-    xmlOutputBufferPtr out =
-        xmlOutputBufferCreateIO(Output::write, nullptr, output_.get(), nullptr);
-    if (out) {
-        writer_ = xmlNewTextWriter(out);
-        if (!writer_) xmlOutputBufferClose(out);
-    }
-    // Begun as a document in UTF-8 all the same, whose declaration is not handed on: libxml2
-    // writes the characters of attributes as a document's writer does only then.
-    startDocument();
+XmlWriter::XmlWriter(XmlOutput output) : handOn_(std::move(output)), fragment_(true) {
+    own_.reserve(kHandOnAt + 4096);
 }
+
+XmlWriter::XmlWriter(std::string& into) : fragment_(true), out_(&into) {}
 
 void XmlWriter::startDocument() {
     if (!writer_) {
@@ -101,33 +118,102 @@ XmlWriter::~XmlWriter() {
     if (buffer_) xmlBufferFree(buffer_);
 }
 
+void XmlWriter::handOn() {
+    if (!handOn_) return;  // the caller's text holds it all
+    if (!failed_ && !out_->empty() && !handOn_(*out_)) failed_ = true;
+    out_->clear();
+}
+
 void XmlWriter::start(const char* name) {
-    if (!failed_) check(xmlTextWriterStartElement(writer_, xml(name)));
+    if (failed_) return;
+    if (!fragment_) {
+        check(xmlTextWriterStartElement(writer_, xml(name)));
+        return;
+    }
+    closeStartTag();
+    nameStarts_.push_back(names_.size());
+    names_ += name;
+    *out_ += '<';
+    *out_ += name;
+    startTagOpen_ = true;
 }
 
 void XmlWriter::attribute(const char* name, std::string_view value) {
     if (failed_) return;
-    const std::string safe = xmlSafeText(value);
-    check(xmlTextWriterWriteAttribute(writer_, xml(name), xml(safe.c_str())));
+    if (!fragment_) {
+        const std::string safe = xmlSafeText(value);
+        check(xmlTextWriterWriteAttribute(writer_, xml(name), xml(safe.c_str())));
+        return;
+    }
+    // As libxml2, only in a start tag.
+    if (!startTagOpen_) {
+        failed_ = true;
+        return;
+    }
+    *out_ += ' ';
+    *out_ += name;
+    *out_ += "=\"";
+    appendEscaped(*out_, value, true);
+    *out_ += '"';
 }
 
 void XmlWriter::text(std::string_view text) {
     if (failed_ || text.empty()) return;
-    const std::string safe = xmlSafeText(text);
-    check(xmlTextWriterWriteString(writer_, xml(safe.c_str())));
+    if (!fragment_) {
+        const std::string safe = xmlSafeText(text);
+        check(xmlTextWriterWriteString(writer_, xml(safe.c_str())));
+        return;
+    }
+    closeStartTag();
+    if (nameStarts_.empty())
+        *out_ += xmlSafeText(text);  // outside any element libxml2 writes a text as it is
+    else
+        appendEscaped(*out_, text, false);
+    handOnIfFull();
 }
 
 void XmlWriter::end() {
-    if (!failed_) check(xmlTextWriterEndElement(writer_));
+    if (failed_) return;
+    if (!fragment_) {
+        check(xmlTextWriterEndElement(writer_));
+        return;
+    }
+    if (nameStarts_.empty()) {
+        failed_ = true;
+        return;
+    }
+    const std::size_t at = nameStarts_.back();
+    nameStarts_.pop_back();
+    if (startTagOpen_) {
+        *out_ += "/>";
+        startTagOpen_ = false;
+    } else {
+        *out_ += "</";
+        out_->append(names_, at, std::string::npos);
+        *out_ += '>';
+    }
+    names_.resize(at);
+    handOnIfFull();
 }
 
 bool XmlWriter::flush() {
-    if (!failed_) check(xmlTextWriterFlush(writer_));
+    if (failed_) return false;
+    if (!fragment_) {
+        check(xmlTextWriterFlush(writer_));
+        return !failed_;
+    }
+    // An open start tag stays open, as libxml2's: its attributes may follow.
+    handOn();
     return !failed_;
 }
 
 std::optional<std::string> XmlWriter::finish() {
-    if (!failed_ && !fragment_) check(xmlTextWriterEndDocument(writer_));
+    if (fragment_) {
+        handOn();
+        if (failed_) return std::nullopt;
+        return std::string();
+    }
+    if (!failed_) check(xmlTextWriterEndDocument(writer_));
     if (!failed_) check(xmlTextWriterFlush(writer_));
     if (failed_) return std::nullopt;
     if (!buffer_) return std::string();

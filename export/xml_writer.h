@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // libxml2's writer, behind a handle of our own so that no libxml2 header spreads.
 struct _xmlTextWriter;
@@ -31,7 +32,14 @@ class XmlWriter {
     // declaration, every element the part starts ended in it. For a document too large to hold,
     // written a part at a time, or in parts on several threads; the bytes of the elements are
     // those the writer of a whole document makes.
+    // A part's writer writes the bytes itself, into a buffer it reuses, as libxml2's writer of a
+    // document in UTF-8 writes them (its escapes, "/>" for an element without content): a
+    // plant's document lays some hundred thousand elements out a source, and libxml2 allocates
+    // for each element, attribute and text.
     explicit XmlWriter(XmlOutput output);
+    // A part's writer appending its bytes to `into` as it goes, which must outlive it: for a
+    // part laid out in memory, without a buffer between.
+    explicit XmlWriter(std::string& into);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
@@ -61,10 +69,26 @@ class XmlWriter {
         if (result < 0) failed_ = true;
     }
     void startDocument();
+    // A part's writer: its buffer handed on once it holds this much, and at flush() and finish().
+    static constexpr std::size_t kHandOnAt = 64 * 1024;
+    void handOnIfFull() {
+        if (handOn_ && out_->size() >= kHandOnAt) handOn();
+    }
+    void handOn();
+    void closeStartTag() {
+        if (startTagOpen_) *out_ += '>';
+        startTagOpen_ = false;
+    }
 
-    struct Output;
-    std::unique_ptr<Output> output_;  // where libxml2's output buffer points
+    XmlOutput handOn_;
     bool fragment_ = false;
+    // A part's writer: the bytes not yet handed on, the names of the elements open one after the
+    // other and where each begins, and whether the last start tag still takes attributes.
+    std::string own_;
+    std::string* out_ = &own_;  // own_, or the caller's text
+    std::string names_;
+    std::vector<std::size_t> nameStarts_;
+    bool startTagOpen_ = false;
     _xmlBuffer* buffer_ = nullptr;
     _xmlTextWriter* writer_ = nullptr;
     bool failed_ = false;

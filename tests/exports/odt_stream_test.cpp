@@ -198,6 +198,39 @@ TEST(OdtStream, PartsInAnyOrderAndPiecesFromOtherThreadsReadAsTheWholeDocument) 
     EXPECT_NE(content.find("table:name=\"Table2_1\""), std::string::npos);
 }
 
+bool samePiece(const exports::OdtPiece& a, const exports::OdtPiece& b) {
+    return a.body.bytes == b.body.bytes && a.body.crc == b.body.crc &&
+           a.body.length == b.body.length && a.tableStyles.bytes == b.tableStyles.bytes &&
+           a.paragraphLooks == b.paragraphLooks && a.characterLooks == b.characterLooks &&
+           a.fonts == b.fonts && a.keptRows == b.keptRows;
+}
+
+// A thread keeps its buffers from one piece to the next: a piece laid out after others, larger
+// and smaller, is the one laid out first on a thread of its own.
+TEST(OdtStream, APieceIsTheSameWhateverItsThreadLaidOutBefore) {
+    std::vector<std::vector<Block>> reports;
+    for (std::size_t golden = 0; golden < testsupport::goldenCases().size(); ++golden)
+        reports.push_back(reportBlocks(golden));
+    std::vector<Block> large;
+    for (const std::vector<Block>& report : reports)
+        large.insert(large.end(), report.begin(), report.end());
+    reports.push_back(std::move(large));
+    reports.push_back({paragraphOf("Один абзац")});
+
+    std::vector<std::optional<exports::OdtPiece>> fresh(reports.size());
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        std::thread([&, i] { fresh[i] = exports::odtPieceOf(reports[i], i + 1, true); }).join();
+    std::thread([&] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = reports.size(); i-- > 0;) {
+                const std::optional<exports::OdtPiece> again =
+                    exports::odtPieceOf(reports[i], i + 1, true);
+                ASSERT_TRUE(again && fresh[i]);
+                EXPECT_TRUE(samePiece(*again, *fresh[i])) << "report " << i << ", pass " << pass;
+            }
+    }).join();
+}
+
 TEST(OdtStream, ScratchFilesInAFolderOfItsOwnGoneAfterwards) {
     const TemporaryFolderHere temporary;
     {
