@@ -367,7 +367,7 @@ QWidget* PlantWindow::createBottomRow() {
     PlantReportButton =
         button(this, layout, "PlantReportButton", QStringLiteral("Отчет по предприятию"));
     ExportButton = button(this, layout, "ExportButton", QStringLiteral("Экспорт сводки…"));
-    ImportUsesButton = button(this, layout, "ImportUsesButton", QStringLiteral("Импорт из CSV…"));
+    ImportUsesButton = button(this, layout, "ImportUsesButton", QStringLiteral("Импорт расхода…"));
     ImportSourcesButton =
         button(this, layout, "ImportSourcesButton", QStringLiteral("Импорт источников…"));
     UndoButton = button(this, layout, "UndoButton", QStringLiteral("Отменить удаление"));

@@ -276,7 +276,7 @@ class PlantWindow : public QWidget {
     QPushButton* PlantReportButton = nullptr;
     // ExportButton — writes the plant's summary as an Excel workbook or a CSV table
     QPushButton* ExportButton = nullptr;
-    // ImportUsesButton — "Импорт из CSV…": the uses of a table, shown line by line before adding
+    // ImportUsesButton — "Импорт расхода…": the uses of a table, shown line by line before adding
     QPushButton* ImportUsesButton = nullptr;
     // ImportSourcesButton — "Импорт источников…": the sources' parameters and gas cleaning of a
     // table, shown line by line before they are taken
