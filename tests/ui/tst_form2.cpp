@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -172,13 +173,21 @@ class Form2Test : public QObject {
     static bool loadsWell(QSignalSpy& loaded) {
         return (!loaded.isEmpty() || loaded.wait(kLoadTimeout)) && loaded.first().first().toBool();
     }
-    // Clicks the page's first link as the user would, and waits for the page it loads.
+    // Clicks the page's first link as the user would, and waits for the page it loads. The
+    // click's own navigation is turned down for the window's load of the report, and the engine
+    // may tell that one's end, as failed, before or after the report's: only a load that ends
+    // well counts, or none within the time.
     static bool clickFirstLinkAndWait(ReportView* view) {
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         // A script of the window's own world: the page's scripts are off.
         view->page()->runJavaScript(QStringLiteral("document.querySelector('a').click()"),
                                     QWebEngineScript::ApplicationWorld);
-        return loadsWell(loaded);
+        QDeadlineTimer deadline(kLoadTimeout);
+        for (qsizetype seen = 0;;) {
+            for (; seen < loaded.size(); ++seen)
+                if (loaded.at(seen).first().toBool()) return true;
+            if (deadline.hasExpired() || !loaded.wait(int(deadline.remainingTime()))) return false;
+        }
     }
 
     // Has the open report window show the report file again, as a later run would.
