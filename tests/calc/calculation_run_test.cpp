@@ -11,11 +11,13 @@
 #include "calc/material_set.h"
 #include "calc/numbers.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko {
 namespace {
 
 using testsupport::RecordingWindow;
+using testsupport::testEntry;
 using testsupport::WrittenReport;
 using Events = std::vector<std::string>;
 
@@ -259,12 +261,9 @@ TEST(RunCalculation, RowWithoutDataRunsOnWithZeros) {
 // message, and the catalogue's rows are what they were.
 TEST(RunCalculation, UsersMaterialsRunLikeCatalogueRows) {
     const PaintMaterial& row = MaterialCatalogue::find("НЦ-0135");
-    MaterialEntry entry;
-    entry.brand = "ГФ-017";
-    entry.kind = row.kind;
-    entry.volatileShare = row.volatileShare;
+    MaterialEntry entry =
+        testEntry("ГФ-017", {.kind = row.kind, .volatileShare = row.volatileShare});
     entry.content = row.content;
-    entry.source = "Тестовые данные";
     MaterialSet materials;
     ASSERT_TRUE(materials.put(entry));
     entry.brand = "Тестовая грунтовка";

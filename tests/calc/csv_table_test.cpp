@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/material_file.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko {
 namespace {
@@ -60,15 +61,10 @@ TEST(FormulaGuard, GuardsWhatASpreadsheetWouldRunAndReadsBack) {
 TEST(FormulaGuard, TheMaterialsExportReadsBackToTheSameTexts) {
     std::vector<MaterialEntry> entries;
     for (const char* brand :
-         {"=HYPERLINK(\"http://example.org\")", "@SUM(1+1)", "-x", "'=1", "+7 (ТУ)", "-0.5"}) {
-        MaterialEntry e;
-        e.brand = brand;
-        e.kind = MaterialKind::Enamel;
-        e.volatileShare = 45;
-        e.content[0] = 100;
-        e.source = "=cmd|' /C calc'!A0";
-        entries.push_back(e);
-    }
+         {"=HYPERLINK(\"http://example.org\")", "@SUM(1+1)", "-x", "'=1", "+7 (ТУ)", "-0.5"})
+        entries.push_back(
+            testsupport::testEntry(brand, {.content = {{Substance::EthyleneGlycolAcetate, 100}},
+                                           .source = "=cmd|' /C calc'!A0"}));
     const std::string text = userMaterialFileText(entries);
     // No line starts a field with a formula's character unguarded.
     EXPECT_NE(text.find("\n\"'=HYPERLINK(\"\"http://example.org\"\")\",эмаль,"), std::string::npos)

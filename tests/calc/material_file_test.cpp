@@ -247,18 +247,13 @@ TEST(MaterialFile, OfficeSuiteTable) {
 }
 
 TEST(MaterialFile, WrittenFileReadsBackTheSame) {
-    MaterialEntry a;
-    a.brand = "Тест \"А\", вариант; 2";
-    a.kind = MaterialKind::Thinner;
-    a.volatileShare = 100;
-    a.content[0] = 0.5;
-    a.content[12] = 99.5;
-    a.source = " ТУ 0000-000-00000000-2024 (тестовые данные), разд. 3";
-    MaterialEntry b;
-    b.brand = "Тест Б";
-    b.kind = MaterialKind::Putty;
-    b.volatileShare = 12.25;
-    b.source = "Тестовые данные";
+    const MaterialEntry a = testEntry(
+        "Тест \"А\", вариант; 2",
+        {.kind = MaterialKind::Thinner,
+         .content = {{Substance::EthyleneGlycolAcetate, 0.5}, {Substance::Ethylcellosolve, 99.5}},
+         .source = " ТУ 0000-000-00000000-2024 (тестовые данные), разд. 3"});
+    const MaterialEntry b =
+        testEntry("Тест Б", {.kind = MaterialKind::Putty, .volatileShare = 12.25, .content = {}});
     const std::vector<MaterialEntry> entries = {a, b};
     const std::string text = userMaterialFileText(entries);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), kUserHeader);

@@ -22,6 +22,7 @@
 #include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sheet_expectations.h"
+#include "tests/support/test_entries.h"
 #include "tests/support/xml_numbers.h"
 
 namespace tarvesko {
@@ -32,6 +33,7 @@ using project::Project;
 using testsupport::expectNumber;
 using testsupport::expectText;
 using testsupport::sourceOf;
+using testsupport::testEntry;
 using testsupport::useOf;
 using Row = std::vector<std::string>;
 using Kind = testsupport::SheetCell::Kind;
@@ -39,14 +41,11 @@ using Kind = testsupport::SheetCell::Kind;
 // A plant of three sources: two uses at the same time, with a number that needs quoting; one of
 // a user's material and one with an input error; and one whose only use is erroneous.
 Project samplePlant() {
-    MaterialEntry entry;
-    entry.brand = "Грунт-Т";
-    entry.kind = MaterialKind::Primer;
-    entry.volatileShare = 33.3;
-    entry.content[static_cast<std::size_t>(Substance::Toluene)] = 100;
-    entry.source = "паспорт №5, 2023";
     MaterialSet filled;
-    filled.put(entry);
+    filled.put(testEntry("Грунт-Т", {.kind = MaterialKind::Primer,
+                                     .volatileShare = 33.3,
+                                     .content = {{Substance::Toluene, 100}},
+                                     .source = "паспорт №5, 2023"}));
 
     Project plant;
     plant.plant.name = "Завод \"Прибор\"";

@@ -10,6 +10,7 @@
 
 #include "run_fixture.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko {
 namespace {
@@ -20,6 +21,7 @@ using project::computeUse;
 using project::Totals;
 using project::UseOutcome;
 using testsupport::sourceOf;
+using testsupport::testEntry;
 using testsupport::useOf;
 
 constexpr std::size_t kXylene = static_cast<std::size_t>(Substance::Xylene) + 1;
@@ -164,15 +166,12 @@ TEST(ComputeUse, IsTheMainWindowsRun) {
 
 TEST(ComputeUse, TakesTheSnapshotNotTheCatalogue) {
     // ГФ-021 has no data in the catalogue; the snapshot was taken where the user had filled it.
-    MaterialEntry entry;
-    entry.brand = "ГФ-021";
-    entry.kind = MaterialKind::Primer;
-    entry.volatileShare = 40;
-    entry.content[static_cast<std::size_t>(Substance::Xylene)] = 70;
-    entry.content[static_cast<std::size_t>(Substance::WhiteSpirit)] = 30;
-    entry.source = "паспорт";
     MaterialSet filled;
-    ASSERT_TRUE(filled.put(entry));
+    ASSERT_TRUE(filled.put(
+        testEntry("ГФ-021", {.kind = MaterialKind::Primer,
+                             .volatileShare = 40,
+                             .content = {{Substance::Xylene, 70}, {Substance::WhiteSpirit, 30}},
+                             .source = "паспорт"})));
     const project::MaterialUse use = useOf("ГФ-021", "Пневматический", filled);
     const project::Source source = sourceOf("1", {use});
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/test_entries.h"
+
 namespace tarvesko::project {
 namespace {
 
@@ -13,14 +15,11 @@ namespace {
 // a user's entry, and a brand of no list as typed.
 TEST(SnapshotRules, EverySnapshotTheProgramTakesPasses) {
     MaterialSet materials;
-    MaterialEntry entry;
-    entry.brand = "Эмаль «Особая»";
-    entry.kind = MaterialKind::Enamel;
-    entry.volatileShare = 55.5;
-    entry.content[4] = 60;
-    entry.content[11] = 40.05;  // rounded figures a little over 100 together
-    entry.source = "Паспорт безопасности № 12";
-    ASSERT_TRUE(materials.put(entry));
+    ASSERT_TRUE(materials.put(testsupport::testEntry(
+        "Эмаль «Особая»", {.volatileShare = 55.5,
+                           // Rounded figures a little over 100 together.
+                           .content = {{Substance::Xylene, 60}, {Substance::Toluene, 40.05}},
+                           .source = "Паспорт безопасности № 12"})));
     std::size_t checked = 0;
     for (std::string_view brand : materials.brandList()) {
         SCOPED_TRACE(std::string(brand));

@@ -8,6 +8,7 @@
 #include "desktop/footer_settings.h"
 #include "report/report_writer.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko::testsupport {
 
@@ -34,15 +35,10 @@ inline std::string reportOf(const CalculationInput& input, char separator = '.',
 // ПФ-115 filled in with made-up passport values (test data, not the product's): xylene and white
 // spirit only, adding up to 50, and a source with markup characters in it.
 inline MaterialSet filledTestMaterials() {
-    MaterialEntry entry;
-    entry.brand = "ПФ-115";
-    entry.kind = MaterialKind::Enamel;
-    entry.volatileShare = 45;
-    entry.content[static_cast<std::size_t>(Substance::WhiteSpirit)] = 20;
-    entry.content[static_cast<std::size_t>(Substance::Xylene)] = 30.5;
-    entry.source = "Тестовые данные <паспорт №1> & ТУ";
     MaterialSet materials;
-    materials.put(entry);
+    materials.put(
+        testEntry("ПФ-115", {.content = {{Substance::WhiteSpirit, 20}, {Substance::Xylene, 30.5}},
+                             .source = "Тестовые данные <паспорт №1> & ТУ"}));
     return materials;
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <memory>
+#include <utility>
 
 #include "ui/main_window/form1.h"
 #include "ui/report_window/form2.h"
@@ -15,6 +16,7 @@
 #include "ui/report_window/report_window_host.h"
 #include "ui/report_window/viewer_setup.h"
 #include "ui_test_fixture.h"
+#include "window_test_base.h"
 
 namespace tarvesko::testsupport {
 
@@ -40,6 +42,29 @@ inline bool runExampleAndWaitForLoad(Form1& form, ReportWindowHost& host) {
     if (loaded->isEmpty() && !loaded->wait(kLoadTimeout)) return false;
     return loaded->first().first().toBool();
 }
+
+// The suites of the report window: what the main window's suites hold, the main window's report
+// windows made by a host kept in this process, as the report viewer keeps it in its own.
+class ReportWindowTestBase : public WindowTestBase {
+  protected:
+    using WindowTestBase::openMainWindow;
+    // The main window on `setup`, with a new host of its report windows.
+    void openMainWindow(RunSetup setup) {
+        auto host = std::make_unique<ReportWindowHost>();
+        host_ = host.get();
+        openMainWindow(std::move(setup), std::move(host));
+    }
+    // A run with the example's choices; returns once the report window has loaded the page.
+    bool runAndWaitForLoad() { return runExampleAndWaitForLoad(*form_, *host_); }
+
+    // The report window, once a run has opened it.
+    Form2* reportWindow() const { return host_->window(); }
+    static ReportView* webBrowser1(const Form2* window) {
+        return findControl<ReportView>(*window, "WebBrowser1");
+    }
+
+    ReportWindowHost* host_ = nullptr;
+};
 
 }  // namespace tarvesko::testsupport
 

@@ -29,6 +29,7 @@
 #include "ui/main_window/form1.h"
 #include "ui/main_window/sorted_combo_box.h"
 #include "ui_test_fixture.h"
+#include "window_test_base.h"
 
 using namespace tarvesko;
 using namespace tarvesko::testsupport;
@@ -40,24 +41,16 @@ const QString kInputError = qtText(messages::kInputError);
 
 }  // namespace
 
-class Form1Test : public QObject {
+class Form1Test : public WindowTestBase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ModalWatchdog> watchdog_;
-    std::unique_ptr<Form1> form_;
     RecordingReportWindows* reportWindows_ = nullptr;
 
-    // The controls, found by their design names.
-    QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
-    SortedComboBox* combo1() const { return findControl<SortedComboBox>(*form_, "Combo1"); }
-    QComboBox* combo2() const { return findControl<QComboBox>(*form_, "Combo2"); }
+    // The controls of this window's own, beside those the fixture finds.
     QCheckBox* check1() const { return findControl<QCheckBox>(*form_, "Check1"); }
-    QPushButton* command1() const { return findControl<QPushButton>(*form_, "Command1"); }
     Anchor* anchor1() const { return findControl<Anchor>(*form_, "Anchor1"); }
     QLabel* linkLabel() const { return findControl<QLabel>(*anchor1(), "lblAnchor"); }
-    QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
     void choose(QComboBox* list, const QString& text) {
         const int index = list->findText(text);
         QVERIFY2(index >= 0, qPrintable(text));
@@ -66,23 +59,15 @@ class Form1Test : public QObject {
 
   private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        watchdog_ = std::make_unique<ModalWatchdog>();
+        QVERIFY(startTest());
         auto reportWindows = std::make_unique<RecordingReportWindows>();
         reportWindows_ = reportWindows.get();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(reportWindows));
-        form_->show();
+        openMainWindow(scratchRunSetup(), std::move(reportWindows));
         // Without a window manager (a bare X server) nobody else activates the window.
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
-    void cleanup() {
-        form_.reset();
-        QCOMPARE(watchdog_->unexpected(), QStringList());
-        watchdog_.reset();
-        folder_.reset();
-    }
+    void cleanup() { endTest(); }
 
     void startState() {
         QCOMPARE(form_->windowTitle(), QStringLiteral("Расчет выделений ЗВ при окраске и сушке"));

@@ -149,26 +149,10 @@ bool isCentred(const QWidget& window) {
 
 }  // namespace
 
-class Form2Test : public QObject {
+class Form2Test : public ReportWindowTestBase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ModalWatchdog> watchdog_;
-    std::unique_ptr<Form1> form_;
-    // The report window's host, kept in this process as the report viewer keeps it in its own.
-    ReportWindowHost* host_ = nullptr;
-
-    Form2* reportWindow() const { return host_->window(); }
-    // The controls, found by their design names.
-    QLineEdit* textBox(const QString& name) const { return findControl<QLineEdit>(*form_, name); }
-    SortedComboBox* combo1() const { return findControl<SortedComboBox>(*form_, "Combo1"); }
-    QComboBox* combo2() const { return findControl<QComboBox>(*form_, "Combo2"); }
-    QPushButton* command1() const { return findControl<QPushButton>(*form_, "Command1"); }
-    static ReportView* webBrowser1(const Form2* window) {
-        return findControl<ReportView>(*window, "WebBrowser1");
-    }
-    QString reportPath() const { return folder_->filePath(QStringLiteral("tarvesko.htm")); }
     // Whether the view ends the load begun (or ended) since `loaded` watches it well.
     static bool loadsWell(QSignalSpy& loaded) {
         return (!loaded.isEmpty() || loaded.wait(kLoadTimeout)) && loaded.first().first().toBool();
@@ -202,9 +186,6 @@ class Form2Test : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), bytes.size());
     }
-
-    // A run with the example's choices; returns once the report window has loaded the page.
-    bool runAndWaitForLoad() { return runExampleAndWaitForLoad(*form_, *host_); }
 
     // A sheet of what the report window's Excel export writes, read back (by default the
     // summary); empty when it failed.
@@ -301,27 +282,13 @@ class Form2Test : public QObject {
         return outcome;
     }
 
-    void openMainWindow(RunSetup setup) {
-        auto host = std::make_unique<ReportWindowHost>();
-        host_ = host.get();
-        form_ = std::make_unique<Form1>(std::move(setup), std::move(host));
-        form_->show();
-    }
-
   private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        watchdog_ = std::make_unique<ModalWatchdog>();
-        openMainWindow(temporaryRunSetup(*folder_));
+        QVERIFY(startTest());
+        openMainWindow(scratchRunSetup());
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    void cleanup() {
-        form_.reset();
-        QCOMPARE(watchdog_->unexpected(), QStringList());
-        watchdog_.reset();
-        folder_.reset();
-    }
+    void cleanup() { endTest(); }
 
     void noReportWindowBeforeTheFirstGoodRun() {
         QVERIFY(!reportWindow());

@@ -38,23 +38,14 @@ QList<QWidget*> helpWindows() {
 
 }  // namespace
 
-class HelpTest : public QObject {
+class HelpTest : public ReportWindowTestBase {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ModalWatchdog> watchdog_;
-    std::unique_ptr<Form1> form_;
-    // The report window's host, kept in this process as the report viewer keeps it in its own.
-    ReportWindowHost* host_ = nullptr;
-
     ReportView* reportView() const {
-        Form2* window = host_->window();
-        return window ? findControl<ReportView>(*window, "WebBrowser1") : nullptr;
+        Form2* window = reportWindow();
+        return window ? webBrowser1(window) : nullptr;
     }
-
-    // A run with the example's choices; returns once the report window has loaded the page.
-    bool runAndWaitForLoad() { return runExampleAndWaitForLoad(*form_, *host_); }
 
     // F1 as the user presses it: in the active main window, the focus in a text box.
     void pressF1InTheMainWindow() {
@@ -71,22 +62,14 @@ class HelpTest : public QObject {
 
   private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        watchdog_ = std::make_unique<ModalWatchdog>();
-        auto host = std::make_unique<ReportWindowHost>();
-        host_ = host.get();
-        form_ = std::make_unique<Form1>(temporaryRunSetup(*folder_), std::move(host));
-        form_->show();
+        QVERIFY(startTest());
+        openMainWindow(scratchRunSetup());
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
     void cleanup() {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == QStringLiteral("HelpWindow")) delete window;
-        form_.reset();
-        QCOMPARE(watchdog_->unexpected(), QStringList());
-        watchdog_.reset();
-        folder_.reset();
+        endTest();
     }
 
     void helpOpens_data() {

@@ -11,23 +11,20 @@
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/test_entries.h"
 
 namespace tarvesko::viewer {
 namespace {
 
 using testsupport::runOf;
+using testsupport::testEntry;
 
 // A user's material with a source of its own, so that every field of a material travels.
 MaterialSet userMaterials() {
-    MaterialEntry entry;
-    entry.brand = "ПФ-115";
-    entry.kind = MaterialKind::Enamel;
-    entry.volatileShare = 45;
-    entry.content[static_cast<std::size_t>(Substance::Xylene)] = 30.5;
-    entry.content[static_cast<std::size_t>(Substance::WhiteSpirit)] = 20;
-    entry.source = "паспорт №1";
     MaterialSet materials;
-    materials.put(entry);
+    materials.put(
+        testEntry("ПФ-115", {.content = {{Substance::Xylene, 30.5}, {Substance::WhiteSpirit, 20}},
+                             .source = "паспорт №1"}));
     return materials;
 }
 
