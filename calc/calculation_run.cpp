@@ -82,24 +82,40 @@ RunOutcome runCalculation(CalculationInput input, RunWindow& window, const RunSe
     run.input = std::move(input);
     run.input.sourceNumber = std::move(sourceNumber);
     CalculationInput& normalised = run.input;
-    for (std::string* text :
-         {&normalised.annualMass, &normalised.paintingHours, &normalised.paintingMinutes,
-          &normalised.dryingHours, &normalised.dryingMinutes, &normalised.workingDays}) {
+    InputNumbers& taken = run.numbers;
+    struct Taken {
+        std::string CalculationInput::*text;
+        double InputNumbers::*number;
+    };
+    static constexpr Taken kTaken[] = {
+        {&CalculationInput::annualMass, &InputNumbers::annualMass},
+        {&CalculationInput::paintingHours, &InputNumbers::paintingHours},
+        {&CalculationInput::paintingMinutes, &InputNumbers::paintingMinutes},
+        {&CalculationInput::dryingHours, &InputNumbers::dryingHours},
+        {&CalculationInput::dryingMinutes, &InputNumbers::dryingMinutes},
+        {&CalculationInput::workingDays, &InputNumbers::workingDays},
+    };
+    for (const Taken& field : kTaken) {
+        std::string& text = normalised.*field.text;
+        double& number = taken.*field.number;
         // The comma is still no separator, but a result computed from 470 when 470,5 was meant
         // must not pass for a good one.
-        if (fractionAfterComma(*text)) flags.commaFractionIgnored = 1;
-        const double value = parseLeadingNumber(*text);
-        *text = formatNumber(value, sep);
+        if (fractionAfterComma(text)) flags.commaFractionIgnored = 1;
+        const double value = parseLeadingNumber(text);
+        text = formatNumber(value, sep);
+        // The number the run computes with is the one its report prints: the text read back.
+        number = numberOf(text, sep);
         // The largest doubles round up past the range at 15 digits: beyond it all the same.
-        if (!std::isfinite(value) || !std::isfinite(numberOf(*text, sep))) {
+        if (!std::isfinite(value) || !std::isfinite(number)) {
             flags.inputOutOfRange = 1;
-            text->assign(1, '0');  // not = "0": a false -Wrestrict of g++ 12 at -O3
+            text.assign(1, '0');  // not = "0": a false -Wrestrict of g++ 12 at -O3
+            number = 0;
         }
     }
     if (flags.inputOutOfRange) tell(std::string(messages::kInputOutOfRange));
     if (flags.commaFractionIgnored) tell(std::string(messages::kCommaFractionIgnored));
 
-    const double typedDays = numberOf(normalised.workingDays, sep);
+    const double typedDays = taken.workingDays;
     if (typedDays > 365) {
         tell(std::string(messages::kTooManyDays));
         flags.tooManyDays = 1;
@@ -112,19 +128,17 @@ RunOutcome runCalculation(CalculationInput input, RunWindow& window, const RunSe
         tell(std::string(messages::kZeroDays));
         flags.zeroDays = 1;
         normalised.workingDays = "365";
+        taken.workingDays = 365;
     }
 
-    const double annualMass = numberOf(normalised.annualMass, sep);
-    const double days = numberOf(normalised.workingDays, sep);
+    const double annualMass = taken.annualMass;
+    const double days = taken.workingDays;
     const double hundredths = std::nearbyint((annualMass / days) * 100);
     result.dailyMassKg = hundredths / 100;
     window.setText5(formatNumber(result.dailyMassKg, sep));
 
-    result.dryingSeconds =
-        (numberOf(normalised.dryingMinutes, sep) + numberOf(normalised.dryingHours, sep) * 60) * 60;
-    result.paintingSeconds =
-        (numberOf(normalised.paintingMinutes, sep) + numberOf(normalised.paintingHours, sep) * 60) *
-        60;
+    result.dryingSeconds = (taken.dryingMinutes + taken.dryingHours * 60) * 60;
+    result.paintingSeconds = (taken.paintingMinutes + taken.paintingHours * 60) * 60;
     window.setText6(formatNumber(result.paintingSeconds, sep));
     if (result.paintingSeconds == 0) {
         tell(std::string(messages::kZeroPaintingTime));

@@ -12,6 +12,18 @@
 
 namespace tarvesko {
 
+// The six numbers as the run took them and computed with: each is what its normalised text
+// reads as (0 for a number out of range, 365 days for 0 days), so that whoever needs them as
+// numbers takes them here and never reads the texts again.
+struct InputNumbers {
+    double annualMass = 0;  // kg a year
+    double paintingHours = 0;
+    double paintingMinutes = 0;
+    double dryingHours = 0;
+    double dryingMinutes = 0;
+    double workingDays = 0;
+};
+
 // Everything the report is written from, as views into the run's outcome.
 struct ReportValues {
     // The normalised texts; the source number as typed.
@@ -32,6 +44,8 @@ struct RunOutcome {
     // The texts as the run took them: the six numbers normalised (workingDays "365" for 0 days),
     // the source number as typed.
     CalculationInput input;
+    // What those six texts read as: the very numbers of the run.
+    InputNumbers numbers;
     // The texts as the run was given them, for whoever shows what was typed; the source number
     // is only in `input` (it is never normalised, and it may be long).
     CalculationInput typed;

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "calc/numbers.h"
 #include "calc/substance.h"
 #include "export/c_numeric_locale.h"
 #include "export/export_facts.h"
@@ -65,19 +64,25 @@ lxw_row_t writeInputBlock(SheetWriter& out, lxw_row_t top, const RunOutcome& run
     struct Input {
         std::string_view label;
         std::string CalculationInput::*field;
+        double InputNumbers::*taken;
     };
     static constexpr std::array<Input, 6> kInputs = {{
-        {"Масса израсходованной за год краски, кг", &CalculationInput::annualMass},
-        {"Время непрерывной окраски в день, час.", &CalculationInput::paintingHours},
-        {"Время непрерывной окраски в день, мин.", &CalculationInput::paintingMinutes},
-        {"Время сушки по ТУ, час.", &CalculationInput::dryingHours},
-        {"Время сушки по ТУ, мин.", &CalculationInput::dryingMinutes},
-        {"Количество рабочих дней в году", &CalculationInput::workingDays},
+        {"Масса израсходованной за год краски, кг", &CalculationInput::annualMass,
+         &InputNumbers::annualMass},
+        {"Время непрерывной окраски в день, час.", &CalculationInput::paintingHours,
+         &InputNumbers::paintingHours},
+        {"Время непрерывной окраски в день, мин.", &CalculationInput::paintingMinutes,
+         &InputNumbers::paintingMinutes},
+        {"Время сушки по ТУ, час.", &CalculationInput::dryingHours, &InputNumbers::dryingHours},
+        {"Время сушки по ТУ, мин.", &CalculationInput::dryingMinutes, &InputNumbers::dryingMinutes},
+        {"Количество рабочих дней в году", &CalculationInput::workingDays,
+         &InputNumbers::workingDays},
     }};
     lxw_row_t row = titles + 1;
     for (const Input& input : kInputs) {
         out.text(row, 0, input.label);
-        out.number(row, 1, numberOf(run.input.*input.field, run.decimalSeparator), formats.number);
+        // The number the run computed with, which its report prints.
+        out.number(row, 1, run.numbers.*input.taken, formats.number);
         // Last in its line: a typed text too long for a cell goes on to the right.
         out.text(row, 2, run.typed.*input.field);
         ++row;

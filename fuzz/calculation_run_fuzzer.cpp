@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The whole calculation run on any texts in the nine fields, either split state and either
-// separator: the messages come in step order, the outcome follows them, a number cut at a comma
-// is told exactly when one was typed, the report has its form, and a second run on the same input
-// does exactly the same.
+// separator: the messages come in step order, the outcome follows them, its numbers are those its
+// texts read as, a number cut at a comma is told exactly when one was typed, the report has its
+// form, and a second run on the same input does exactly the same.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "calc/calculation_run.h"
 #include "calc/messages.h"
+#include "calc/numbers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzzed_run_input.h"
 #include "fuzz/leading_number_reference.h"
@@ -51,6 +54,18 @@ RunRecord runOnce(const FuzzedRun& run, bool checkForm) {
         if (event.kind == RunEvent::Message) shown.push_back(event.text);
     check(outcome.messages == shown, "the outcome's messages are those shown, in order");
     checkRunEvents(window.events, flags, kReportPath, run.decimalSeparator);
+    // The exports and a plant's working time take these numbers for what the texts say.
+    const CalculationInput& taken = outcome.input;
+    const InputNumbers& numbers = outcome.numbers;
+    for (const auto& [text, number] : {std::pair{&taken.annualMass, numbers.annualMass},
+                                       std::pair{&taken.paintingHours, numbers.paintingHours},
+                                       std::pair{&taken.paintingMinutes, numbers.paintingMinutes},
+                                       std::pair{&taken.dryingHours, numbers.dryingHours},
+                                       std::pair{&taken.dryingMinutes, numbers.dryingMinutes},
+                                       std::pair{&taken.workingDays, numbers.workingDays}})
+        check(std::bit_cast<std::uint64_t>(numberOf(*text, run.decimalSeparator)) ==
+                  std::bit_cast<std::uint64_t>(number),
+              "each of the outcome's numbers is what its normalised text reads as", *text);
     bool commaTyped = false;
     const CalculationInput& in = run.input;
     for (const std::string* text : {&in.annualMass, &in.paintingHours, &in.paintingMinutes,

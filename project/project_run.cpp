@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "calc/numbers.h"
 #include "calc/utf8.h"
 
 namespace tarvesko::project {
@@ -60,7 +59,7 @@ WorkingTime workingTimeOf(const UseOutcome& use) {
     constexpr double kSecondsPerHour = 3600, kHoursPerDay = 24;
     const double hours = std::min(
         kHoursPerDay, (use.result.paintingSeconds + use.result.dryingSeconds) / kSecondsPerHour);
-    return {hours, hours * numberOf(use.input.workingDays, use.decimalSeparator)};
+    return {hours, hours * use.numbers.workingDays};
 }
 
 SourceOutcome computeSource(const Source& source, char decimalSeparator) {

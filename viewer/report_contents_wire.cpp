@@ -21,6 +21,11 @@ constexpr std::array kTexts = {
     &CalculationInput::dryingMinutes,
 };
 
+constexpr std::array kNumbers = {
+    &InputNumbers::annualMass,  &InputNumbers::paintingHours, &InputNumbers::paintingMinutes,
+    &InputNumbers::dryingHours, &InputNumbers::dryingMinutes, &InputNumbers::workingDays,
+};
+
 constexpr std::array kFlags = {
     &InputErrorFlags::selectionMissing, &InputErrorFlags::tooManyDays,
     &InputErrorFlags::tooFewDays,       &InputErrorFlags::zeroDays,
@@ -57,7 +62,7 @@ bool readInput(Reader& in, CalculationInput& input) {
     return in.flag(input.splitPaintingAndDrying);
 }
 
-// A number the run left in a result or a material: always finite.
+// A number the run left in its inputs, a result or a material: always finite.
 bool readFinite(Reader& in, double& value) { return in.real(value) && std::isfinite(value); }
 
 void putRun(std::string& out, const RunOutcome& run) {
@@ -65,6 +70,7 @@ void putRun(std::string& out, const RunOutcome& run) {
     for (const std::string& message : run.messages) putBytes(out, message);
     for (auto flag : kFlags) putByte(out, run.flags.*flag ? 1 : 0);
     putInput(out, run.input);
+    for (auto number : kNumbers) putDouble(out, run.numbers.*number);
     putInput(out, run.typed);
 
     const MaterialSnapshot& material = run.material;
@@ -100,7 +106,10 @@ bool readRun(Reader& in, RunOutcome& run) {
         if (!in.flag(set)) return false;
         run.flags.*flag = set ? 1 : 0;
     }
-    if (!readInput(in, run.input) || !readInput(in, run.typed)) return false;
+    if (!readInput(in, run.input)) return false;
+    for (auto number : kNumbers)
+        if (!readFinite(in, run.numbers.*number)) return false;
+    if (!readInput(in, run.typed)) return false;
 
     MaterialSnapshot& material = run.material;
     std::uint8_t kind = 0;

@@ -2,9 +2,10 @@
 #pragma once
 
 // What a report was written from, on the link: the outcome of each run (its messages, flags, the
-// texts as taken and as typed, the material and method as used, every number of its result, its
-// separator and time) and, for a source's report, the source's summary. The numbers travel as
-// their bits, so the viewer's exports hold exactly what the report was written from.
+// texts as taken with the numbers they read as and the texts as typed, the material and method as
+// used, every number of its result, its separator and time) and, for a source's report, the
+// source's summary. The numbers travel as their bits, so the viewer's exports hold exactly what the
+// report was written from.
 
 #include <optional>
 #include <string>

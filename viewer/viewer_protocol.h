@@ -21,7 +21,7 @@
 namespace tarvesko::viewer {
 
 // Changes with every change of a message; both ends refuse any other.
-inline constexpr std::uint32_t kProtocolVersion = 4;
+inline constexpr std::uint32_t kProtocolVersion = 5;
 
 // The viewer's first message: its protocol, and the token it was given on its command line,
 // which tells the main program that this is the viewer it started.

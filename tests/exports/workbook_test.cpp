@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 
+#include "calc/numbers.h"
 #include "calc/utf8.h"
 #include "export/export_facts.h"
 #include "export/workbook_sheet.h"
@@ -110,6 +112,40 @@ TEST(Workbook, InputSheetHoldsTheInputsAsTypedAndAsCalculated) {
     expectText(sheet, 13, 2, "да");
     EXPECT_EQ(sheet.rows.size(), 14u);
     expectColumnsHoldTheirCells(sheet, 0);
+}
+
+// «Принято в расчете» holds the numbers the run computed with, which are what the report's texts
+// read as: the same figures the sheet had when they were read from those texts.
+TEST(Workbook, InputNumbersAreThoseTheReportPrints) {
+    constexpr std::array kTexts = {
+        &CalculationInput::annualMass,      &CalculationInput::paintingHours,
+        &CalculationInput::paintingMinutes, &CalculationInput::dryingHours,
+        &CalculationInput::dryingMinutes,   &CalculationInput::workingDays};
+    const struct {
+        const char* what;
+        char separator;
+        std::array<const char*, 6> typed;  // mass, painting h and min, drying h and min, days
+    } cases[] = {
+        {"fractions with a comma", ',', {"0.1", "1.25", "7.5", "0.3", "59.9", "247.5"}},
+        {"the same with a point", '.', {"0.1", "1.25", "7.5", "0.3", "59.9", "247.5"}},
+        {"a typed comma and no days", ',', {"470,5", "4", "00", "24", "00", "0"}},
+        {"digits beyond the fifteenth", '.', {"123456789012345678", "4", "0", "24", "0", "180"}},
+        {"out of the range at fifteen digits",
+         ',',
+         {"470", "4", "0", "1.7976931348623157e308", "30", "180"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalculationInput typed = example();
+        for (std::size_t i = 0; i < kTexts.size(); ++i) typed.*kTexts[i] = c.typed[i];
+        const RunOutcome run = runOutcomeOf(typed, c.separator);
+        const Workbook book = workbookOf(run);
+        const Sheet& sheet = book.sheet(exports::kInputSheetName);
+        for (std::size_t i = 0; i < kTexts.size(); ++i) {
+            expectNumber(sheet, 7 + i, 1, numberOf(run.input.*kTexts[i], c.separator));
+            expectText(sheet, 7 + i, 2, c.typed[i]);
+        }
+    }
 }
 
 TEST(Workbook, SummarySheetIsTheReportsTable) {

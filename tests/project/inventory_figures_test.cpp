@@ -62,6 +62,7 @@ TEST(InventoryHours, PaintingAndDryingAtMostADayOnTheWorkingDays) {
         {{"23", "59", "0", "2", "365"}, 24, 8760},
         {{"4", "00", "24", "00", "180"}, 24, 4320},  // the window's first texts
         {{"0", "30", "0", "15", "1"}, 0.75, 0.75},
+        {{"2", "0", "1", "0", "247.5"}, 3, 742.5},  // printed "247,5": the number is the run's
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.times[0] + " h " + c.times[1] + " min + " + c.times[2] + " h " + c.times[3] +

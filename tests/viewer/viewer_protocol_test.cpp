@@ -43,6 +43,7 @@ SourceShow sourceShow() {
     CalculationInput typed;
     typed.brand = "ПФ-115";
     typed.method = "Пневматический";
+    typed.annualMass = "123.456789";
     typed.paintingMinutes = "30";
     typed.sourceNumber = std::string("Цех\0№2\n", 11) + std::string(100000, '7');
     typed.dryingMinutes = "\xFF";
@@ -90,6 +91,12 @@ void expectSameRun(const RunOutcome& a, const RunOutcome& b) {
     EXPECT_EQ(a.flags.zeroDays, b.flags.zeroDays);
     EXPECT_EQ(a.flags.noReferenceData, b.flags.noReferenceData);
     expectSameInput(a.input, b.input);
+    expectSameNumber(a.numbers.annualMass, b.numbers.annualMass, "mass");
+    expectSameNumber(a.numbers.paintingHours, b.numbers.paintingHours, "painting h");
+    expectSameNumber(a.numbers.paintingMinutes, b.numbers.paintingMinutes, "painting min");
+    expectSameNumber(a.numbers.dryingHours, b.numbers.dryingHours, "drying h");
+    expectSameNumber(a.numbers.dryingMinutes, b.numbers.dryingMinutes, "drying min");
+    expectSameNumber(a.numbers.workingDays, b.numbers.workingDays, "days");
     expectSameInput(a.typed, b.typed);
     EXPECT_EQ(a.material.brand, b.material.brand);
     EXPECT_EQ(a.material.kind, b.material.kind);
@@ -256,6 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         BrokenCase{"OriginOutOfRange", showWith([](SourceShow& s) {
                        s.runs[0].material.origin = static_cast<MaterialOrigin>(3);
+                   })},
+        BrokenCase{"InputNumberNotFinite", showWith([](SourceShow& s) {
+                       s.runs[1].numbers.dryingMinutes = std::numeric_limits<double>::infinity();
                    })},
         BrokenCase{"ResultNotFinite", showWith([](SourceShow& s) {
                        s.runs[0].result.substances[4].maxCombined =
