@@ -18,6 +18,7 @@
 #include "calc/utf8.h"
 #include "desktop/settings.h"
 #include "desktop/user_materials.h"
+#include "files/failure_message.h"
 #include "project/plant_file_names.h"
 #include "project/source_import.h"
 #include "project/use_import.h"
@@ -178,7 +179,7 @@ std::string helpText(const std::string& materialsPath) {
 }
 
 std::string exportNotWritten(std::string_view path) {
-    return "Не удалось записать файл " + std::string(path) + " !!!";
+    return failureMessage("записать файл", path);
 }
 
 // Prints the run's events in the order they happen.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure_message.h"
+
 namespace tarvesko::messages {
 
 inline constexpr std::string_view kBrandMissing = "Марка краски не выбрана !!!";
@@ -26,7 +28,7 @@ inline constexpr std::string_view kInputError = "Ошибка в исх. дан�
 inline constexpr std::string_view kNotCalculated = "Не рассчитано";
 
 inline std::string reportNotWritten(std::string_view path) {
-    return "Не удалось записать отчет в файл " + std::string(path) + " !!!";
+    return failureMessage("записать отчет в файл", path);
 }
 
 // Every message box a run can show, in the order a run shows them: the help explains each.

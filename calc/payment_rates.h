@@ -29,7 +29,8 @@ inline constexpr std::string_view kPaymentRatesSource =
     "источниками)";
 
 struct PaymentRate {
-    std::string_view code;
+    // Keyed by the substance, whose code the substance table holds.
+    Substance substance;
     // The substance's position in section I of 2909-р; 0 for none, and then no rates.
     int position = 0;
     // Kopecks per tonne, kFirstPaymentYear first.
@@ -38,33 +39,34 @@ struct PaymentRate {
 
 // In enumerator order, as kSubstances.
 inline constexpr std::array<PaymentRate, kSubstances.size()> kPaymentRates = {{
-    {"****", 0, {}},
-    {"1411", 163, {24570, 73720, 122870, 245740, 491480}},
-    {"2752", 199, {1060, 2950, 4910, 9830, 19660}},
-    {"1401", 158, {2810, 8430, 14040, 28080, 56170}},
-    {"0616", 90, {4910, 14740, 24570, 49150, 98300}},
-    {"2750", 198, {4910, 14740, 24570, 49150, 98300}},
-    {"1042", 130, {9830, 29490, 49150, 98300, 196590}},
-    {"1048", 131, {9830, 29490, 49150, 98300, 196590}},
-    {"1061", 136, {200, 590, 980, 1970, 3930}},
-    {"1210", 147, {9830, 29490, 49150, 98300, 196590}},
-    {"1240", 151, {9830, 29490, 49150, 98300, 196590}},
-    {"0621", 92, {1640, 4910, 8190, 16380, 32770}},
-    {"1119", 145, {1400, 4210, 7020, 14040, 28080}},
-    {"2902", 14, {6550, 19660, 32770, 65530, 131060}},
+    {Substance::EthyleneGlycolAcetate, 0, {}},
+    {Substance::Cyclohexanone, 163, {24570, 73720, 122870, 245740, 491480}},
+    {Substance::WhiteSpirit, 199, {1060, 2950, 4910, 9830, 19660}},
+    {Substance::Acetone, 158, {2810, 8430, 14040, 28080, 56170}},
+    {Substance::Xylene, 90, {4910, 14740, 24570, 49150, 98300}},
+    {Substance::SolventNaphtha, 198, {4910, 14740, 24570, 49150, 98300}},
+    {Substance::Butanol, 130, {9830, 29490, 49150, 98300, 196590}},
+    {Substance::Isobutanol, 131, {9830, 29490, 49150, 98300, 196590}},
+    {Substance::Ethanol, 136, {200, 590, 980, 1970, 3930}},
+    {Substance::ButylAcetate, 147, {9830, 29490, 49150, 98300, 196590}},
+    {Substance::EthylAcetate, 151, {9830, 29490, 49150, 98300, 196590}},
+    {Substance::Toluene, 92, {1640, 4910, 8190, 16380, 32770}},
+    {Substance::Ethylcellosolve, 145, {1400, 4210, 7020, 14040, 28080}},
+    {Substance::PaintAerosol, 14, {6550, 19660, 32770, 65530, 131060}},
 }};
 
 namespace detail {
 
-constexpr bool rateCodesAreTheSubstancesCodes() {
-    for (std::size_t i = 0; i < kSubstances.size(); ++i)
-        if (kPaymentRates[i].code != kSubstances[i].code) return false;
+constexpr bool ratesInEnumeratorOrder() {
+    for (std::size_t i = 0; i < kPaymentRates.size(); ++i)
+        if (static_cast<std::size_t>(kPaymentRates[i].substance) != i) return false;
     return true;
 }
 
 }  // namespace detail
 
-static_assert(detail::rateCodesAreTheSubstancesCodes());
+// Rates are looked up by their substance's enumerator as an index.
+static_assert(detail::ratesInEnumeratorOrder());
 
 // The rate of `substance` in `year`, kopecks per tonne; nothing for a year the order does not
 // set or a substance it gives no rate.

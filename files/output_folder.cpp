@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/failure_message.h"
 #include "files/file_replace.h"
 
 #if !defined(_WIN32)
@@ -20,7 +21,7 @@ namespace {
 
 // The folder's own messages.
 namespace text {
-constexpr std::string_view kNotMade = "Не удалось создать папку ";
+constexpr std::string_view kNotMade = "создать папку";
 constexpr std::string_view kLink = "Папка ";
 constexpr std::string_view kLinkEnd =
     " — символическая ссылка: в папку, которая ведет в другое место, отчеты не записываются";
@@ -48,7 +49,7 @@ OutputFolder::OutputFolder(std::string path) : path_(withoutTrailingSlashes(std:
         return;
     }
 #if defined(_WIN32)
-    if (!fs::is_directory(status)) problem_ = std::string(text::kNotMade) + path_ + " !!!";
+    if (!fs::is_directory(status)) problem_ = failureMessage(text::kNotMade, path_);
 #else
     // A link put in its place after that look is refused here all the same.
 #if defined(O_PATH)
@@ -68,7 +69,7 @@ OutputFolder::OutputFolder(std::string path) : path_(withoutTrailingSlashes(std:
         problem_ = std::string(text::kLink) + path_ + std::string(text::kLinkEnd) +
                    std::string(text::kEnd);
     else
-        problem_ = std::string(text::kNotMade) + path_ + std::string(text::kEnd);
+        problem_ = failureMessage(text::kNotMade, path_);
 #endif
 }
 

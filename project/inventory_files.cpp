@@ -14,6 +14,7 @@
 #include "export/c_numeric_locale.h"
 #include "export/cell_layout.h"
 #include "export/workbook_sheet.h"
+#include "files/failure_message.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
 #include "project/plant_payment.h"
@@ -29,9 +30,8 @@ namespace text {
 constexpr std::string_view kEmissionsHeader =
     "source_number,code,official_name,g_per_s,t_per_year\n";
 
-constexpr std::string_view kWriteFailed = "Не удалось записать файл ";
-constexpr std::string_view kMakeFailed = "Не удалось составить книгу Excel для файла ";
-constexpr std::string_view kMessageEnd = " !!!";
+constexpr std::string_view kWriteFailed = "записать файл";
+constexpr std::string_view kMakeFailed = "составить книгу Excel для файла";
 
 }  // namespace text
 
@@ -41,11 +41,6 @@ std::string sourcesHeader() {
     for (std::string_view column : kWrittenSourceColumns)
         header.append(header.empty() ? "" : ",").append(column);
     return header + '\n';
-}
-
-std::string failure(std::string_view what, const std::string& path) {
-    std::string message(what);
-    return message.append(path).append(text::kMessageEnd);
 }
 
 // At most 12 significant digits, in plain notation: another program reads 100000 where it
@@ -69,7 +64,7 @@ class CsvSink : public PlantSink {
                 std::string& message) override {
         flush();
         if (file_ && file_->finish()) return true;
-        message = failure(text::kWriteFailed, folder.pathOf(name_));
+        message = failureMessage(text::kWriteFailed, folder.pathOf(name_));
         return false;
     }
 
@@ -356,11 +351,11 @@ class InventoryWorkbook final : public PlantSink {
         }
         if (closed != exports::WorkbookClose::NotWritten &&
             (!ok || closed != exports::WorkbookClose::Whole)) {
-            message = failure(text::kMakeFailed, path);
+            message = failureMessage(text::kMakeFailed, path);
             return false;
         }
         if (closed == exports::WorkbookClose::Whole && target_.finish()) return true;
-        message = failure(text::kWriteFailed, path);
+        message = failureMessage(text::kWriteFailed, path);
         return false;
     }
 

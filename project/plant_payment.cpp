@@ -8,6 +8,7 @@
 #include "calc/payment_rates.h"
 #include "calc/pollutant_names.h"
 #include "export/export_facts.h"
+#include "files/failure_message.h"
 
 namespace tarvesko::project {
 namespace {
@@ -28,8 +29,7 @@ constexpr std::string_view kRule =
 constexpr std::string_view kEstimate =
     "Это оценка для планирования и проверки декларации о плате, а не сама декларация; ставку "
     "перед подачей декларации сверьте с опубликованным распоряжением.";
-constexpr std::string_view kWriteFailed = "Не удалось записать файл ";
-constexpr std::string_view kMessageEnd = " !!!";
+constexpr std::string_view kWriteFailed = "записать файл";
 
 }  // namespace text
 
@@ -75,9 +75,7 @@ class PaymentCsv final : public PlantSink {
         csv.append(roublesText(payment.total, '.')).append(",\n");
         const std::unique_ptr<OwnFileWriter> file = folder.startFile(std::string(kPaymentCsvName));
         if (file && file->write(csv) && file->finish()) return true;
-        message = std::string(text::kWriteFailed)
-                      .append(folder.pathOf(kPaymentCsvName))
-                      .append(text::kMessageEnd);
+        message = failureMessage(text::kWriteFailed, folder.pathOf(kPaymentCsvName));
         return false;
     }
 

@@ -18,6 +18,7 @@
 #include "export/export_facts.h"
 #include "export/html_stream.h"
 #include "export/odt_package.h"
+#include "files/failure_message.h"
 #include "project/inventory_files.h"
 #include "project/inventory_tables.h"
 #include "project/plant_payment.h"
@@ -61,9 +62,8 @@ constexpr std::string_view kSignatures[] = {
     "Дата: «____» ______________ 20____ г.",
 };
 
-constexpr std::string_view kMakeFailed = "Не удалось составить документ для файла ";
-constexpr std::string_view kWriteFailed = "Не удалось записать файл ";
-constexpr std::string_view kMessageEnd = " !!!";
+constexpr std::string_view kMakeFailed = "составить документ для файла";
+constexpr std::string_view kWriteFailed = "записать файл";
 
 }  // namespace text
 
@@ -249,7 +249,7 @@ class PlantReport final : public PlantSink {
                 std::string& message) override {
         const std::string path = folder.pathOf(name_);
         if (pieceFailed_) {
-            message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
+            message = failureMessage(text::kMakeFailed, path);
             return false;
         }
         const auto title = [this](Paragraph p) { document_.add(kTitlePart, std::move(p)); };
@@ -316,11 +316,11 @@ class PlantReport final : public PlantSink {
             made = document_.finishInto(order, info, write);
         }
         if (!made && copied) {
-            message = std::string(text::kMakeFailed).append(path).append(text::kMessageEnd);
+            message = failureMessage(text::kMakeFailed, path);
             return false;
         }
         if (made && file->finish()) return true;
-        message = std::string(text::kWriteFailed).append(path).append(text::kMessageEnd);
+        message = failureMessage(text::kWriteFailed, path);
         return false;
     }
 

@@ -19,6 +19,7 @@
 #include "calc/numbers.h"
 #include "export/c_numeric_locale.h"
 #include "export/workbook_sheet.h"
+#include "files/failure_message.h"
 #include "files/file_replace.h"
 #include "files/private_folder.h"
 #include "project/inventory_tables.h"
@@ -85,9 +86,8 @@ constexpr std::string_view kUserData = "данные пользователя";
 constexpr std::string_view kYes = "да";
 constexpr std::string_view kNo = "нет";
 
-constexpr std::string_view kWriteFailed = "Не удалось записать сводку в файл ";
-constexpr std::string_view kMakeFailed = "Не удалось составить книгу Excel для файла ";
-constexpr std::string_view kMessageEnd = " !!!";
+constexpr std::string_view kWriteFailed = "записать сводку в файл";
+constexpr std::string_view kMakeFailed = "составить книгу Excel для файла";
 
 }  // namespace text
 
@@ -346,11 +346,6 @@ class SummaryBook {
     bool ok_ = false;
 };
 
-std::string failure(std::string_view what, const std::string& path) {
-    std::string message(what);
-    return message.append(path).append(text::kMessageEnd);
-}
-
 void appendSourceRows(std::string& out, const Source& source, const SourceOutcome& outcome) {
     for (std::size_t i = 0; i < kTotalsCount; ++i)
         appendRow(out, source.number, outcome.totals[i], outcome.emitted[i], true);
@@ -382,7 +377,7 @@ class SummaryCsvSink final : public PlantSink {
         appendPlantRows(rows_, plantGross, emitted_);
         flush();
         if (file_ && file_->finish()) return true;
-        message = failure(text::kWriteFailed, folder.pathOf(name()));
+        message = failureMessage(text::kWriteFailed, folder.pathOf(name()));
         return false;
     }
 
@@ -418,17 +413,17 @@ class SummaryWorkbookSink final : public PlantSink {
                 std::string& message) override {
         const std::string path = folder.pathOf(name());
         if (target_.path().empty()) {
-            message = failure(text::kWriteFailed, path);
+            message = failureMessage(text::kWriteFailed, path);
             return false;
         }
         const exports::WorkbookClose closed =
             book_ ? book_->close(plantGross, emitted_) : exports::WorkbookClose::NotMade;
         if (closed == exports::WorkbookClose::NotMade) {
-            message = failure(text::kMakeFailed, path);
+            message = failureMessage(text::kMakeFailed, path);
             return false;
         }
         if (closed == exports::WorkbookClose::Whole && target_.finish()) return true;
-        message = failure(text::kWriteFailed, path);
+        message = failureMessage(text::kWriteFailed, path);
         return false;
     }
 
@@ -487,7 +482,7 @@ struct SummaryTarget {
 bool putSummaryCsv(const SummaryTarget& target, const Project& project, const PlantOutcome& outcome,
                    std::string& message) {
     if (target.put(summaryCsv(project, outcome))) return true;
-    message = failure(text::kWriteFailed, target.path);
+    message = failureMessage(text::kWriteFailed, target.path);
     return false;
 }
 
@@ -495,11 +490,11 @@ bool putSummaryWorkbook(const SummaryTarget& target, const Project& project,
                         const PlantOutcome& outcome, std::string& message) {
     const std::optional<std::string> bytes = summaryWorkbook(project, outcome);
     if (!bytes) {
-        message = failure(text::kMakeFailed, target.path);
+        message = failureMessage(text::kMakeFailed, target.path);
         return false;
     }
     if (target.put(*bytes)) return true;
-    message = failure(text::kWriteFailed, target.path);
+    message = failureMessage(text::kWriteFailed, target.path);
     return false;
 }
 

@@ -446,6 +446,34 @@ TEST_F(ProjectCommand, FilesThatCannotBeWritten) {
               "tarvesko-calc: файл " + (folder_ / "none.csv").string() + " не найден\n");
 }
 
+// Each of the plant's own files it cannot write is named in the one wording of such a failure,
+// and the others are written all the same: here every one of them a folder in the file's place.
+TEST_F(ProjectCommand, EachPlantFileNotWrittenIsNamedInTheUsualWording) {
+    importUses(kUses);
+    const std::vector<std::string> names = {"inventory.xlsx",
+                                            "Отчет по предприятию.odt",
+                                            "Отчет по предприятию.htm",
+                                            "sources.csv",
+                                            "emissions.csv",
+                                            "payment.csv"};
+    for (const std::string& name : names) fs::create_directories(outputDir_ / name / "held");
+
+    EXPECT_EQ(run({"--project", projectPath_, "--output-dir", outputDir_.string()}),
+              kExitInputError);
+    const std::string dir = outputDir_.string();
+    Lines expected = {"source: 1",
+                      "report: " + dir + "/source-1.htm",
+                      "source: 2",
+                      "report: " + dir + "/source-2.htm",
+                      "summary: " + dir + "/summary.csv",
+                      "summary: " + dir + "/summary.xlsx"};
+    for (const std::string& name : names)
+        expected.push_back("message: Не удалось записать файл " + dir + "/" + name + " !!!");
+    expected.push_back("outcome: error");
+    EXPECT_EQ(outLines(), expected);
+    for (const std::string& name : names) EXPECT_TRUE(fs::is_directory(outputDir_ / name / "held"));
+}
+
 // A project from someone else may come with links of the reports' names beside it: each is
 // refused with the usual message, nothing it leads to is touched, the other files are written.
 TEST_F(ProjectCommand, LinksInTheOutputFolderAreNeverFollowed) {

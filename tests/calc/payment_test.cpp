@@ -53,13 +53,18 @@ TEST(PaymentRates, EqualTheDataFileLineByLine) {
         ASSERT_EQ(record.fault, "") << "line " << record.line;
         const std::string& code = record.fields[0];
         EXPECT_TRUE(seen.insert(code).second) << code << " twice";
-        const auto found = std::find_if(kPaymentRates.begin(), kPaymentRates.end(),
-                                        [&](const PaymentRate& r) { return r.code == code; });
-        ASSERT_NE(found, kPaymentRates.end()) << code << " is no substance of ours";
-        EXPECT_EQ(std::to_string(found->position), record.fields[1]) << code;
-        for (std::size_t year = 0; year < kPaymentYears; ++year)
-            EXPECT_EQ(kopecksOf(record.fields[2 + year]), found->kopecksPerTonne[year])
+        const auto found = std::find_if(kSubstances.begin(), kSubstances.end(),
+                                        [&](const SubstanceFacts& s) { return s.code == code; });
+        ASSERT_NE(found, kSubstances.end()) << code << " is no substance of ours";
+        const PaymentRate& rate = kPaymentRates[std::size_t(found - kSubstances.begin())];
+        EXPECT_EQ(std::to_string(rate.position), record.fields[1]) << code;
+        for (std::size_t year = 0; year < kPaymentYears; ++year) {
+            EXPECT_EQ(kopecksOf(record.fields[2 + year]), rate.kopecksPerTonne[year])
                 << code << " " << kFirstPaymentYear + int(year);
+            EXPECT_EQ(paymentRate(found->substance, kFirstPaymentYear + int(year)),
+                      rate.kopecksPerTonne[year])
+                << code << " " << kFirstPaymentYear + int(year);
+        }
     }
     // Every substance but the one without a position in the list.
     EXPECT_EQ(seen.size(), kSubstances.size() - 1);

@@ -32,10 +32,10 @@ TEST(PollutantNames, EqualTheDataFileLineByLine) {
         ASSERT_EQ(record.fault, "") << "line " << record.line;
         const std::string& code = record.fields[0];
         EXPECT_TRUE(seen.insert(code).second) << code << " twice";
-        const auto found = std::find_if(kOfficialNames.begin(), kOfficialNames.end(),
-                                        [&](const OfficialName& n) { return n.code == code; });
-        ASSERT_NE(found, kOfficialNames.end()) << code << " is no substance of ours";
-        EXPECT_EQ(found->name, record.fields[1]) << code;
+        const auto found = std::find_if(kSubstances.begin(), kSubstances.end(),
+                                        [&](const SubstanceFacts& s) { return s.code == code; });
+        ASSERT_NE(found, kSubstances.end()) << code << " is no substance of ours";
+        EXPECT_EQ(officialName(found->substance), record.fields[1]) << code;
     }
     EXPECT_EQ(seen.size(), kSubstances.size());
 }

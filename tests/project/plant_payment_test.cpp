@@ -94,9 +94,11 @@ TEST(InventoryPayment, TheRowsAreThePlantsTotalsAfterCleaningTimesTheRatesToTheK
             ASSERT_EQ(emitted.count(f[0]), 1u);
             EXPECT_NEAR(std::stod(f[2]), emitted[f[0]], 1e-12 * emitted[f[0]]);
             EXPECT_EQ(f[4], coefficient == 1 ? "1" : "2.5");
-            const auto rate = std::find_if(kPaymentRates.begin(), kPaymentRates.end(),
-                                           [&](const PaymentRate& r) { return r.code == f[0]; });
-            ASSERT_NE(rate, kPaymentRates.end());
+            const auto substance =
+                std::find_if(kSubstances.begin(), kSubstances.end(),
+                             [&](const SubstanceFacts& s) { return s.code == f[0]; });
+            ASSERT_NE(substance, kSubstances.end());
+            const PaymentRate* rate = &kPaymentRates[std::size_t(substance - kSubstances.begin())];
             if (rate->position == 0) {
                 EXPECT_EQ(f[3], "");
                 EXPECT_EQ(f[5], "");

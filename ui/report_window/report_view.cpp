@@ -25,6 +25,7 @@
 #include "desktop/footer_settings.h"
 #include "export/word_document.h"
 #include "export/workbook.h"
+#include "files/failure_message.h"
 #include "files/file_replace.h"
 #include "ui/common/help_window.h"
 #include "ui/common/message_box.h"
@@ -56,7 +57,7 @@ QPageLayout plantPdfLayout() {
 }
 
 QString saveFailureMessage(const QString& path) {
-    return QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral(" !!!");
+    return qtText(failureMessage("сохранить файл", utf8Text(path)));
 }
 
 // Through a temporary file and a rename, as the report itself: a file the user already has is
