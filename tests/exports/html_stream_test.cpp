@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The plant's page as a stream of parts: a part cleared begins again empty, whatever of it had
 // gone to its scratch file already.
+#include "export/html_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "export/html_stream.h"
 
 namespace tarvesko {
 namespace {
@@ -47,7 +47,8 @@ TEST(HtmlStream, APartClearedBeginsAgainEmpty) {
             stream->add(2, paragraphOf("после"));
         }
         cleared.startTable(1, 1);
-        for (std::size_t r = 0; r < rows; ++r) cleared.addRow(1, rowOf("строка " + std::to_string(r)));
+        for (std::size_t r = 0; r < rows; ++r)
+            cleared.addRow(1, rowOf("строка " + std::to_string(r)));
         cleared.clear(1);
         for (exports::HtmlStream* stream : {&cleared, &fresh}) {
             stream->add(1, paragraphOf("Таблица слишком велика"));
