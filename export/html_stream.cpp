@@ -2,6 +2,7 @@
 #include "export/html_stream.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string_view>
@@ -273,6 +274,20 @@ void HtmlStream::addPiece(std::size_t part, const DeflatedPiece& markup) {
     to.closeTable();
     state_->flush(to);
     if (!to.deflated || !to.deflated->piece(markup)) state_->failed = true;
+}
+
+void HtmlStream::clear(std::size_t part) {
+    if (part >= state_->parts.size() || state_->failed) return;
+    HtmlPart& to = state_->parts[part];
+    to.pending.clear();
+    to.list = 0;
+    to.inTable = to.inHead = to.inBody = false;
+    to.deflated.reset();
+    if (::ftruncate(to.file.get(), 0) != 0 || ::lseek(to.file.get(), 0, SEEK_SET) != 0) {
+        state_->failed = true;
+        return;
+    }
+    to.deflated = std::make_unique<DeflateFile>(to.file.get(), DeflateEffort::Fast);
 }
 
 void HtmlStream::startTable(std::size_t part, std::size_t, TableWidth) {

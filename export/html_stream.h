@@ -43,6 +43,10 @@ class HtmlStream {
     // Blocks laid out apart by htmlPieceOf and deflated (deflatePiece, fast), in `part` after
     // what it has.
     void addPiece(std::size_t part, const DeflatedPiece& markup);
+    // What `part` holds so far dropped: it begins again empty, as if nothing had been added.
+    // For a part that turns out larger than the page should hold, so that its scratch file
+    // grows no further either.
+    void clear(std::size_t part);
 
     // The page of the parts in `order`, each once at most, titled info.title, on A4 across when
     // info.landscape; nothing when a scratch file could not be written or read.

@@ -6,6 +6,7 @@
 // under the official names (calc/pollutant_names.h), their emissions after the sources' gas
 // cleaning as each source's outcome holds them.
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,24 @@ std::unique_ptr<PlantSink> inventoryWorkbookSink(const OutputFolder& folder, con
 // `today`, "ДД.ММ.ГГГГ"), the four tables of the inventory, then each source's report as
 // its own file shows it, a line for signatures at the end; page numbers in the foot of each page.
 std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::string today);
+// The rows the tables of the sources («Источники выделения», «Источники выбросов» or its two
+// halves, «Газоочистка») hold together at most on the plant's page, which the report window
+// shows and prints to PDF. Measured in the window (docs/benchmarks.md): 4 900 rows (100 sources
+// of 10 uses) show in 1 s with the browser's renderer at 0.4 GB and print in 11 s at 1.5 GB;
+// 9 756 rows show in 2 s, but print in 40 s at 3.2 GB; 24 359 rows show in 6 s, and printing
+// them takes the renderer past 4 GB and five minutes; 48 693 rows (1 000 sources) end it out of
+// memory before they show. Printing grows faster than the rows, and what the window shows must
+// print: the page stops at 5 000, and a larger plant's tables are read in the .odt and
+// inventory.xlsx, which hold them whole.
+inline constexpr std::size_t kPageTableRows = 5000;
+
 // «Отчет по предприятию.htm»: the same blocks as a page for a browser (exports::HtmlStream), which
-// the report window shows and prints to PDF.
-std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today);
+// the report window shows and prints to PDF. The tables of the sources are laid out, in the
+// page's order, while together they stay within `tableRows` rows; each that would pass them is
+// one line instead, naming the .odt and inventory.xlsx that hold it whole. The plant's tables,
+// the payment and the line of each source with its report's link are always there.
+std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today,
+                                               std::size_t tableRows = kPageTableRows);
 
 // The files in the order written: inventory.xlsx, the plant's report and its page, sources.csv,
 // emissions.csv. The workbook and the CSV files are written into `folder` as their rows come,

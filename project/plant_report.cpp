@@ -62,10 +62,68 @@ constexpr std::string_view kSignatures[] = {
     "Дата: «____» ______________ 20____ г.",
 };
 
+// The page's line in place of a table of the sources too large for the report window:
+// "Таблица «NAME» для N источников (M строк) слишком велика для окна отчета; она целиком в
+// файлах «Отчет по предприятию.odt» и inventory.xlsx этой папки."
+constexpr std::string_view kTooLargeStart = "Таблица «";
+constexpr std::string_view kTooLargeFor = "» для ";
+constexpr std::string_view kTooLargeRest =
+    " слишком велика для окна отчета; она целиком в файлах «";
+constexpr std::string_view kTooLargeAnd = "» и ";
+constexpr std::string_view kTooLargeEnd = " этой папки.";
+
 constexpr std::string_view kMakeFailed = "составить документ для файла";
 constexpr std::string_view kWriteFailed = "записать файл";
 
 }  // namespace text
+
+// A count as the page writes it to be read: groups of three digits apart, "10 000".
+std::string countText(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+    return digits;
+}
+
+// The form of a noun after the count `n`: "1 строка", "3 строки", "11 строк", "21 строка".
+std::string_view formFor(std::size_t n, std::string_view one, std::string_view few,
+                         std::string_view many) {
+    if (n % 100 >= 11 && n % 100 <= 14) return many;
+    if (n % 10 == 1) return one;
+    if (n % 10 >= 2 && n % 10 <= 4) return few;
+    return many;
+}
+
+std::string tooLargeLine(std::string_view table, std::size_t sources, std::size_t rows) {
+    return std::string(text::kTooLargeStart)
+        .append(table)
+        .append(text::kTooLargeFor)
+        .append(countText(sources))
+        .append(" ")
+        .append(formFor(sources, "источника", "источников", "источников"))
+        .append(" (")
+        .append(countText(rows))
+        .append(" ")
+        .append(formFor(rows, "строка", "строки", "строк"))
+        .append(")")
+        .append(text::kTooLargeRest)
+        .append(kPlantReportName)
+        .append(text::kTooLargeAnd)
+        .append(kInventoryWorkbookName)
+        .append(text::kTooLargeEnd);
+}
+
+// Which of the page's tables of the sources, `rows` each in the page's order, it lays out within
+// `limit` rows together: each in its turn while those laid out stay within it; one that would
+// pass it is left out, and a smaller one after it may still come.
+std::vector<bool> tablesLaidOut(const std::vector<std::size_t>& rows, std::size_t limit) {
+    std::vector<bool> shown;
+    std::size_t total = 0;
+    for (std::size_t n : rows) {
+        shown.push_back(n <= limit - total);
+        if (shown.back()) total += n;
+    }
+    return shown;
+}
 
 Paragraph paragraphOf(std::string_view content, bool bold = false, int size = 3,
                       Alignment alignment = Alignment::Start, bool pageBreak = false) {
@@ -158,10 +216,12 @@ struct TablePart {
     bool started = false;
     std::vector<exports::ColumnNeed> needs;  // what its columns' texts ask so far
     bool named = true;                       // whether its name heads it
+    std::size_t rows = 0;                    // the page's: its rows so far but the titles
+    bool dropped = false;                    // the page's: too large for it, not laid out
 };
 
 TablePart tablePart(Part part, std::string_view name, std::vector<std::string_view> columns) {
-    TablePart table{part, name, std::move(columns), {}, false, {}, true};
+    TablePart table{part, name, std::move(columns), {}, false, {}, true, 0, false};
     table.needs.resize(table.columns.size());
     return table;
 }
@@ -179,8 +239,13 @@ constexpr bool kLandscape = true;
 template <class Stream>
 class PlantReport final : public PlantSink {
   public:
-    PlantReport(std::string_view name, const ReportFooter& footer, std::string today)
-        : name_(name), footer_(footer), today_(std::move(today)), document_(kPartCount) {
+    PlantReport(std::string_view name, const ReportFooter& footer, std::string today,
+                std::size_t tableRows = 0)
+        : name_(name),
+          footer_(footer),
+          today_(std::move(today)),
+          tableRows_(tableRows),
+          document_(kPartCount) {
         document_.add(kReportsPart, paragraphOf(text::kReports, true, 4, Alignment::Centre, true));
     }
 
@@ -233,6 +298,7 @@ class PlantReport final : public PlantSink {
                  {&origins_, &sources_, &sourceParameters_, &sourceEmissions_, &cleaning_})
                 writeRows(*table);
         if constexpr (kPage) {
+            ++sourceCount_;
             // Named as the plant's writer names the reports: every source of the plant comes,
             // in the project's order, to a file of the whole plant.
             document_.add(kReportsPart,
@@ -302,6 +368,7 @@ class PlantReport final : public PlantSink {
         else
             order.insert(order.end(), {kSourceParametersPart, kSourceEmissionsPart});
         order.insert(order.end(), {kCleaningPart, kBalancePart, kPaymentPart, kReportsPart});
+        if constexpr (kPage) leaveOutTablesTooLarge(order);
         bool made = false;
         if constexpr (std::is_same_v<Stream, exports::OdtStream>) {
             made = document_.finishInto(order, info, copy);
@@ -351,16 +418,66 @@ class PlantReport final : public PlantSink {
         writeRows(payment_);
     }
 
+    // The page's tables of the sources, as large as the plant: the page lays them out within
+    // tableRows_ rows together and no further.
+    bool ofTheSources(const TablePart& table) const {
+        return kPage && &table != &balanceTable_ && &table != &payment_;
+    }
+    TablePart* tableOfPart(std::size_t part) {
+        for (TablePart* table :
+             {&origins_, &sources_, &sourceParameters_, &sourceEmissions_, &cleaning_})
+            if (table->part == part) return table;
+        return nullptr;
+    }
+
+    // A table of the sources the page does not lay out: what it had laid out is dropped.
+    void drop(TablePart& table) {
+        if constexpr (kPage) document_.clear(table.part);
+        table.dropped = true;
+    }
+
+    // Of the tables of the sources in `order`, those the page holds within tableRows_ stay; each
+    // of the others is the line that tells where it is whole.
+    void leaveOutTablesTooLarge(const std::vector<std::size_t>& order) {
+        std::vector<TablePart*> tables;
+        std::vector<std::size_t> rows;
+        for (std::size_t part : order)
+            if (TablePart* table = tableOfPart(part)) {
+                tables.push_back(table);
+                rows.push_back(table->rows);
+            }
+        const std::vector<bool> shown = tablesLaidOut(rows, tableRows_);
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            if (shown[t]) continue;
+            if (!tables[t]->dropped) drop(*tables[t]);
+            document_.add(tables[t]->part, paragraphOf(tooLargeLine(tables[t]->name, sourceCount_,
+                                                                    tables[t]->rows)));
+        }
+    }
+
     // The table's waiting rows into its part, after its name and column titles for the first.
     void writeRows(TablePart& table) {
         if (table.waiting.empty()) return;
+        if (ofTheSources(table)) {
+            table.rows += table.waiting.size();
+            // Past the page's rows alone: it will not be laid out, whatever the others hold.
+            if (!table.dropped && table.rows > tableRows_) drop(table);
+            // The sources' table is still measured, for the choice of whole or split.
+            if (table.dropped && &table != &sources_) {
+                table.waiting.clear();
+                table.started = true;
+                return;
+            }
+        }
         if (!table.started) {
-            if (table.named) {
+            if (table.named && !table.dropped) {
                 Paragraph heading = paragraphOf(table.name, true, 4, Alignment::Start);
                 heading.look.keepWithNext = true;
                 document_.add(table.part, std::move(heading));
             }
-            document_.startTable(table.part, table.columns.size(), exports::TableWidth::Content);
+            if (!table.dropped)
+                document_.startTable(table.part, table.columns.size(),
+                                     exports::TableWidth::Content);
             TableRow titles;
             titles.header = true;
             for (std::string_view column : table.columns)
@@ -381,7 +498,7 @@ class PlantReport final : public PlantSink {
         for (std::size_t c = 0; c < row.cells.size() && c < table.needs.size(); ++c)
             for (const Paragraph& p : row.cells[c])
                 exports::noteParagraph(table.needs[c], p, kTablePoints);
-        document_.addRow(table.part, row);
+        if (!table.dropped) document_.addRow(table.part, row);
     }
 
     std::string_view name_;
@@ -402,6 +519,8 @@ class PlantReport final : public PlantSink {
     TablePart payment_ = tablePart(kPaymentPart, kPaymentTable);
     PlantBalance balance_;
     ReportFileNamer reportNames_;  // the page's: the names of the sources' report files
+    std::size_t sourceCount_ = 0;  // the page's: the sources so far
+    std::size_t tableRows_;        // the page's: the rows of the sources' tables it lays out
     bool pieceFailed_ = false;
     Stream document_;
 };
@@ -420,9 +539,10 @@ std::unique_ptr<PlantSink> plantReportSink(const ReportFooter& footer, std::stri
                                                              std::move(today));
 }
 
-std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today) {
+std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::string today,
+                                               std::size_t tableRows) {
     return std::make_unique<PlantReport<exports::HtmlStream>>(kPlantReportPageName, footer,
-                                                              std::move(today));
+                                                              std::move(today), tableRows);
 }
 
 std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,

@@ -4,14 +4,17 @@
 // the window's size opening the same file by its file: address. Each round shows the page in
 // a fresh report window and in a fresh bare view, the order turning from round to round, and
 // times each from the request to the page loaded ("first"), then the same file loaded again in
-// each ("again"); the medians and their ratios are printed with the file's size.
-//   Usage: QT_QPA_PLATFORM=offscreen tarvesko-bench-plant-page PAGE [ROUNDS=3]
+// each ("again"); the medians and their ratios are printed with the file's size. With PDF, the
+// first round's window then saves the page as that PDF file as «Сохранить как PDF...» does,
+// timed from the request to the file written.
+//   Usage: QT_QPA_PLATFORM=offscreen tarvesko-bench-plant-page PAGE [ROUNDS=3] [PDF]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
@@ -52,15 +55,19 @@ double timeLoad(QWebEngineView& view, const std::function<void()>& start) {
     QElapsedTimer clock;
     clock.start();
     start();
+    // A renderer that ends (out of memory) never finishes the load.
+    const auto ended = QObject::connect(view.page(), &QWebEnginePage::renderProcessTerminated,
+                                        &loop, &QEventLoop::quit);
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     QObject::disconnect(done);
+    QObject::disconnect(ended);
     return loaded ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
 // The milliseconds of the first load in a fresh report window, and of a second load of the same
 // file in it (the window's own reload); -1 for a load that failed.
-std::pair<double, double> inReportWindow(const std::string& path) {
+std::pair<double, double> inReportWindow(const std::string& path, const QString& pdf) {
     ReportWindowHost host;
     PlantReportRequest request;
     request.path = path;
@@ -81,11 +88,32 @@ std::pair<double, double> inReportWindow(const std::string& path) {
         loaded = ok;
         loop.quit();
     });
+    QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated, &loop,
+                     &QEventLoop::quit);
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     const double first = loaded ? double(clock.nsecsElapsed()) / 1e6 : -1;
     auto* report = static_cast<ReportView*>(view);
-    const double again = timeLoad(*view, [&] { report->showReport(path); });
+    if (loaded && !pdf.isEmpty()) {
+        QEventLoop saving;
+        bool saved = false;
+        QObject::connect(report, &ReportView::exportFinished, &saving,
+                         [&](const QString&, bool ok) {
+                             saved = ok;
+                             saving.quit();
+                         });
+        QElapsedTimer pdfClock;
+        pdfClock.start();
+        report->saveAsPdf(pdf);
+        QTimer::singleShot(kTimeoutMs, &saving, &QEventLoop::quit);
+        saving.exec();
+        std::printf("PDF %s: %s in %.0f ms, %lld bytes\n", qPrintable(pdf),
+                    saved ? "written" : "not written", double(pdfClock.nsecsElapsed()) / 1e6,
+                    static_cast<long long>(QFileInfo(pdf).size()));
+        std::fflush(stdout);
+    }
+    // A page the renderer could not show is not tried again.
+    const double again = loaded ? timeLoad(*view, [&] { report->showReport(path); }) : -1;
     window->close();
     QCoreApplication::processEvents();
     return {first, again};
@@ -97,18 +125,20 @@ std::pair<double, double> inBareView(const QUrl& url) {
     view.resize(633, 441);
     view.show();
     const double first = timeLoad(view, [&] { view.load(url); });
-    return {first, timeLoad(view, [&] { view.load(url); })};
+    return {first, first < 0 ? -1 : timeLoad(view, [&] { view.load(url); })};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvesko-bench-plant-page PAGE [ROUNDS=3]\n");
+        std::fprintf(stderr, "usage: tarvesko-bench-plant-page PAGE [ROUNDS=3] [PDF]\n");
         return 2;
     }
     const std::string path = argv[1];
     const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 3;
+    const QString pdf =
+        argc >= 4 ? QFileInfo(QFile::decodeName(argv[3])).absoluteFilePath() : QString();
     prepareBeforeApplication();
     QApplication application(argc, argv);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath());
@@ -118,11 +148,11 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         std::pair<double, double> w, b;
         if (round % 2 == 0) {
-            w = inReportWindow(path);
+            w = inReportWindow(path, round == 0 ? pdf : QString());
             b = inBareView(url);
         } else {
             b = inBareView(url);
-            w = inReportWindow(path);
+            w = inReportWindow(path, QString());
         }
         window.push_back(w.first);
         windowAgain.push_back(w.second);

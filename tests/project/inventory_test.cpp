@@ -19,6 +19,7 @@
 #include "calc/pollutant_names.h"
 #include "export/workbook_sheet.h"
 #include "project/inventory_files.h"
+#include "project/inventory_tables.h"
 #include "project/plant_outputs.h"
 #include "project/plant_payment.h"
 #include "project/plant_summary.h"
@@ -559,6 +560,127 @@ TEST(InventoryReportPage, MatchesGoldenFile) {
         << message;
     EXPECT_EQ(readFile(scratch.path() / project::kPlantReportPageName),
               testsupport::goldenBytes("plant-report.htm"));
+}
+
+}  // namespace
+}  // namespace tarvesko
+
+namespace tarvesko {
+namespace {
+
+// The plant's page of `plant` written with at most `tableRows` rows of the sources' tables.
+std::string plantPageOf(const Project& plant, std::size_t tableRows) {
+    const std::unique_ptr<project::PlantSink> page =
+        project::plantReportPageSink(kFooter, "01.02.2025", tableRows);
+    Totals gross = totalsOf(CalculationResult{});
+    for (std::size_t s = 0; s < plant.sources.size(); ++s) {
+        const SourceOutcome outcome = project::computeSource(plant.sources[s], '.');
+        for (std::size_t i = 0; i < kTotalsCount; ++i) gross[i].gross += outcome.totals[i].gross;
+        page->add(s, plant.sources[s], outcome);
+    }
+    testsupport::ScratchFolder scratch;
+    std::string message;
+    if (!page->finish(OutputFolder(scratch.path().string()), plant.plant, gross, message))
+        return "failed: " + message;
+    return readFile(scratch.path() / project::kPlantReportPageName);
+}
+
+std::size_t countOf(const std::string& page, std::string_view utf8) {
+    const std::string bytes = utf8ToWindows1251(utf8);
+    std::size_t n = 0;
+    for (std::size_t at = page.find(bytes); at != std::string::npos; at = page.find(bytes, at + 1))
+        ++n;
+    return n;
+}
+
+// The page's tables of the sources in its order, with their rows (the titles' row apart).
+struct SourcesTable {
+    std::string_view name;
+    std::size_t rows;
+};
+
+std::vector<SourcesTable> sourcesTablesOf(const Project& plant) {
+    std::vector<project::InventoryRow> origins, sources, cleaning;
+    std::size_t parameters = 0;
+    for (const Source& source : plant.sources) {
+        const SourceOutcome outcome = project::computeSource(source, '.');
+        project::appendEmissionOriginRows(origins, source, outcome);
+        const std::size_t before = sources.size();
+        project::appendEmissionSourceRows(sources, source, outcome);
+        if (sources.size() > before) ++parameters;
+        project::appendCleaningRows(cleaning, source, outcome);
+    }
+    // The golden plant's table of the sources is split: too wide for a page across.
+    return {{"Источники выделения", origins.size()},
+            {"Источники выбросов: параметры", parameters},
+            {"Источники выбросов: выбросы веществ", sources.size()},
+            {"Газоочистка", cleaning.size()}};
+}
+
+// Past its rows the page lays out the sources' tables in its order while they fit together, and
+// each other one is a line naming the files of the folder that hold it whole; the plant's tables,
+// the payment and every source's link stay. Within them it is the page as it always was.
+TEST(InventoryReportPage, PastItsRowsATableOfTheSourcesIsALineNamingTheFilesThatHoldIt) {
+    const Project plant = inventoryPlant();
+    const std::vector<SourcesTable> tables = sourcesTablesOf(plant);
+    const std::size_t origins = tables[0].rows, parameters = tables[1].rows,
+                      emissions = tables[2].rows, cleaning = tables[3].rows;
+    ASSERT_EQ(parameters, 3u);
+    // So that a smaller table after one left out still comes.
+    ASSERT_GT(origins, parameters);
+    ASSERT_GT(cleaning, 0u);
+    const std::size_t all = origins + parameters + emissions + cleaning;
+    const std::string whole = plantPageOf(plant, std::size_t(-1));
+    ASSERT_EQ(whole.find("failed"), std::string::npos) << whole;
+    EXPECT_EQ(plantPageOf(plant, project::kPageTableRows), whole);
+    EXPECT_EQ(plantPageOf(plant, all), whole);
+
+    const struct {
+        std::size_t limit;
+        std::vector<bool> shown;  // of `tables`
+    } cases[] = {
+        {0, {false, false, false, false}},
+        {all - 1, {true, true, true, false}},
+        {parameters, {false, true, false, false}},
+        {origins, {true, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const std::string page = plantPageOf(plant, c.limit);
+        std::size_t rowsLeftOut = 0;
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            SCOPED_TRACE(tables[t].name);
+            const std::string heading = std::string("<b>").append(tables[t].name).append("</b>");
+            const std::string line = std::string("Таблица «")
+                                         .append(tables[t].name)
+                                         .append("» для 3 источников (")
+                                         .append(std::to_string(tables[t].rows));
+            EXPECT_EQ(countOf(page, heading), c.shown[t] ? 1u : 0u);
+            EXPECT_EQ(countOf(page, line), c.shown[t] ? 0u : 1u);
+            if (!c.shown[t]) rowsLeftOut += tables[t].rows + 1;
+        }
+        // Every row of the tables laid out, those of the others not at all.
+        EXPECT_EQ(countOf(page, "<tr>") + rowsLeftOut, countOf(whole, "<tr>"));
+        for (std::string_view always :
+             {"<b>Суммарные выбросы</b>", "<b>Плата за выбросы</b>", "<b>Отчет по предприятию</b>"})
+            EXPECT_EQ(countOf(page, always), countOf(whole, always)) << always;
+        for (const std::string& name : project::sourceReportFileNames(plant))
+            EXPECT_EQ(countOf(page, "<a href=\"" + name + "\">" + name + "</a>"), 1u) << name;
+        EXPECT_TRUE(page.ends_with("</body>\r\n</html>\r\n"));
+    }
+    // The line as the user reads it, its counts in words.
+    const std::string none = plantPageOf(plant, 0);
+    EXPECT_EQ(countOf(none,
+                      "<p>Таблица «Источники выбросов: параметры» для 3 источников (3 строки) "
+                      "слишком велика для окна отчета; она целиком в файлах «Отчет по "
+                      "предприятию.odt» и inventory.xlsx этой папки.</p>"),
+              1u);
+    Project one = plant;
+    one.sources.resize(1);
+    EXPECT_EQ(countOf(plantPageOf(one, 0),
+                      "«Источники выбросов: параметры» для 1 источника (1 "
+                      "строка) слишком велика"),
+              1u);
 }
 
 }  // namespace
