@@ -61,8 +61,8 @@ class SpawnAttributes {
         sigfillset(&all);
         return ok_ && posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
                posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
-               posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK |
-                                                          POSIX_SPAWN_SETSIGDEF) == 0;
+               posix_spawnattr_setflags(&attributes_,
+                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     }
     const posix_spawnattr_t* get() const { return &attributes_; }
 
@@ -104,7 +104,8 @@ HelperOutcome runHelper(const std::string& program, const std::vector<std::strin
         outcome.end = HelperEnd::Missing;
         return outcome;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     // The input goes through a socket, whose send may be told not to raise SIGPIPE in this
     // process when the child ends before reading it all; the output through a pipe.
     int inPair[2], outPipe[2];

@@ -58,8 +58,7 @@ std::optional<RequestHead> readRequestHead(std::string_view head);
 std::string record(char kind, std::string_view payload);
 std::string indexRecord(std::uint32_t index);
 std::string failureRecord(Failure failure);
-std::string cellRecord(std::uint32_t row, std::uint16_t column, bool number,
-                       std::string_view text);
+std::string cellRecord(std::uint32_t row, std::uint16_t column, bool number, std::string_view text);
 
 // The answer as the import reads it.
 struct Answer {

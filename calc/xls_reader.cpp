@@ -104,12 +104,15 @@ std::optional<Answer> readAnswer(std::string_view bytes) {
             lastRow = row;
             lastColumn = column;
         }
+        if (rows.problem().empty()) {
+            if (!more || kind != kEnd || !payload.empty()) return std::nullopt;
+            if (lastRow >= 0) rows.endRow();
+        }
+        // Past a cap the rest is not read: the sheet is refused for what it holds already.
         if (!rows.problem().empty()) {
             answer.problem = rows.problem();
             return answer;
         }
-        if (!more || kind != kEnd || !payload.empty()) return std::nullopt;
-        if (lastRow >= 0) rows.endRow();
         answer.rows = rows.take();
     }
     if (records.next(kind, payload) || records.broken()) return std::nullopt;
@@ -150,9 +153,8 @@ std::optional<Workbook> readXlsThrough(const XlsReader& reader, std::string_view
     const HelperOutcome run =
         runHelper(reader.program, reader.arguments, input, xls::kMaxAnswer, reader.timeout);
     if (run.end == HelperEnd::Missing) {
-        message = "не удалось прочитать книгу " + path +
-                  " (.xls): не найден файл программы " + reader.program +
-                  ", который ее читает. Установите программу заново.";
+        message = "не удалось прочитать книгу " + path + " (.xls): не найден файл программы " +
+                  reader.program + ", который ее читает. Установите программу заново.";
         return std::nullopt;
     }
     const std::optional<xls::Answer> answer =
