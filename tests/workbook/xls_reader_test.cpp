@@ -53,8 +53,8 @@ std::string cell(std::uint32_t row, std::uint16_t column, const std::string& tex
 const std::string kEnd = xls::record(xls::kEnd, "");
 
 TEST(XlsReaderProcess, ReaderThatFailsInAnyWayIsARefusalOfTheBook) {
-    const std::vector<std::vector<std::string>> ways = {
-        {"crash"}, {"abort"}, {"hang"}, {"silent-hang"}, {"flood"}, {"exit"}};
+    const std::vector<std::vector<std::string>> ways = {{"crash"},       {"abort"}, {"hang"},
+                                                        {"silent-hang"}, {"flood"}, {"exit"}};
     for (const std::vector<std::string>& way : ways) {
         SCOPED_TRACE(way[0]);
         std::string message;
@@ -86,17 +86,21 @@ TEST(XlsReaderProcess, AnswerThatIsNoWholeAnswerIsARefusal) {
         {"rows back", sheet + cell(1, 0, "а") + cell(0, 5, "б") + kEnd},
         {"a number not canonical", sheet + cell(0, 0, "1.50", true) + kEnd},
         {"a text for a number", sheet + cell(0, 0, "много", true) + kEnd},
-        {"a cell's kind out of range", sheet + xls::record(xls::kCell, std::string(6, '\0') + "\2а") + kEnd},
+        {"a cell's kind out of range",
+         sheet + xls::record(xls::kCell, std::string(6, '\0') + "\2а") + kEnd},
         {"a cell cut short", sheet + xls::record(xls::kCell, std::string(6, '\0')) + kEnd},
         {"no end", sheet + cell(0, 0, "а")},
         {"an end with a payload", sheet + xls::record(xls::kEnd, "x")},
         {"bytes after the end", sheet + kEnd + name("Лист2")},
         {"a failure unknown", name("Лист1") + xls::record(xls::kFailure, "\x09")},
         {"a failure of two bytes", name("Лист1") + xls::record(xls::kFailure, "\x03\x03")},
-        {"a book that opened and did not", name("Лист1") + xls::failureRecord(xls::Failure::NotABook)},
-        {"a damage before a choice", name("Лист1") + xls::failureRecord(xls::Failure::SheetDamaged)},
+        {"a book that opened and did not",
+         name("Лист1") + xls::failureRecord(xls::Failure::NotABook)},
+        {"a damage before a choice",
+         name("Лист1") + xls::failureRecord(xls::Failure::SheetDamaged)},
         {"no sheet after a choice", sheet + xls::failureRecord(xls::Failure::NoSuchSheet)},
-        {"no such sheet where the first is", name("Лист1") + xls::failureRecord(xls::Failure::NoSuchSheet)},
+        {"no such sheet where the first is",
+         name("Лист1") + xls::failureRecord(xls::Failure::NoSuchSheet)},
         {"another sheet than the first", name("А") + name("Б") + xls::indexRecord(1) + kEnd},
     };
     for (const auto& each : cases) {
@@ -116,7 +120,8 @@ TEST(XlsReaderProcess, CellsBeyondTheCapsAreRefusedAsTheOtherReadersRefuseThem) 
         {{"cells", "4000001"}, sheet + "заполненных ячеек больше 4000000"},
         {{"at", "0", "1024"}, sheet + "в строке 1 заполнена ячейка дальше столбца 1024"},
         {{"at", "1048576", "0"}, sheet + "заполнена строка дальше строки 1048576"},
-        {{"at", "4294967295", "65535"}, sheet + "в строке 4294967296 заполнена ячейка дальше столбца 1024"},
+        {{"at", "4294967295", "65535"},
+         sheet + "в строке 4294967296 заполнена ячейка дальше столбца 1024"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.way[0] + " " + each.way[1]);
@@ -159,7 +164,8 @@ TEST(XlsReaderProcess, WholeAnswerIsTheSheetAndItsBook) {
     EXPECT_FALSE(read(fake({"answer", hex(books + xls::failureRecord(xls::Failure::NoSuchSheet))}),
                       message, "В"));
     EXPECT_EQ(message, "в книге книга.xls нет листа «В» (листы: «А», «Б»)");
-    EXPECT_FALSE(read(fake({"answer", hex(xls::failureRecord(xls::Failure::NoSuchSheet))}), message));
+    EXPECT_FALSE(
+        read(fake({"answer", hex(xls::failureRecord(xls::Failure::NoSuchSheet))}), message));
     EXPECT_EQ(message, "в книге книга.xls нет ни одного листа");
     EXPECT_FALSE(read(fake({"answer", hex(books + xls::indexRecord(0) +
                                           xls::failureRecord(xls::Failure::SheetDamaged))}),
