@@ -5,10 +5,19 @@
 // refuse them; the reader starts with nothing of this process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calc/workbook_parts.h"
@@ -205,6 +214,73 @@ TEST(XlsReaderProcess, ReaderOfTheBuildRefusesWhatIsNoBookAndAMissingOneIsNamed)
     EXPECT_EQ(message,
               "не удалось прочитать книгу книга.xls (.xls): не найден файл программы "
               "/nonexistent/tarvesko-xls-reader, который ее читает. Установите программу заново.");
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The line of /proc/PID/limits for `what`, its blanks squeezed: "Max open files 16 16 files".
+std::string limitLine(const std::string& limits, const std::string& what) {
+    std::istringstream lines(limits);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(what, 0) != 0) continue;
+        std::istringstream words(line);
+        std::string squeezed;
+        for (std::string word; words >> word;) squeezed += (squeezed.empty() ? "" : " ") + word;
+        return squeezed;
+    }
+    return "";
+}
+
+// The real reader, started as the import starts it, looked at while it waits for the book: its
+// limits are in place before it has read a byte of it.
+TEST(XlsReaderProcess, ReaderOfTheBuildIsLimitedBeforeItReadsTheBook) {
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const int kept = ::dup(2);  // not marked to close on exec: the reader closes it itself
+    char program[] = TARVESKO_XLS_READER;
+    char* argv[] = {program, nullptr};
+    char* environment[] = {nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program, &actions, nullptr, argv, environment), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(kept);
+    const std::string proc = "/proc/" + std::to_string(child);
+    std::string limits;
+    for (int i = 0; i < 500 && limitLine(limits, "Max open files") != "Max open files 16 16 files";
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        limits = fileText(proc + "/limits");
+    }
+    std::vector<std::string> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd"))
+        descriptors.push_back(entry.path().filename().string());
+    std::sort(descriptors.begin(), descriptors.end());
+    ::close(in[1]);  // no book: the reader ends
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(out[0]);
+
+    EXPECT_EQ(limitLine(limits, "Max open files"), "Max open files 16 16 files");
+    EXPECT_EQ(limitLine(limits, "Max core file size"), "Max core file size 0 0 bytes");
+    EXPECT_EQ(limitLine(limits, "Max cpu time"), "Max cpu time 20 20 seconds");
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(limitLine(limits, "Max address space"),
+              "Max address space 2147483648 2147483648 bytes");
+#endif
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
 }  // namespace
