@@ -15,6 +15,7 @@
 
 #include "tests/exports/libre_office.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/workbook/compound_bytes.h"
 #include "tests/workbook/zip_bytes.h"
 
 extern char** environ;
@@ -276,6 +277,33 @@ TEST_F(BrokenXlsReader, CrashOrBrokenAnswerOrTooManyCellsStopTheImportAndLeaveTh
 // Killed at the end of the reader's time, 30 s.
 TEST_F(BrokenXlsReader, HangingReaderIsKilledAndTheImportStops) {
     expectRefused("silent-hang", "", {"--import-uses="});
+}
+
+// The book that makes FreeXL write outside its stack buffer, imported by the command of the
+// build with its own reader: refused by name, the project as it was (built with
+// AddressSanitizer, the reader dies of it).
+TEST(XlsReaderOfTheBuild, BookThatFreeXlOverrunsStopsTheImportAndLeavesTheProject) {
+    const testsupport::ScratchFolder scratch;
+    const fs::path& folder = scratch.path();
+    fs::create_directories(folder / "home");
+    fs::create_directories(folder / "run");
+    writeFile(folder / "uses.csv", kUses);
+    const std::string book = (folder / "book.xls").string();
+    writeFile(book, testsupport::compoundFileBytes(0x8012));
+    const std::string project = "--project=" + (folder / "plant.tarvesko").string();
+    const Outcome made =
+        runProgram({TARVESKO_CALC, project, "--import-uses=" + (folder / "uses.csv").string()},
+                   environmentWith(folder / "home"), folder / "run");
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const std::string before = readFile(folder / "plant.tarvesko");
+    const Outcome run = runProgram({TARVESKO_CALC, project, "--import-uses=" + book},
+                                   environmentWith(folder / "home"), folder / "run");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarvesko-calc: не удалось прочитать книгу " + book +
+                           " как книгу Excel 97-2003 (.xls): файл поврежден, зашифрован или "
+                           "другого формата\n");
+    EXPECT_EQ(readFile(folder / "plant.tarvesko"), before);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "calc/workbook_parts.h"
 #include "calc/xls_frames.h"
+#include "tests/workbook/compound_bytes.h"
 
 namespace tarvesko {
 namespace {
@@ -281,6 +282,21 @@ TEST(XlsReaderProcess, ReaderOfTheBuildIsLimitedBeforeItReadsTheBook) {
 #endif
     EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+}
+
+// The fault of FreeXL that put it in a process of its own: a stream's name longer than its
+// field. Built with AddressSanitizer the reader dies of it; without, FreeXL reads past its
+// buffer and gives up. Either way the book is refused, and a sound one of the same make is too
+// (it holds no workbook).
+TEST(XlsReaderProcess, NameLongerThanItsFieldThatFreeXlOverrunsIsARefusal) {
+    for (const std::uint16_t length :
+         {std::uint16_t(18), std::uint16_t(0x8012), std::uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(length);
+        std::string message;
+        EXPECT_FALSE(read(XlsReader{TARVESKO_XLS_READER}, message, "",
+                          testsupport::compoundFileBytes(length)));
+        EXPECT_EQ(message, kRefusal);
+    }
 }
 
 }  // namespace
