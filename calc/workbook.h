@@ -2,7 +2,8 @@
 #pragma once
 
 // Workbooks an import reads in place of a CSV: .xlsx (Office Open XML) and .ods (OpenDocument)
-// through libzip and libxml2, .xls (Excel 97-2003) through FreeXL. One sheet is read into the
+// through libzip and libxml2, .xls (Excel 97-2003) through FreeXL in a process of its own
+// (calc/xls_reader.cpp: FreeXL is not safe on crafted files). One sheet is read into the
 // rows calc/sheet_table.h takes, so that the imports' rules meet the same records as a CSV's.
 // A cell is its text as the file keeps it: a text as typed (shared, inline, or a formula's
 // text), a number by its value in the canonical text with a point (formatNumber: 15

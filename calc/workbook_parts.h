@@ -60,6 +60,20 @@ std::optional<Workbook> readOds(std::string_view bytes, const std::string& path,
 std::optional<Workbook> readXls(std::string_view bytes, const std::string& path,
                                 const std::string& sheet, std::string& message);
 
+// The process an .xls is read in (calc/xls_frames.h): tarvesko-xls-reader, found as the report
+// viewer is, beside the program in a build tree or in libexec/tarvesko/ relative to its folder.
+// A book FreeXL takes longer over than this is refused: a real one takes well under a second.
+inline constexpr int kXlsReaderTimeout = 30000;
+struct XlsReader {
+    std::string program;
+    std::vector<std::string> arguments = {};
+    int timeout = kXlsReaderTimeout;  // milliseconds
+};
+std::string xlsReaderProgram();
+std::optional<Workbook> readXlsThrough(const XlsReader& reader, std::string_view bytes,
+                                       const std::string& path, const std::string& sheet,
+                                       std::string& message);
+
 // The ZIP archive's kind: "xlsx", "ods", or empty; `problem` set when it will not open.
 std::string zipWorkbookKind(std::string_view bytes, std::string& problem);
 

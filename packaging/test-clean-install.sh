@@ -52,6 +52,9 @@ unshare --mount --fork sh -eu -c '
     head -c 2 "$root/root/tarvesko.odt" | grep -q "PK"
     head -c 2 "$root/root/tarvesko.xlsx" | grep -q "PK"
     echo "exports written to /root/tarvesko.odt and /root/tarvesko.xlsx in the clean root"
+    # An .xls is read by a program of its own beside the report viewer, with FreeXL.
+    test -x "$root/usr/libexec/tarvesko/tarvesko-xls-reader"
+    if in_root ldd /usr/libexec/tarvesko/tarvesko-xls-reader | grep "not found"; then exit 1; fi
     # The report window has a program of its own, in the libexec folder of the package, off PATH.
     test -x "$root/usr/libexec/tarvesko/tarvesko-report-viewer"
     test ! -e "$root/usr/bin/tarvesko-report-viewer"

@@ -15,6 +15,7 @@
 
 #include "tests/exports/libre_office.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/workbook/compound_bytes.h"
 #include "tests/workbook/zip_bytes.h"
 
 extern char** environ;
@@ -201,6 +202,108 @@ TEST_F(WorkbookImport, SheetTheBookHasNotStopsTheCommandNamingTheFile) {
     EXPECT_FALSE(fs::exists(in("sheet.tarvesko")));
     const Outcome chosen = calc("sheet.tarvesko", {"--import-uses=" + uses, "--sheet=uses"});
     EXPECT_EQ(chosen.status, 0) << chosen.out << chosen.err;
+}
+
+// tarvesko-calc copied into a folder of its own with a reader beside it that misbehaves as the
+// fake's mode file says: whatever it does, the command stops naming the book, and the project
+// is byte for byte as it was.
+class BrokenXlsReader : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path built = fs::path(TARVESKO_CALC).parent_path();
+        fs::create_directories(bin());
+        fs::create_directories(folder() / "home");
+        for (const char* file : {"tarvesko-calc", "tarvesko-calc-projects-exports.so"})
+            fs::copy_file(built / file, bin() / file);
+        fs::copy_file(TARVESKO_FAKE_XLS_READER, bin() / "tarvesko-xls-reader");
+        writeFile(folder() / "uses.csv", kUses);
+        writeFile(folder() / "sources.csv", kSources);
+        writeFile(folder() / "book.xls",
+                  std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "книга");
+        const Outcome made = calc({"--import-sources=" + (folder() / "sources.csv").string(),
+                                   "--import-uses=" + (folder() / "uses.csv").string()});
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+    }
+
+    fs::path folder() const { return scratch_.path(); }
+    fs::path bin() const { return scratch_.path() / "bin"; }
+
+    Outcome calc(std::vector<std::string> args) {
+        args.insert(args.begin(), {(bin() / "tarvesko-calc").string(), "--project",
+                                   (folder() / "plant.tarvesko").string()});
+        fs::create_directories(folder() / "run");
+        return runProgram(args, environmentWith(folder() / "home"), folder() / "run");
+    }
+
+    // The command's import of the book with the reader behaving as `mode` says: the refusal of
+    // a damaged book, or of a sheet for `sheetProblem`.
+    void expectRefused(const std::string& mode, const std::string& sheetProblem,
+                       std::vector<std::string> options = {"--import-uses=", "--import-sources="}) {
+        writeFile(bin() / "fake-xls-reader-mode", mode);
+        const std::string before = readFile(folder() / "plant.tarvesko");
+        const std::string book = (folder() / "book.xls").string();
+        for (const std::string& option : options) {
+            SCOPED_TRACE(mode + " " + option);
+            const Outcome run = calc({option + book});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            const std::string why =
+                sheetProblem.empty()
+                    ? "не удалось прочитать книгу " + book +
+                          " как книгу Excel 97-2003 (.xls): файл поврежден, зашифрован или "
+                          "другого формата"
+                    : "не удалось прочитать лист «Лист1» книги " + book + ": " + sheetProblem;
+            EXPECT_EQ(run.err, "tarvesko-calc: " + why + "\n");
+            EXPECT_EQ(readFile(folder() / "plant.tarvesko"), before);
+        }
+    }
+
+    testsupport::ScratchFolder scratch_;
+};
+
+TEST_F(BrokenXlsReader, CrashOrBrokenAnswerOrTooManyCellsStopTheImportAndLeaveTheProject) {
+    expectRefused("crash", "");
+    expectRefused("abort", "");
+    expectRefused("exit", "");
+    expectRefused("answer 4e0100", "");
+    expectRefused("cells 4000001", "заполненных ячеек больше 4000000");
+    // The fake itself, answering a whole sheet, is taken: it is the reader the command runs.
+    writeFile(bin() / "fake-xls-reader-mode", "unread");
+    const Outcome read = calc({"--import-uses=" + (folder() / "book.xls").string()});
+    EXPECT_EQ(read.status, 1) << read.out << read.err;
+    EXPECT_NE(read.out.find("refused: "), std::string::npos) << read.out;
+}
+
+// Killed at the end of the reader's time, 30 s.
+TEST_F(BrokenXlsReader, HangingReaderIsKilledAndTheImportStops) {
+    expectRefused("silent-hang", "", {"--import-uses="});
+}
+
+// The book that makes FreeXL write outside its stack buffer, imported by the command of the
+// build with its own reader: refused by name, the project as it was (built with
+// AddressSanitizer, the reader dies of it).
+TEST(XlsReaderOfTheBuild, BookThatFreeXlOverrunsStopsTheImportAndLeavesTheProject) {
+    const testsupport::ScratchFolder scratch;
+    const fs::path& folder = scratch.path();
+    fs::create_directories(folder / "home");
+    fs::create_directories(folder / "run");
+    writeFile(folder / "uses.csv", kUses);
+    const std::string book = (folder / "book.xls").string();
+    writeFile(book, testsupport::compoundFileBytes(0x8012));
+    const std::string project = "--project=" + (folder / "plant.tarvesko").string();
+    const Outcome made =
+        runProgram({TARVESKO_CALC, project, "--import-uses=" + (folder / "uses.csv").string()},
+                   environmentWith(folder / "home"), folder / "run");
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    const std::string before = readFile(folder / "plant.tarvesko");
+    const Outcome run = runProgram({TARVESKO_CALC, project, "--import-uses=" + book},
+                                   environmentWith(folder / "home"), folder / "run");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarvesko-calc: не удалось прочитать книгу " + book +
+                           " как книгу Excel 97-2003 (.xls): файл поврежден, зашифрован или "
+                           "другого формата\n");
+    EXPECT_EQ(readFile(folder / "plant.tarvesko"), before);
 }
 
 }  // namespace

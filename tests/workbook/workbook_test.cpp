@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/workbook_parts.h"
 #include "tests/workbook/zip_bytes.h"
 
 namespace tarvesko {
@@ -93,7 +94,10 @@ TEST(Workbook, XlsxDamagedOrMisreferencedIsToldByName) {
     EXPECT_EQ(message,
               "файл книга.x — архив ZIP, но не книга .xlsx или .ods: прочитать из него таблицу "
               "нельзя");
-    EXPECT_FALSE(read(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "обрывок", "", message));
+    // An .xls goes to the reader of the build (the test is no program beside which it lies).
+    EXPECT_FALSE(workbook::readXlsThrough(
+        {TARVESKO_XLS_READER}, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "обрывок",
+        "книга.x", "", message));
     EXPECT_EQ(message,
               "не удалось прочитать книгу книга.x как книгу Excel 97-2003 (.xls): файл "
               "поврежден, зашифрован или другого формата");
