@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -124,7 +125,7 @@ void endElement(void* context, const xmlChar* name, const xmlChar*, const xmlCha
         order.inCell = order.sharedCell = order.inValue = false;
     } else if (element == "v" && order.inValue) {
         order.inValue = false;
-        // The index of a string the table holds; a sheet's tally names no string but a table's.
+        // The index of a string in the table of shared strings, which holds it.
         const std::uint64_t index = numberOf(order.value);
         if (order.value != "0" && index == 0) return order.stop();
         if (!order.shared || index >= order.shared->size()) return order.stop();
@@ -132,7 +133,7 @@ void endElement(void* context, const xmlChar* name, const xmlChar*, const xmlCha
     }
 }
 
-void characters(void* context, const xmlChar*, int length) {
+void characters(void* context, const xmlChar* text, int length) {
     auto& order = *static_cast<SheetOrder*>(context);
     if (order.broken || length <= 0) return;
     if (order.inText) {
@@ -141,12 +142,8 @@ void characters(void* context, const xmlChar*, int length) {
         else
             order.counted.textBytes += std::uint64_t(length);
     }
-}
-
-void valueCharacters(void* context, const xmlChar* text, int length) {
-    characters(context, text, length);
-    auto& order = *static_cast<SheetOrder*>(context);
-    if (order.inValue && length > 0 && order.value.size() < 16)
+    // Digits enough for any index; more make it no index.
+    if (order.inValue && order.value.size() < 16)
         order.value.append(reinterpret_cast<const char*>(text), std::size_t(length));
 }
 
@@ -163,8 +160,8 @@ bool isWholeEntry(zip_t* archive, zip_uint64_t index, SheetOrder& order) {
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = startElement;
     handler.endElementNs = endElement;
-    handler.characters = valueCharacters;
-    handler.ignorableWhitespace = valueCharacters;
+    handler.characters = characters;
+    handler.ignorableWhitespace = characters;
     handler.serror = dropError;
     std::unique_ptr<xmlParserCtxt, ParserFreer> parser(
         xmlCreatePushParserCtxt(&handler, &order, nullptr, 0, nullptr));
