@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <vector>
 
 #include "calc/substance.h"
 #include "export/c_numeric_locale.h"
@@ -101,13 +102,15 @@ constexpr lxw_col_t kSummaryLastColumn = lxw_col_t(kSummaryColumns.size() - 1);
 // Every column as wide as its longest label or value; a typed text longer than that runs on.
 void inputColumns(SheetWriter& out) { out.fitColumns(0, kInputLastColumn, 12, 60); }
 
-bool writeInputSheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats) {
+bool writeInputSheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats,
+                     std::vector<SheetTally>& tallies) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
     writeInputBlock(out, 0, run, formats);
     inputColumns(out);
     out.pageSetup(6);
+    tallies.push_back(out.tally());
     return out.ok();
 }
 
@@ -119,8 +122,8 @@ std::string useTitle(std::size_t index, std::size_t count) {
 constexpr std::string_view kLeftOut = "Не учтен в итогах по источнику: ошибка в исходных данных.";
 
 // Each use's inputs one under the other, each under its title.
-bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,
-                           const Formats& formats) {
+bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject, const Formats& formats,
+                           std::vector<SheetTally>& tallies) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kInputSheetName).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
@@ -136,6 +139,7 @@ bool writeSourceInputSheet(lxw_workbook* book, const ReportSubject& subject,
     }
     inputColumns(out);
     out.pageSetup(0);
+    tallies.push_back(out.tally());
     return out.ok();
 }
 
@@ -157,19 +161,21 @@ lxw_row_t writeSummaryRows(SheetWriter& out, lxw_row_t top, const std::vector<Su
     return line;
 }
 
-bool writeSummarySheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats) {
+bool writeSummarySheet(lxw_workbook* book, const RunOutcome& run, const Formats& formats,
+                       std::vector<SheetTally>& tallies) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
     if (!sheet) return false;
     SheetWriter out(sheet);
     writeSummaryRows(out, 0, summaryRows(run.result), formats);
     summaryColumns(out);
     out.pageSetup(0);
+    tallies.push_back(out.tally());
     return out.ok();
 }
 
 // Each material's own table, as the source's report has it after the material's calculations.
 bool writeMaterialSummarySheet(lxw_workbook* book, const ReportSubject& subject,
-                               const Formats& formats) {
+                               const Formats& formats, std::vector<SheetTally>& tallies) {
     lxw_worksheet* sheet =
         workbook_add_worksheet(book, std::string(kMaterialSummarySheetName).c_str());
     if (!sheet) return false;
@@ -188,6 +194,7 @@ bool writeMaterialSummarySheet(lxw_workbook* book, const ReportSubject& subject,
     }
     summaryColumns(out);
     out.pageSetup(0);
+    tallies.push_back(out.tally());
     return out.ok();
 }
 
@@ -225,7 +232,7 @@ void writeCleaning(SheetWriter& out, lxw_row_t top, const SourceSummary& source,
 // The source's totals with the rule that made them and the materials left out, then its gas
 // cleaning.
 bool writeSourceSummarySheet(lxw_workbook* book, const ReportSubject& subject,
-                             const Formats& formats) {
+                             const Formats& formats, std::vector<SheetTally>& tallies) {
     const SourceSummary& source = *subject.source;
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSummaryHeading).c_str());
     if (!sheet) return false;
@@ -250,6 +257,7 @@ bool writeSourceSummarySheet(lxw_workbook* book, const ReportSubject& subject,
     if (source.cleaning) writeCleaning(out, row + 1, source, formats);
     summaryColumns(out);
     out.pageSetup(0);
+    tallies.push_back(out.tally());
     return out.ok();
 }
 
@@ -274,16 +282,17 @@ std::optional<std::string> workbook(const ReportSubject& subject) {
     properties.created = std::chrono::system_clock::to_time_t(calculatedAt(subject));
     bool ok = workbook_set_properties(book, &properties) == LXW_NO_ERROR;
     const Formats formats = formatsOf(book);
+    std::vector<SheetTally> tallies;  // of the sheets, in their order
     if (const RunOutcome* run = subject.singleRun()) {
-        ok = writeInputSheet(book, *run, formats) && ok;
-        ok = writeSummarySheet(book, *run, formats) && ok;
+        ok = writeInputSheet(book, *run, formats, tallies) && ok;
+        ok = writeSummarySheet(book, *run, formats, tallies) && ok;
     } else {
-        ok = writeSourceInputSheet(book, subject, formats) && ok;
-        ok = writeMaterialSummarySheet(book, subject, formats) && ok;
-        ok = writeSourceSummarySheet(book, subject, formats) && ok;
+        ok = writeSourceInputSheet(book, subject, formats, tallies) && ok;
+        ok = writeMaterialSummarySheet(book, subject, formats, tallies) && ok;
+        ok = writeSourceSummarySheet(book, subject, formats, tallies) && ok;
     }
     // Closing writes the file, and frees the workbook whatever happens.
-    ok = closeWorkbook(book, file.path()) == WorkbookClose::Whole && ok;
+    ok = closeWorkbook(book, file.path(), tallies) == WorkbookClose::Whole && ok;
     if (!ok) return std::nullopt;
     return file.contents();
 }

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/libxml2_setup.h"
 
@@ -25,13 +28,25 @@ struct ParserFreer {
 };
 
 // Where a sheet's rows and cells have got to; a cell's reference ("AB12") is its column's letters
-// and its row's number.
+// and its row's number. With a tally to meet, it counts the sheet's rows, cells and the
+// characters of its cells' texts, or the lengths of the shared strings.
 struct SheetOrder {
     bool sheet = false;  // rows and cells are checked
     bool broken = false;
     std::uint64_t row = 0;     // the current row's number, 0 before the first
     std::uint64_t column = 0;  // of the last cell in the row, 1 for A, 0 before the first
     xmlParserCtxtPtr parser = nullptr;
+
+    bool counting = false;                       // a tally is to be met
+    bool sharedStrings = false;                  // the part read is the table of shared strings
+    std::vector<std::uint64_t>* lengths{};       // of the shared strings, in their order
+    const std::vector<std::uint64_t>* shared{};  // the same, for a sheet's cells that name one
+    SheetTally counted;
+    bool inCell = false;      // within a <c>
+    bool sharedCell = false;  // a <c t="s">, whose <v> is the shared string's index
+    bool inText = false;      // within a <t> of a cell or a shared string
+    bool inValue = false;     // within the <v> of a shared cell
+    std::string value;
 
     void stop() {
         broken = true;
@@ -63,13 +78,22 @@ std::uint64_t numberOf(std::string_view digits) {
 void startElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int,
                   const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
     auto& order = *static_cast<SheetOrder*>(context);
-    if (!order.sheet || order.broken) return;
+    if (order.broken) return;
     const std::string_view element = reinterpret_cast<const char*>(name);
+    if (order.sharedStrings) {
+        if (element == "si")
+            order.lengths->push_back(0);
+        else if (element == "t")
+            order.inText = !order.lengths->empty();
+        return;
+    }
+    if (!order.sheet) return;
     if (element == "row") {
         const std::uint64_t row = numberOf(attributeOf(attributes, attributeCount, "r"));
         if (row <= order.row) return order.stop();
         order.row = row;
         order.column = 0;
+        ++order.counted.rows;
     } else if (element == "c") {
         const std::string_view reference = attributeOf(attributes, attributeCount, "r");
         std::size_t letters = 0;
@@ -80,23 +104,65 @@ void startElement(void* context, const xmlChar* name, const xmlChar*, const xmlC
         if (column <= order.column || numberOf(reference.substr(letters)) != order.row)
             return order.stop();
         order.column = column;
+        ++order.counted.cells;
+        order.inCell = true;
+        order.sharedCell = attributeOf(attributes, attributeCount, "t") == "s";
+    } else if (order.inCell && element == "t") {
+        order.inText = true;
+    } else if (order.counting && order.inCell && order.sharedCell && element == "v") {
+        order.inValue = true;
+        order.value.clear();
     }
+}
+
+void endElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    auto& order = *static_cast<SheetOrder*>(context);
+    if (order.broken) return;
+    const std::string_view element = reinterpret_cast<const char*>(name);
+    if (element == "t") {
+        order.inText = false;
+    } else if (element == "c") {
+        order.inCell = order.sharedCell = order.inValue = false;
+    } else if (element == "v" && order.inValue) {
+        order.inValue = false;
+        // The index of a string in the table of shared strings, which holds it.
+        const std::uint64_t index = numberOf(order.value);
+        if (order.value != "0" && index == 0) return order.stop();
+        if (!order.shared || index >= order.shared->size()) return order.stop();
+        order.counted.textBytes += (*order.shared)[index];
+    }
+}
+
+void characters(void* context, const xmlChar* text, int length) {
+    auto& order = *static_cast<SheetOrder*>(context);
+    if (order.broken || length <= 0) return;
+    if (order.inText) {
+        if (order.sharedStrings)
+            order.lengths->back() += std::uint64_t(length);
+        else
+            order.counted.textBytes += std::uint64_t(length);
+    }
+    // Digits enough for any index; more make it no index.
+    if (order.inValue && order.value.size() < 16)
+        order.value.append(reinterpret_cast<const char*>(text), std::size_t(length));
 }
 
 void dropError(void*, xmlErrorPtr) {}
 
 // Reads the entry through a push parser; false when it cannot be read whole (libzip checks its
-// CRC at its end) or is not well-formed, or a sheet's rows or cells are out of order.
-bool isWholeEntry(zip_t* archive, zip_uint64_t index, bool sheet) {
+// CRC at its end) or is not well-formed, or a sheet's rows or cells are out of order. `order`
+// says what kind of part it is and gets its counts.
+bool isWholeEntry(zip_t* archive, zip_uint64_t index, SheetOrder& order) {
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry) return false;
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = startElement;
+    handler.endElementNs = endElement;
+    handler.characters = characters;
+    handler.ignorableWhitespace = characters;
     handler.serror = dropError;
-    SheetOrder order;
-    order.sheet = sheet;
     std::unique_ptr<xmlParserCtxt, ParserFreer> parser(
         xmlCreatePushParserCtxt(&handler, &order, nullptr, 0, nullptr));
     if (!parser) return false;
@@ -112,9 +178,24 @@ bool isWholeEntry(zip_t* archive, zip_uint64_t index, bool sheet) {
     return xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed && !order.broken;
 }
 
-}  // namespace
+constexpr std::string_view kSheetFolder = "xl/worksheets/";
+constexpr std::string_view kSharedStrings = "xl/sharedStrings.xml";
 
-bool isWholeWorkbook(const std::string& path) {
+// The place of a sheet's part ("xl/worksheets/sheet3.xml" is the third) among the sheets, or
+// none for another part.
+std::optional<std::size_t> sheetPlace(std::string_view name) {
+    constexpr std::string_view prefix = "xl/worksheets/sheet", suffix = ".xml";
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::uint64_t number = numberOf(digits);
+    if (number == 0 || digits[0] == '0') return std::nullopt;
+    return std::size_t(number - 1);
+}
+
+bool checkWorkbook(const std::string& path, const std::vector<SheetTally>* tallies) {
     setUpLibxml2();
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
@@ -122,13 +203,43 @@ bool isWholeWorkbook(const std::string& path) {
     if (!archive) return false;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count <= 0) return false;
+    // The shared strings first, whatever their place in the archive: the sheets' cells name them.
+    std::vector<std::uint64_t> lengths;
+    const zip_int64_t table = zip_name_locate(archive.get(), kSharedStrings.data(), 0);
+    if (tallies && table >= 0) {
+        SheetOrder order;
+        order.sharedStrings = true;
+        order.lengths = &lengths;
+        if (!isWholeEntry(archive.get(), zip_uint64_t(table), order)) return false;
+    }
+    std::vector<bool> met(tallies ? tallies->size() : 0);
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         const char* name = zip_get_name(archive.get(), i, 0);
         if (!name) return false;
-        const bool sheet = std::string_view(name).rfind("xl/worksheets/", 0) == 0;
-        if (!isWholeEntry(archive.get(), i, sheet)) return false;
+        if (tallies && table >= 0 && i == zip_uint64_t(table)) continue;
+        SheetOrder order;
+        order.sheet = std::string_view(name).rfind(kSheetFolder, 0) == 0;
+        order.counting = tallies != nullptr;
+        order.shared = table >= 0 ? &lengths : nullptr;
+        if (!isWholeEntry(archive.get(), i, order)) return false;
+        if (!tallies || !order.sheet) continue;
+        const std::optional<std::size_t> place = sheetPlace(name);
+        if (!place || *place >= tallies->size() || met[*place] ||
+            order.counted != (*tallies)[*place])
+            return false;
+        met[*place] = true;
     }
+    for (const bool sheet : met)
+        if (!sheet) return false;
     return true;
+}
+
+}  // namespace
+
+bool isWholeWorkbook(const std::string& path) { return checkWorkbook(path, nullptr); }
+
+bool isWholeWorkbook(const std::string& path, const std::vector<SheetTally>& sheets) {
+    return checkWorkbook(path, &sheets);
 }
 
 }  // namespace tarvesko::exports

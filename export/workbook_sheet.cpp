@@ -39,7 +39,8 @@ bool isTargetError(lxw_error error) {
 
 }  // namespace
 
-WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path) {
+WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path,
+                            const std::vector<SheetTally>& sheets) {
     // In constant-memory mode each sheet's rows went into a scratch file as they were begun; the
     // stream keeps the error of any write that failed.
     bool rowsKept = true;
@@ -54,7 +55,8 @@ WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path) {
         error = workbook_close(book);
     }
     if (isTargetError(error)) return WorkbookClose::NotWritten;
-    if (error != LXW_NO_ERROR || !rowsKept || !isWholeWorkbook(path)) return WorkbookClose::NotMade;
+    if (error != LXW_NO_ERROR || !rowsKept || !isWholeWorkbook(path, sheets))
+        return WorkbookClose::NotMade;
     return WorkbookClose::Whole;
 }
 
@@ -156,6 +158,30 @@ void SheetWriter::measure(lxw_col_t column, std::size_t characters) {
     widest = std::max(widest, characters);
 }
 
+void SheetWriter::countRow(lxw_row_t row) {
+    if (row >= rowsCounted_.size()) rowsCounted_.resize(std::size_t(row) + 1);
+    if (rowsCounted_[row]) return;
+    rowsCounted_[row] = true;
+    ++tally_.rows;
+}
+
+void SheetWriter::countCell(lxw_row_t row) {
+    countRow(row);
+    ++tally_.cells;
+}
+
+void SheetWriter::countText(lxw_row_t row, std::string_view text, lxw_format* format) {
+    if (text.empty()) {
+        if (format) countCell(row);
+        return;
+    }
+    countCell(row);
+    // libxlsxwriter writes a control character but a tab or a line feed as its code ("_x000D_");
+    // the parser hands every other character back as it was, unescaped.
+    for (const char c : text)
+        tally_.textBytes += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? 7 : 1;
+}
+
 void SheetWriter::text(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format) {
     // A text of several lines is as wide as its longest.
     std::size_t longest = 0;
@@ -186,18 +212,25 @@ void SheetWriter::heading(lxw_row_t row, lxw_col_t column, std::string_view text
 
 void SheetWriter::blank(lxw_row_t row, lxw_col_t column, lxw_format* format) {
     check(worksheet_write_blank(sheet_, row, column, format));
+    // One without a format is no cell at all.
+    if (format) countCell(row);
 }
 
 void SheetWriter::height(lxw_row_t row, double points) {
     check(worksheet_set_row(sheet_, row, points, nullptr));
+    countRow(row);
 }
 
 void SheetWriter::heading(lxw_row_t row, lxw_col_t first, lxw_col_t last, std::string_view text,
                           lxw_format* format) {
     // A merged cell holds one cell's text: a longer one is cut.
     const std::string safe = xmlSafeText(text);
-    check(worksheet_merge_range(sheet_, row, first, row, last,
-                                safe.substr(0, cellCut(safe)).c_str(), format));
+    const std::string cut = safe.substr(0, cellCut(safe));
+    check(worksheet_merge_range(sheet_, row, first, row, last, cut.c_str(), format));
+    // The text in the first cell, the others blank with its format.
+    countText(row, cut, format);
+    if (format)
+        for (lxw_col_t column = first; column < last; ++column) countCell(row);
 }
 
 void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
@@ -208,6 +241,7 @@ void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
         const std::size_t cut = cellCut(rest);
         check(worksheet_write_string(sheet_, row, column++,
                                      std::string(rest.substr(0, cut)).c_str(), format));
+        countText(row, rest.substr(0, cut), format);
         rest.remove_prefix(cut);
     } while (!rest.empty());
 }
@@ -218,6 +252,7 @@ void SheetWriter::number(lxw_row_t row, lxw_col_t column, double value, lxw_form
     const auto [end, error] = std::to_chars(shown, shown + sizeof shown, value);
     measure(column, error == std::errc() ? std::size_t(end - shown) : 17);
     check(worksheet_write_number(sheet_, row, column, value, format));
+    countCell(row);
 }
 
 void SheetWriter::dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t,
@@ -225,6 +260,7 @@ void SheetWriter::dateTime(lxw_row_t row, lxw_col_t column, const LocalTime& t,
     measure(column, std::string_view("dd.mm.yyyy hh:mm:ss").size());
     lxw_datetime value = {t.year, t.month, t.day, t.hour, t.minute, double(t.second)};
     check(worksheet_write_datetime(sheet_, row, column, &value, format));
+    countCell(row);
 }
 
 void SheetWriter::width(lxw_col_t first, lxw_col_t last, double characters) {

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/paint_material.h"
 #include "export/export_facts.h"
+#include "export/workbook_check.h"
 #include "files/private_folder.h"
 
 namespace tarvesko::exports {
@@ -29,7 +31,10 @@ enum class WorkbookClose { Whole, NotMade, NotWritten };
 // and the file read back after it. One workbook at a time in the process: libxlsxwriter dates
 // the file through gmtime, whose result every thread shares, and a plant's workbooks are
 // finished side by side.
-WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path);
+// `sheets` are the tallies of its sheets' writers (SheetWriter::tally), in the sheets' order: the
+// file read back holds just those rows, cells and texts.
+WorkbookClose closeWorkbook(lxw_workbook* book, const std::string& path,
+                            const std::vector<SheetTally>& sheets);
 // Closes `book` to free it, its file thrown away.
 void discardWorkbook(lxw_workbook* book);
 
@@ -99,6 +104,8 @@ class SheetWriter {
     // pages, a row of pages across before the next one down. After the columns' widths.
     void printLayout(lxw_row_t firstTitle, lxw_row_t lastTitle);
     bool ok() const { return ok_; }
+    // What the sheet's XML is to hold of what this writer wrote: each cell is written once.
+    const SheetTally& tally() const { return tally_; }
 
   private:
     void check(lxw_error error) {
@@ -106,12 +113,20 @@ class SheetWriter {
     }
 
     void measure(lxw_col_t column, std::size_t characters);
+    // Counts row `row` once, when it gets its first cell or its height.
+    void countRow(lxw_row_t row);
+    void countCell(lxw_row_t row);
+    // A text cell as libxlsxwriter writes it: an empty text is a blank cell, kept only with a
+    // format.
+    void countText(lxw_row_t row, std::string_view text, lxw_format* format);
     void write(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format);
 
     lxw_worksheet* sheet_;
     std::map<lxw_col_t, std::size_t> widest_;  // in characters
     std::map<lxw_col_t, double> widths_;       // as set, in characters
     bool ok_ = true;
+    SheetTally tally_;
+    std::vector<bool> rowsCounted_;  // by row
 };
 
 }  // namespace tarvesko::exports

@@ -347,7 +347,11 @@ class InventoryWorkbook final : public PlantSink {
             properties.title = title.data();
             ok = workbook_set_properties(book_, &properties) == LXW_NO_ERROR && ok;
             // Closing writes the file, and frees the workbook whatever happens.
-            closed = exports::closeWorkbook(std::exchange(book_, nullptr), target_.path());
+            std::vector<exports::SheetTally> tallies;
+            for (const InventorySheet* sheet :
+                 {&origins_, &sources_, &cleaning_, &plant_, &payment_})
+                if (sheet->out) tallies.push_back(sheet->out->tally());
+            closed = exports::closeWorkbook(std::exchange(book_, nullptr), target_.path(), tallies);
         }
         if (closed != exports::WorkbookClose::NotWritten &&
             (!ok || closed != exports::WorkbookClose::Whole)) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "calc/csv_field.h"
 #include "calc/numbers.h"
@@ -257,8 +258,11 @@ class SummaryBook {
         }
         const bool made = ok_ && sources_ && uses_ && sources_->ok() && uses_->ok();
         // Closing writes the file, and frees the workbook whatever happens.
+        std::vector<exports::SheetTally> tallies;
+        for (const std::optional<SheetWriter>* sheet : {&sources_, &uses_})
+            if (*sheet) tallies.push_back((*sheet)->tally());
         const exports::WorkbookClose closed =
-            exports::closeWorkbook(std::exchange(book_, nullptr), path_);
+            exports::closeWorkbook(std::exchange(book_, nullptr), path_, tallies);
         return made || closed == exports::WorkbookClose::NotWritten
                    ? closed
                    : exports::WorkbookClose::NotMade;
