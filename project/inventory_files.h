@@ -79,8 +79,9 @@ std::unique_ptr<PlantSink> plantReportPageSink(const ReportFooter& footer, std::
                                                std::size_t tableRows = kPageTableRows);
 
 // The files in the order written: inventory.xlsx, the plant's report and its page, sources.csv,
-// emissions.csv. The workbook and the CSV files are written into `folder` as their rows come,
-// the report's archive and its page once they are made; none of them is ever whole in memory.
+// emissions.csv, payment.csv. The workbook and the CSV files are written into `folder` as their
+// rows come, the report's archive and its page once they are made; none of them is ever whole in
+// memory.
 std::vector<std::unique_ptr<PlantSink>> inventorySinks(const OutputFolder& folder,
                                                        const Plant& plant,
                                                        const ReportFooter& footer);
