@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "project/inventory_files.h"
+#include "project/plant_source_report.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
-#include "project/source_report.h"
 #include "project/task_threads.h"
 
 namespace tarvesko::project {

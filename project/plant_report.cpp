@@ -17,7 +17,7 @@
 #include "export/document_builder.h"
 #include "export/export_facts.h"
 #include "export/html_stream.h"
-#include "export/odt_package.h"
+#include "export/odt_stream.h"
 #include "files/failure_message.h"
 #include "project/inventory_files.h"
 #include "project/inventory_tables.h"

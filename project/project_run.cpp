@@ -5,42 +5,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "calc/utf8.h"
-
 namespace tarvesko::project {
 namespace {
 
 Totals emptyTotals() { return totalsOf(CalculationResult{}); }
 
-bool isLetterOrDigit(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The length of the UTF-8 character at the start of `text` when it is a Cyrillic letter
-// (U+0400 to U+04FF), else 0.
-std::size_t cyrillicLetterLength(std::string_view text) {
-    char32_t code = 0;
-    const std::size_t length = utf8::decode(text, code);
-    // U+0400 to U+04FF also holds signs and combining marks: only the letters stay.
-    const bool letter = (code >= 0x400 && code <= 0x481) || (code >= 0x48A && code <= 0x4FF);
-    return length != 0 && letter ? length : 0;
-}
-
-// The length of the character at the start of `text` that stands for one '_': a whole UTF-8
-// sequence when it has the shape of one (overlong forms and surrogates included), otherwise a
-// single byte.
-std::size_t characterLength(std::string_view text) {
-    const std::size_t length = utf8::sequenceAt(text).length;
-    return length == 0 ? 1 : length;
-}
-
 double efficiencyFor(Substance substance, const GasCleaning& cleaning) {
     return substance == Substance::PaintAerosol ? cleaning.aerosolEfficiency
                                                 : cleaning.solventsEfficiency;
 }
-
-// A file name holds at most 255 bytes: "source-" and ".htm" take 11 of them.
-constexpr std::size_t kNumberBytesLimit = 244;
 
 }  // namespace
 
@@ -175,35 +148,6 @@ SourceSummary sourceSummaryOf(const Source& source, const SourceOutcome& outcome
             source.cleaning->unit, source.cleaning->aerosolEfficiency,
             source.cleaning->solventsEfficiency, source.cleaning->coverage, outcome.emitted};
     return summary;
-}
-
-std::string sourceReportFileName(std::string_view sourceNumber) {
-    std::string name = "source-";
-    const std::size_t start = name.size();
-    std::string_view rest = sourceNumber;
-    while (!rest.empty()) {
-        const auto c = static_cast<unsigned char>(rest[0]);
-        std::size_t length = 1;
-        std::string_view kept;
-        if (isLetterOrDigit(c) || c == '-' || c == '_' || c == '.') {
-            kept = rest.substr(0, 1);
-        } else if (const std::size_t letter = cyrillicLetterLength(rest)) {
-            length = letter;
-            kept = rest.substr(0, letter);
-        } else {
-            length = characterLength(rest);
-            kept = "_";
-        }
-        if (name.size() - start + kept.size() > kNumberBytesLimit) break;
-        name.append(kept);
-        rest.remove_prefix(length);
-    }
-    if (name.find_first_not_of('.', start) == std::string::npos) {
-        name.resize(start);
-        name.push_back('_');
-    }
-    name.append(".htm");
-    return name;
 }
 
 }  // namespace tarvesko::project

@@ -20,6 +20,15 @@ inline constexpr std::string_view kSummaryWorkbookName = "summary.xlsx";
 // number "НОМЕР".
 inline constexpr std::string_view kSourceReportNamePattern = "source-НОМЕР.htm";
 
+// "source-N.htm": the number with every character that is not safe in a file name (anything
+// but letters, digits, '-', '_', '.') replaced by '_'; a number that is empty or only dots
+// becomes "_". Letters are the Latin and the Cyrillic ones (U+0400 to U+04FF but its signs and
+// combining marks), kept as UTF-8; any other character, a whole UTF-8 sequence or a byte that is
+// none, becomes one '_'. The number is cut after 244 bytes, so that the name fits the 255 bytes a
+// file name may have. Different numbers may give one name ("a/b", "a b"): a caller writing
+// several reports into one folder tells them apart.
+std::string sourceReportFileName(std::string_view sourceNumber);
+
 // The file names of the sources' reports, in the project's order: each source's
 // sourceReportFileName, or, where an earlier source has that name already (two sources of one
 // number, or of numbers that differ only in characters a file name cannot hold), the first of

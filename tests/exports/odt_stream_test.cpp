@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A document written in parts as its blocks come: the package of the document made whole, its
 // scratch files in a private folder that is gone afterwards.
+#include "export/odt_stream.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,7 +12,6 @@
 
 #include "desktop/footer_settings.h"
 #include "export/document_builder.h"
-#include "export/odt_package.h"
 #include "export_fixture.h"
 #include "libre_office.h"
 #include "report/report_writer.h"

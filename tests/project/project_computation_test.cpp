@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "background_test_support.h"
+#include "project/plant_source_report.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
-#include "project/source_report.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/scratch_folder.h"
 

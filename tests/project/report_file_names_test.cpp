@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "project/project_run.h"
-
 namespace tarvesko::project {
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "project/source_report.h"
+#include "project/plant_source_report.h"
 
 namespace tarvesko::project {
 

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The body of an OpenDocument text's content.xml (export/odt_package.h): its paragraphs, lists
+// and tables as the blocks come.
+
+#include <cstddef>
+
+#include "export/document_model.h"
+#include "export/odt_styles.h"
+#include "export/odt_table_shape.h"
+#include "export/xml_writer.h"
+
+namespace tarvesko::exports::odt {
+
+// A paragraph: its runs as spans of their looks, its links, its line breaks.
+void writeParagraph(XmlWriter& xml, const Paragraph& p, Styles& styles);
+
+// The body's blocks one after the other: the paragraphs of one bulleted list in one list, the
+// tables numbered in the order they begin. A table's rows are laid out as they come, in as many
+// columns as it was begun with: the header rows at its top are its header, a row of fewer cells
+// is filled up with empty ones (and one of more loses the rest).
+class BodyWriter {
+  public:
+    // Tables named as `piece`'s (tableNameOf), numbered on from `tables`, which counts them.
+    BodyWriter(XmlWriter& xml, Styles& styles, std::size_t piece, std::size_t& tables)
+        : xml_(xml), styles_(styles), piece_(piece), tables_(tables) {}
+
+    void paragraph(const Paragraph& p) {
+        endTable();
+        listFor(p.list);
+        if (list_ != 0) {
+            xml_.start("text:list-item");
+            writeParagraph(xml_, p, styles_);
+            xml_.end();
+        } else {
+            writeParagraph(xml_, p, styles_);
+        }
+    }
+
+    // A table of `columns` columns, whose rows come next.
+    void startTable(std::size_t columns, TableWidth width = TableWidth::Page) {
+        endTable();
+        listFor(0);
+        inTable_ = true;
+        keptRows_ = width == TableWidth::Content;
+        inHeader_ = false;
+        pastHeader_ = false;
+        columns_ = columns;
+        const std::string name = tableNameOf(piece_, ++tables_);
+        xml_.start("table:table");
+        xml_.attribute("table:name", name);
+        xml_.attribute("table:style-name", name);
+        for (std::size_t c = 0; c < columns; ++c)
+            xml_.empty("table:table-column",
+                       Attribute{"table:style-name", name + "." + columnName(c)});
+    }
+
+    void row(const TableRow& row) {
+        if (!inTable_) return;
+        if (row.header && !pastHeader_) {
+            if (!inHeader_) xml_.start("table:table-header-rows");
+            inHeader_ = true;
+        } else {
+            endHeader();
+            pastHeader_ = true;
+        }
+        xml_.start("table:table-row");
+        if (keptRows_) xml_.attribute("table:style-name", kKeptRowStyle);
+        for (std::size_t c = 0; c < columns_; ++c) {
+            xml_.start("table:table-cell");
+            xml_.attribute("table:style-name", kCellStyle);
+            xml_.attribute("office:value-type", "string");
+            if (c < row.cells.size() && !row.cells[c].empty()) {
+                for (const Paragraph& p : row.cells[c]) writeParagraph(xml_, p, styles_);
+            } else {
+                xml_.empty("text:p",
+                           Attribute{"text:style-name", styles_.paragraph(emptyCellLook())});
+            }
+            xml_.end();
+        }
+        xml_.end();
+    }
+
+    // A whole table, shaped as its rows ask.
+    void table(const Table& table, const TableShape& shape) {
+        startTable(shape.columns(), shape.width());
+        for (const TableRow& row : table.rows) this->row(row);
+        endTable();
+    }
+
+    void endTable() {
+        if (!inTable_) return;
+        endHeader();
+        xml_.end();
+        inTable_ = false;
+    }
+
+    // Whatever is open ended.
+    void finish() {
+        endTable();
+        listFor(0);
+    }
+
+  private:
+    void endHeader() {
+        if (inHeader_) xml_.end();
+        inHeader_ = false;
+    }
+
+    void listFor(int next) {
+        if (list_ != 0 && next != list_) xml_.end();  // text:list
+        if (next != 0 && next != list_) {
+            xml_.start("text:list");
+            xml_.attribute("text:style-name", kListStyle);
+        }
+        list_ = next;
+    }
+
+    XmlWriter& xml_;
+    Styles& styles_;
+    std::size_t piece_;
+    std::size_t& tables_;
+    int list_ = 0;
+    bool inTable_ = false;
+    bool inHeader_ = false;
+    bool pastHeader_ = false;
+    bool keptRows_ = false;
+    std::size_t columns_ = 0;
+};
+
+}  // namespace tarvesko::exports::odt
