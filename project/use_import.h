@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc/sheet_table.h"
+#include "project/keyed_table.h"
 #include "project/project.h"
 
 namespace tarvesko::project {
@@ -40,15 +41,6 @@ struct ImportedUse {
     std::string sourceName;
     bool simultaneous = false;
     MaterialUse use;  // its snapshot taken from the materials given to readUseTable
-};
-
-struct ImportFault {
-    int line = 0;      // 0: the file as a whole (it has no header)
-    std::string text;  // Russian, naming the field ("поле brand: ...") where it is one
-    // The line's source number and brand as read (trimmed), for showing the line beside its
-    // fault; empty where the line could not be cut into fields or has no brand column.
-    std::string source = {};
-    std::string brand = {};
 };
 
 struct UseTable {
