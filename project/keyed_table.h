@@ -8,6 +8,7 @@
 // the sources of a project by number. Each import keeps its columns and the rules of its fields.
 
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ std::string givenTwice(std::string_view where, std::string_view what, std::strin
 // The same of a source's name, each quoted, and of its simultaneous, each 0 or 1.
 std::string namedTwice(std::string_view where, std::string_view earlier, std::string_view here);
 std::string simultaneousTwice(std::string_view where, bool earlier, bool here);
+
+// Whether two names of a source conflict: only two given that differ do, an empty one names none.
+bool namesDiffer(std::string_view earlier, std::string_view here);
 
 // Why a source number cannot key a line ("номер источника не указан", or an invisible mark
 // in it: calc/source_number.h); empty when it can.
@@ -69,6 +73,45 @@ void forEachRecord(const CsvTable& table, std::vector<ImportFault>& faults, OnRe
 // The faults of one line, `texts` each as one fault of it.
 void addLineFaults(std::vector<ImportFault>& faults, int line, std::vector<std::string>& texts,
                    const std::string& source, const std::string& brand = {});
+
+// The warning of a number cell in a text column (a source number, a brand): a number "0013"
+// typed into a cell of no text format is kept as 13, so its text may have lost its leading
+// zeros. Empty for a text no zeros could have gone from (not digits alone).
+std::string numberCellWarning(std::string_view column, std::string_view text);
+
+// A text column of a table: where it stands, and its name.
+struct TextColumn {
+    std::size_t at;
+    std::string_view name;
+};
+
+// Adds to `warnings` the warning of each cell of `record` in `columns` that held a number
+// (numberCellWarning), in the order of the cells.
+void warnNumberCells(std::vector<ImportFault>& warnings, const CsvRecord& record,
+                     std::initializer_list<TextColumn> columns, const std::string& source = {},
+                     const std::string& brand = {});
+
+// The refusal of one line against what is known of its source: each fault worded by its field,
+// with the line's source number and brand.
+class LineRefusal {
+  public:
+    LineRefusal(std::vector<ImportFault>& faults, int line, std::string source,
+                std::string brand = {})
+        : faults_(faults), line_(line), source_(std::move(source)), brand_(std::move(brand)) {}
+
+    void operator()(std::string_view column, std::string_view text) {
+        faults_.push_back({line_, fieldFault(column, text), source_, brand_});
+        refused_ = true;
+    }
+    bool refused() const { return refused_; }
+
+  private:
+    std::vector<ImportFault>& faults_;
+    int line_;
+    std::string source_;
+    std::string brand_;
+    bool refused_ = false;
+};
 
 // Takes out of `lines` each for which `refuse(line, faults)` adds its faults and says true; the
 // faults are then in the order of their lines.

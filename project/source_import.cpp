@@ -120,11 +120,7 @@ SourceTable readSourceTable(const TableSource& text) {
             faults.push_back(fieldFault(factsOf(fault.field).column, fault.text));
         addLineFaults(result.faults, record.line, faults, imported.number);
         if (!faults.empty()) return;
-        for (const std::size_t column : record.numberCells)
-            if (column == layout.number)
-                if (std::string warning = numberCellWarning(layout.names[0], imported.number);
-                    !warning.empty())
-                    result.warnings.push_back({record.line, std::move(warning)});
+        warnNumberCells(result.warnings, record, {{layout.number, layout.names[0]}});
         imported.fields = std::move(read.fields);
         result.sources.push_back(std::move(imported));
     });
@@ -138,17 +134,13 @@ void refuseConflictsWith(const Project& project, SourceTable& table) {
         if (found == byNumber.end()) return false;
         const Source& source = *found->second;
         const std::string where = "у источника " + quotedText(imported.number) + " в проекте";
-        bool refused = false;
-        const auto refuse = [&](std::string_view column, const std::string& text) {
-            faults.push_back({imported.line, fieldFault(column, text), imported.number});
-            refused = true;
-        };
-        if (!imported.name.empty() && !source.name.empty() && imported.name != source.name)
+        LineRefusal refuse(faults, imported.line, imported.number);
+        if (namesDiffer(source.name, imported.name))
             refuse(kSourceColumns[kName], namedTwice(where, source.name, imported.name));
         if (imported.simultaneous && *imported.simultaneous != source.simultaneous)
             refuse(kSourceOptionalColumns[0],
                    simultaneousTwice(where, source.simultaneous, *imported.simultaneous));
-        return refused;
+        return refuse.refused();
     });
 }
 
@@ -164,18 +156,13 @@ void refuseConflictsWith(const Project& project, SourceTable& sources, UseTable&
         const std::string where = "у источника " + quotedText(source.number) +
                                   " в таблице источников (строка " + std::to_string(source.line) +
                                   ")";
-        bool refused = false;
-        const auto refuse = [&](std::string_view column, const std::string& text) {
-            faults.push_back(
-                {use.line, fieldFault(column, text), use.sourceNumber, use.use.input.brand});
-            refused = true;
-        };
-        if (!use.sourceName.empty() && !source.name.empty() && use.sourceName != source.name)
+        LineRefusal refuse(faults, use.line, use.sourceNumber, use.use.input.brand);
+        if (namesDiffer(source.name, use.sourceName))
             refuse(kSourceColumns[kName], namedTwice(where, source.name, use.sourceName));
         if (source.simultaneous && *source.simultaneous != use.simultaneous)
             refuse(kSourceOptionalColumns[0],
                    simultaneousTwice(where, *source.simultaneous, use.simultaneous));
-        if (refused) return true;
+        if (refuse.refused()) return true;
         // What the sources' line leaves empty the uses give, as a second import would.
         if (source.name.empty()) source.name = use.sourceName;
         if (!source.simultaneous) source.simultaneous = use.simultaneous;

@@ -93,14 +93,6 @@ class LineReader {
 
 }  // namespace
 
-std::string numberCellWarning(std::string_view column, std::string_view text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
-    return "поле " + std::string(column) + ": в ячейке число " + std::string(text) +
-           ", взято как " + quotedText(text) +
-           "; ведущие нули, если они были, таблица не сохранила — задайте столбцу текстовый "
-           "формат";
-}
-
 UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
     return readUseTable(TableSource{text}, materials);
 }
@@ -179,8 +171,7 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
                        std::to_string(line);
             };
             // Only two names given that differ conflict: an empty one names none.
-            if (!isFirst && !imported.sourceName.empty() && !earlier.name.empty() &&
-                earlier.name != imported.sourceName)
+            if (!isFirst && namesDiffer(earlier.name, imported.sourceName))
                 read.fault(SourceName,
                            namedTwice(where(earlier.namedOn), earlier.name, imported.sourceName));
             if (!isFirst && earlier.simultaneous != imported.simultaneous)
@@ -195,13 +186,9 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
 
         addLineFaults(result.faults, record.line, faults, imported.sourceNumber, input.brand);
         if (!faults.empty()) return;
-        for (const std::size_t column : record.numberCells)
-            if (column == SourceNumber || column == Brand)
-                if (std::string cell =
-                        numberCellWarning(kUseColumns[column], trimmedField(record.fields[column]));
-                    !cell.empty())
-                    result.warnings.push_back(
-                        {record.line, std::move(cell), imported.sourceNumber, input.brand});
+        warnNumberCells(result.warnings, record,
+                        {{SourceNumber, kUseColumns[SourceNumber]}, {Brand, kUseColumns[Brand]}},
+                        imported.sourceNumber, input.brand);
         if (warning)
             result.warnings.push_back(
                 {record.line, std::move(*warning), imported.sourceNumber, input.brand});
@@ -218,19 +205,13 @@ void refuseConflictsWith(const Project& project, UseTable& table) {
         if (found == byNumber.end()) return false;
         const Source& source = *found->second;
         const std::string where = "у источника " + quotedText(source.number) + " в проекте";
-        bool refused = false;
-        const auto refuse = [&](Column column, std::string text) {
-            faults.push_back({imported.line, fieldFault(columnName(column), text),
-                              imported.sourceNumber, imported.use.input.brand});
-            refused = true;
-        };
-        if (!imported.sourceName.empty() && !source.name.empty() &&
-            imported.sourceName != source.name)
-            refuse(SourceName, namedTwice(where, source.name, imported.sourceName));
+        LineRefusal refuse(faults, imported.line, imported.sourceNumber, imported.use.input.brand);
+        if (namesDiffer(source.name, imported.sourceName))
+            refuse(columnName(SourceName), namedTwice(where, source.name, imported.sourceName));
         if (imported.simultaneous != source.simultaneous)
-            refuse(Simultaneous,
+            refuse(columnName(Simultaneous),
                    simultaneousTwice(where, source.simultaneous, imported.simultaneous));
-        return refused;
+        return refuse.refused();
     });
 }
 

@@ -52,11 +52,6 @@ struct UseTable {
     std::vector<ImportFault> warnings = {};
 };
 
-// The warning of a number cell in a text column (a source number, a brand): a number "0013"
-// typed into a cell of no text format is kept as 13, so its text may have lost its leading
-// zeros. Empty for a text no zeros could have gone from (not digits alone).
-std::string numberCellWarning(std::string_view column, std::string_view text);
-
 // Reads UTF-8 text. A line with any fault gives no use; every fault of it is told. A source
 // number already seen on an earlier line with another simultaneous, or another source_name
 // where both lines give one, makes a fault of the later line. A header that is not the expected
