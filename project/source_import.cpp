@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "project/source_import.h"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 
 #include "calc/csv_table.h"
-#include "calc/source_number.h"
 #include "project/optional_columns.h"
 
 namespace tarvesko::project {
@@ -58,17 +56,6 @@ constexpr bool writtenColumnsAreTheFields() {
 }
 static_assert(writtenColumnsAreTheFields());
 
-std::string fieldFault(std::string_view column, std::string_view text) {
-    return "поле " + std::string(column) + ": " + std::string(text);
-}
-
-std::string_view zeroOrOne(bool value) { return value ? "1" : "0"; }
-
-void sortByLine(std::vector<ImportFault>& faults) {
-    std::stable_sort(faults.begin(), faults.end(),
-                     [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
-}
-
 }  // namespace
 
 SourceTable readSourceTable(std::string_view text) { return readSourceTable(TableSource{text}); }
@@ -91,20 +78,8 @@ SourceTable readSourceTable(const TableSource& text) {
         }
     }
     SourceTable result;
-    if (!table.headerSeen) {
-        result.faults.push_back({0, "файл пуст: нет строки заголовка"});
-        return result;
-    }
-    if (!table.headerFault.empty()) {
-        result.faults.push_back({table.headerLine, table.headerFault});
-        return result;
-    }
     std::map<std::string, int, std::less<>> firstLine;
-    for (const CsvRecord& record : table.records) {
-        if (!record.fault.empty()) {
-            result.faults.push_back({record.line, record.fault});
-            continue;
-        }
+    forEachRecord(table, result.faults, [&](const CsvRecord& record) {
         ImportedSource imported;
         imported.line = record.line;
         imported.number = trimmedField(record.fields[layout.number]);
@@ -120,10 +95,8 @@ SourceTable readSourceTable(const TableSource& text) {
                     fieldFault(kSourceOptionalColumns[0],
                                "должно быть 0, 1 или пусто (указано: " + quotedText(given) + ")"));
         }
-        if (imported.number.empty()) {
-            faults.push_back(fieldFault(layout.names[0], "номер источника не указан"));
-        } else if (std::string marks = sourceNumberFault(imported.number); !marks.empty()) {
-            faults.push_back(fieldFault(layout.names[0], marks));
+        if (std::string key = keyFault(imported.number); !key.empty()) {
+            faults.push_back(fieldFault(layout.names[0], key));
         } else if (const auto [first, isFirst] = firstLine.emplace(imported.number, record.line);
                    !isFirst) {
             faults.push_back(fieldFault(layout.names[0], "источник " + quotedText(imported.number) +
@@ -145,50 +118,30 @@ SourceTable readSourceTable(const TableSource& text) {
         SourceFieldsRead read = readSourceFields(texts);
         for (const SourceFieldFault& fault : read.faults)
             faults.push_back(fieldFault(factsOf(fault.field).column, fault.text));
-        for (std::string& fault : faults)
-            result.faults.push_back({record.line, std::move(fault), imported.number});
-        if (!faults.empty()) continue;
-        for (const std::size_t column : record.numberCells)
-            if (column == layout.number)
-                if (std::string warning = numberCellWarning(layout.names[0], imported.number);
-                    !warning.empty())
-                    result.warnings.push_back({record.line, std::move(warning)});
+        addLineFaults(result.faults, record.line, faults, imported.number);
+        if (!faults.empty()) return;
+        warnNumberCells(result.warnings, record, {{layout.number, layout.names[0]}});
         imported.fields = std::move(read.fields);
         result.sources.push_back(std::move(imported));
-    }
+    });
     return result;
 }
 
 void refuseConflictsWith(const Project& project, SourceTable& table) {
-    std::map<std::string_view, const Source*, std::less<>> byNumber;
-    for (const Source& source : project.sources) byNumber.emplace(source.number, &source);
-    std::vector<ImportedSource> kept;
-    kept.reserve(table.sources.size());
-    const std::size_t faultsBefore = table.faults.size();
-    for (ImportedSource& imported : table.sources) {
+    const auto byNumber = sourcesByNumber(project);
+    refuseLines(table.sources, table.faults, [&](const ImportedSource& imported, auto& faults) {
         const auto found = byNumber.find(imported.number);
-        if (found == byNumber.end()) {
-            kept.push_back(std::move(imported));
-            continue;
-        }
+        if (found == byNumber.end()) return false;
         const Source& source = *found->second;
         const std::string where = "у источника " + quotedText(imported.number) + " в проекте";
-        bool refused = false;
-        const auto refuse = [&](std::string_view column, const std::string& text) {
-            table.faults.push_back({imported.line, fieldFault(column, text), imported.number});
-            refused = true;
-        };
-        if (!imported.name.empty() && !source.name.empty() && imported.name != source.name)
-            refuse(kSourceColumns[kName], where + " название " + quotedText(source.name) +
-                                              ", а здесь " + quotedText(imported.name));
+        LineRefusal refuse(faults, imported.line, imported.number);
+        if (namesDiffer(source.name, imported.name))
+            refuse(kSourceColumns[kName], namedTwice(where, source.name, imported.name));
         if (imported.simultaneous && *imported.simultaneous != source.simultaneous)
             refuse(kSourceOptionalColumns[0],
-                   where + " simultaneous " + std::string(zeroOrOne(source.simultaneous)) +
-                       ", а здесь " + std::string(zeroOrOne(*imported.simultaneous)));
-        if (!refused) kept.push_back(std::move(imported));
-    }
-    table.sources = std::move(kept);
-    if (table.faults.size() != faultsBefore) sortByLine(table.faults);
+                   simultaneousTwice(where, source.simultaneous, *imported.simultaneous));
+        return refuse.refused();
+    });
 }
 
 void refuseConflictsWith(const Project& project, SourceTable& sources, UseTable& uses) {
@@ -196,53 +149,32 @@ void refuseConflictsWith(const Project& project, SourceTable& sources, UseTable&
     refuseConflictsWith(project, uses);
     std::map<std::string_view, ImportedSource*, std::less<>> byNumber;
     for (ImportedSource& source : sources.sources) byNumber.emplace(source.number, &source);
-    std::vector<ImportedUse> kept;
-    kept.reserve(uses.uses.size());
-    const std::size_t faultsBefore = uses.faults.size();
-    for (ImportedUse& use : uses.uses) {
+    refuseLines(uses.uses, uses.faults, [&](const ImportedUse& use, auto& faults) {
         const auto found = byNumber.find(use.sourceNumber);
-        if (found == byNumber.end()) {
-            kept.push_back(std::move(use));
-            continue;
-        }
+        if (found == byNumber.end()) return false;
         ImportedSource& source = *found->second;
         const std::string where = "у источника " + quotedText(source.number) +
                                   " в таблице источников (строка " + std::to_string(source.line) +
                                   ")";
-        bool refused = false;
-        const auto refuse = [&](std::string_view column, const std::string& text) {
-            uses.faults.push_back(
-                {use.line, fieldFault(column, text), use.sourceNumber, use.use.input.brand});
-            refused = true;
-        };
-        if (!use.sourceName.empty() && !source.name.empty() && use.sourceName != source.name)
-            refuse(kSourceColumns[kName], where + " название " + quotedText(source.name) +
-                                              ", а здесь " + quotedText(use.sourceName));
+        LineRefusal refuse(faults, use.line, use.sourceNumber, use.use.input.brand);
+        if (namesDiffer(source.name, use.sourceName))
+            refuse(kSourceColumns[kName], namedTwice(where, source.name, use.sourceName));
         if (source.simultaneous && *source.simultaneous != use.simultaneous)
             refuse(kSourceOptionalColumns[0],
-                   where + " simultaneous " + std::string(zeroOrOne(*source.simultaneous)) +
-                       ", а здесь " + std::string(zeroOrOne(use.simultaneous)));
-        if (refused) continue;
+                   simultaneousTwice(where, *source.simultaneous, use.simultaneous));
+        if (refuse.refused()) return true;
         // What the sources' line leaves empty the uses give, as a second import would.
         if (source.name.empty()) source.name = use.sourceName;
         if (!source.simultaneous) source.simultaneous = use.simultaneous;
-        kept.push_back(std::move(use));
-    }
-    uses.uses = std::move(kept);
-    if (uses.faults.size() != faultsBefore) sortByLine(uses.faults);
+        return false;
+    });
 }
 
 void applySources(Project& project, const std::vector<ImportedSource>& sources) {
-    std::map<std::string, std::size_t, std::less<>> byNumber;
-    for (std::size_t i = 0; i < project.sources.size(); ++i)
-        byNumber.emplace(project.sources[i].number, i);
+    NumberedSources numbered(project);
     for (const ImportedSource& imported : sources) {
-        const auto [found, isNew] = byNumber.emplace(imported.number, project.sources.size());
-        if (isNew) {
-            Source& source = project.sources.emplace_back();
-            source.number = imported.number;
-        }
-        Source& source = project.sources[found->second];
+        bool added = false;
+        Source& source = numbered.of(imported.number, added);
         if (source.name.empty()) source.name = imported.name;
         if (imported.simultaneous) source.simultaneous = *imported.simultaneous;
         source.parameters = imported.fields.parameters;

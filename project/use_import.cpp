@@ -7,7 +7,6 @@
 
 #include "calc/csv_table.h"
 #include "calc/method_table.h"
-#include "calc/source_number.h"
 #include "project/optional_columns.h"
 #include "project/use_numbers.h"
 
@@ -40,10 +39,6 @@ Column columnOf(UseNumber number) {
 std::string_view columnName(Column column) {
     return column < kUseColumns.size() ? kUseColumns[column]
                                        : kUseOptionalColumns[column - kUseColumns.size()];
-}
-
-std::string fieldFault(Column column, std::string_view text) {
-    return "поле " + std::string(columnName(column)) + ": " + std::string(text);
 }
 
 // "; похожие: МС-17, МС-160": the brands an unknown one may have been meant for, as
@@ -88,7 +83,7 @@ class LineReader {
     }
 
     void fault(Column column, std::string_view text) {
-        faults_.push_back(fieldFault(column, text));
+        faults_.push_back(fieldFault(columnName(column), text));
     }
 
   private:
@@ -97,14 +92,6 @@ class LineReader {
 };
 
 }  // namespace
-
-std::string numberCellWarning(std::string_view column, std::string_view text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
-    return "поле " + std::string(column) + ": в ячейке число " + std::string(text) +
-           ", взято как " + quotedText(text) +
-           "; ведущие нули, если они были, таблица не сохранила — задайте столбцу текстовый "
-           "формат";
-}
 
 UseTable readUseTable(std::string_view text, const MaterialSet& materials) {
     return readUseTable(TableSource{text}, materials);
@@ -116,21 +103,9 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
                                 {kUseOptionalColumns.begin(), kUseOptionalColumns.end()});
     const CsvTable& table = read.table;
     UseTable result;
-    if (!table.headerSeen) {
-        result.faults.push_back({0, "файл пуст: нет строки заголовка"});
-        return result;
-    }
-    if (!table.headerFault.empty()) {
-        result.faults.push_back({table.headerLine, table.headerFault});
-        return result;
-    }
     std::map<std::string, FirstMention, std::less<>> sources;
     std::vector<std::string> faults;
-    for (const CsvRecord& record : table.records) {
-        if (!record.fault.empty()) {
-            result.faults.push_back({record.line, record.fault});
-            continue;
-        }
+    forEachRecord(table, result.faults, [&](const CsvRecord& record) {
         faults.clear();
         std::optional<std::string> warning;
         LineReader read(record.fields, faults);
@@ -138,9 +113,7 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
         imported.line = record.line;
         imported.sourceNumber = read.trimmed(SourceNumber);
         imported.sourceName = read.trimmed(SourceName);
-        if (imported.sourceNumber.empty())
-            read.fault(SourceNumber, "номер источника не указан");
-        else if (std::string fault = sourceNumberFault(imported.sourceNumber); !fault.empty())
+        if (std::string fault = keyFault(imported.sourceNumber); !fault.empty())
             read.fault(SourceNumber, fault);
         const std::optional<bool> simultaneous = read.zeroOrOne(Simultaneous);
         imported.simultaneous = simultaneous.value_or(false);
@@ -160,12 +133,13 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
                                   "пользователя" +
                                   nearBrands(materials, input.brand));
         else if (*origin == MaterialOrigin::NoData)
-            warning = fieldFault(Brand, "у марки " + quotedText(input.brand) +
-                                            " нет данных о составе в справочнике: расход "
-                                            "принят и будет рассчитан, когда состав внесен по "
-                                            "паспорту продукта в окне «Справочник материалов» "
-                                            "(кнопка «Справочник…») или строкой в файле "
-                                            "материалов");
+            warning = fieldFault(columnName(Brand),
+                                 "у марки " + quotedText(input.brand) +
+                                     " нет данных о составе в справочнике: расход "
+                                     "принят и будет рассчитан, когда состав внесен по "
+                                     "паспорту продукта в окне «Справочник материалов» "
+                                     "(кнопка «Справочник…») или строкой в файле "
+                                     "материалов");
         if (input.method.empty())
             read.fault(Method, "способ окраски не указан: " + methodChoice());
         else if (const ApplicationMethod& method = findMethodAsTyped(input.method);
@@ -197,91 +171,56 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
                        std::to_string(line);
             };
             // Only two names given that differ conflict: an empty one names none.
-            if (!isFirst && !imported.sourceName.empty() && !earlier.name.empty() &&
-                earlier.name != imported.sourceName)
-                read.fault(SourceName, where(earlier.namedOn) + " название " +
-                                           quotedText(earlier.name) + ", а здесь " +
-                                           quotedText(imported.sourceName));
+            if (!isFirst && namesDiffer(earlier.name, imported.sourceName))
+                read.fault(SourceName,
+                           namedTwice(where(earlier.namedOn), earlier.name, imported.sourceName));
             if (!isFirst && earlier.simultaneous != imported.simultaneous)
-                read.fault(Simultaneous, where(earlier.line) + " simultaneous " +
-                                             (earlier.simultaneous ? "1" : "0") + ", а здесь " +
-                                             (imported.simultaneous ? "1" : "0"));
+                read.fault(Simultaneous,
+                           simultaneousTwice(where(earlier.line), earlier.simultaneous,
+                                             imported.simultaneous));
             if (faults.empty() && earlier.name.empty() && !imported.sourceName.empty()) {
                 earlier.name = imported.sourceName;
                 earlier.namedOn = record.line;
             }
         }
 
-        for (std::string& fault : faults)
-            result.faults.push_back(
-                {record.line, std::move(fault), imported.sourceNumber, input.brand});
-        if (!faults.empty()) continue;
-        for (const std::size_t column : record.numberCells)
-            if (column == SourceNumber || column == Brand)
-                if (std::string cell =
-                        numberCellWarning(kUseColumns[column], trimmedField(record.fields[column]));
-                    !cell.empty())
-                    result.warnings.push_back(
-                        {record.line, std::move(cell), imported.sourceNumber, input.brand});
+        addLineFaults(result.faults, record.line, faults, imported.sourceNumber, input.brand);
+        if (!faults.empty()) return;
+        warnNumberCells(result.warnings, record,
+                        {{SourceNumber, kUseColumns[SourceNumber]}, {Brand, kUseColumns[Brand]}},
+                        imported.sourceNumber, input.brand);
         if (warning)
             result.warnings.push_back(
                 {record.line, std::move(*warning), imported.sourceNumber, input.brand});
         imported.use.material = snapshotOf(materials, input.brand);
         result.uses.push_back(std::move(imported));
-    }
+    });
     return result;
 }
 
 void refuseConflictsWith(const Project& project, UseTable& table) {
-    std::map<std::string_view, const Source*, std::less<>> byNumber;
-    for (const Source& source : project.sources) byNumber.emplace(source.number, &source);
-    std::vector<ImportedUse> kept;
-    kept.reserve(table.uses.size());
-    const std::size_t faultsBefore = table.faults.size();
-    for (ImportedUse& imported : table.uses) {
+    const auto byNumber = sourcesByNumber(project);
+    refuseLines(table.uses, table.faults, [&](const ImportedUse& imported, auto& faults) {
         const auto found = byNumber.find(imported.sourceNumber);
-        if (found == byNumber.end()) {
-            kept.push_back(std::move(imported));
-            continue;
-        }
+        if (found == byNumber.end()) return false;
         const Source& source = *found->second;
         const std::string where = "у источника " + quotedText(source.number) + " в проекте";
-        bool refused = false;
-        const auto refuse = [&](Column column, std::string text) {
-            table.faults.push_back({imported.line, fieldFault(column, text), imported.sourceNumber,
-                                    imported.use.input.brand});
-            refused = true;
-        };
-        if (!imported.sourceName.empty() && !source.name.empty() &&
-            imported.sourceName != source.name)
-            refuse(SourceName, where + " название " + quotedText(source.name) + ", а здесь " +
-                                   quotedText(imported.sourceName));
+        LineRefusal refuse(faults, imported.line, imported.sourceNumber, imported.use.input.brand);
+        if (namesDiffer(source.name, imported.sourceName))
+            refuse(columnName(SourceName), namedTwice(where, source.name, imported.sourceName));
         if (imported.simultaneous != source.simultaneous)
-            refuse(Simultaneous, where + " simultaneous " + (source.simultaneous ? "1" : "0") +
-                                     ", а здесь " + (imported.simultaneous ? "1" : "0"));
-        if (!refused) kept.push_back(std::move(imported));
-    }
-    table.uses = std::move(kept);
-    if (table.faults.size() != faultsBefore)
-        std::stable_sort(
-            table.faults.begin(), table.faults.end(),
-            [](const ImportFault& a, const ImportFault& b) { return a.line < b.line; });
+            refuse(columnName(Simultaneous),
+                   simultaneousTwice(where, source.simultaneous, imported.simultaneous));
+        return refuse.refused();
+    });
 }
 
 void addUses(Project& project, const std::vector<ImportedUse>& uses) {
-    std::map<std::string, std::size_t, std::less<>> byNumber;
-    for (std::size_t i = 0; i < project.sources.size(); ++i)
-        byNumber.emplace(project.sources[i].number, i);
+    NumberedSources sources(project);
     for (const ImportedUse& imported : uses) {
-        const auto [found, isNew] = byNumber.emplace(imported.sourceNumber, project.sources.size());
-        if (isNew) {
-            Source source;
-            source.number = imported.sourceNumber;
-            source.name = imported.sourceName;
-            source.simultaneous = imported.simultaneous;
-            project.sources.push_back(std::move(source));
-        }
-        Source& source = project.sources[found->second];
+        bool added = false;
+        Source& source = sources.of(imported.sourceNumber, added);
+        if (added) source.simultaneous = imported.simultaneous;
         if (source.name.empty()) source.name = imported.sourceName;
         source.uses.push_back(imported.use);
     }

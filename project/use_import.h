@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc/sheet_table.h"
+#include "project/keyed_table.h"
 #include "project/project.h"
 
 namespace tarvesko::project {
@@ -42,15 +43,6 @@ struct ImportedUse {
     MaterialUse use;  // its snapshot taken from the materials given to readUseTable
 };
 
-struct ImportFault {
-    int line = 0;      // 0: the file as a whole (it has no header)
-    std::string text;  // Russian, naming the field ("поле brand: ...") where it is one
-    // The line's source number and brand as read (trimmed), for showing the line beside its
-    // fault; empty where the line could not be cut into fields or has no brand column.
-    std::string source = {};
-    std::string brand = {};
-};
-
 struct UseTable {
     std::vector<ImportedUse> uses;
     std::vector<ImportFault> faults;
@@ -59,11 +51,6 @@ struct UseTable {
     // not as typed (numberCellWarning).
     std::vector<ImportFault> warnings = {};
 };
-
-// The warning of a number cell in a text column (a source number, a brand): a number "0013"
-// typed into a cell of no text format is kept as 13, so its text may have lost its leading
-// zeros. Empty for a text no zeros could have gone from (not digits alone).
-std::string numberCellWarning(std::string_view column, std::string_view text);
 
 // Reads UTF-8 text. A line with any fault gives no use; every fault of it is told. A source
 // number already seen on an earlier line with another simultaneous, or another source_name

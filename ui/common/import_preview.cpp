@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace tarvesko {
 
@@ -65,6 +66,40 @@ ImportPreview addImportPreview(QDialog& dialog, const QString& summary, const QS
     QObject::connect(preview.confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(preview.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     return preview;
+}
+
+QString linesSummary(const QString& file, std::size_t taken, std::size_t refused) {
+    return QStringLiteral("Файл %1: строк принято - %2, не принято - %3. ")
+        .arg(file)
+        .arg(taken)
+        .arg(refused);
+}
+
+ImportPreviewDialog::ImportPreviewDialog(const QString& objectName, const QString& title,
+                                         QSize size, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    resize(size);
+}
+
+void ImportPreviewDialog::layPreview(const QString& summary, const QStringList& columns,
+                                     std::vector<PreviewLine> lines, const QString& confirmText,
+                                     bool confirmEnabled) {
+    const ImportPreview preview =
+        addImportPreview(*this, summary, columns, std::move(lines), confirmText, confirmEnabled);
+    SummaryLabel = preview.summary;
+    LineTable = preview.lines;
+    ConfirmButton = preview.confirm;
+    CancelButton = preview.cancel;
+}
+
+void ImportPreviewDialog::layPreview(const QString& summary, const ConfirmWords& words,
+                                     bool someRefused, std::size_t taken,
+                                     const QStringList& columns, std::vector<PreviewLine> lines) {
+    layPreview(summary + (someRefused ? words.someRefused : words.allTaken), columns,
+               std::move(lines), (someRefused ? words.confirmSome : words.confirm).arg(taken),
+               taken > 0);
 }
 
 }  // namespace tarvesko

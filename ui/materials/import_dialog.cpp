@@ -13,10 +13,8 @@ namespace tarvesko {
 
 ImportDialog::ImportDialog(const QString& file, const MaterialsImport& import,
                            const MaterialSet& current, QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(QStringLiteral("ImportDialog"));
-    setWindowTitle(QStringLiteral("Импорт материалов"));
-    resize(760, 420);
+    : ImportPreviewDialog(QStringLiteral("ImportDialog"), QStringLiteral("Импорт материалов"),
+                          {760, 420}, parent) {
     std::vector<PreviewLine> lines;
     for (const MaterialFileLine& line : import.taken) {
         const std::string& brand = line.entry.brand;
@@ -32,19 +30,10 @@ ImportDialog::ImportDialog(const QString& file, const MaterialsImport& import,
                          {qtText(fault.brand),
                           QStringLiteral("не принята: ") + faultText(fault.column, fault.text)},
                          false});
-    const ImportPreview preview = addImportPreview(
-        *this,
-        QStringLiteral("Файл %1: строк принято - %2, не принято - %3. Пока вы не нажмете "
-                       "«Добавить», ничего не добавляется.")
-            .arg(file)
-            .arg(import.taken.size())
-            .arg(import.refused.size()),
-        {QStringLiteral("Марка"), QStringLiteral("Что будет")}, std::move(lines),
-        QStringLiteral("Добавить (%1)").arg(import.taken.size()), !import.taken.empty());
-    SummaryLabel = preview.summary;
-    LineTable = preview.lines;
-    ConfirmButton = preview.confirm;
-    CancelButton = preview.cancel;
+    layPreview(linesSummary(file, import.taken.size(), import.refused.size()) +
+                   QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется."),
+               {QStringLiteral("Марка"), QStringLiteral("Что будет")}, std::move(lines),
+               QStringLiteral("Добавить (%1)").arg(import.taken.size()), !import.taken.empty());
     LineTable->setColumnWidth(1, 200);
 }
 

@@ -31,12 +31,4 @@ inline int addRefusedLines(std::vector<PreviewLine>& lines,
     return static_cast<int>(refused.size());
 }
 
-// The first words of a preview's summary.
-inline QString linesSummary(const QString& file, std::size_t taken, int refused) {
-    return QStringLiteral("Файл %1: строк принято - %2, не принято - %3. ")
-        .arg(file)
-        .arg(taken)
-        .arg(refused);
-}
-
 }  // namespace tarvesko

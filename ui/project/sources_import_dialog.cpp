@@ -15,11 +15,9 @@ namespace tarvesko {
 
 SourcesImportDialog::SourcesImportDialog(const QString& file, const project::SourceTable& table,
                                          const project::Project& project, QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(QStringLiteral("SourcesImportDialog"));
-    setWindowTitle(QStringLiteral("Импорт параметров источников"));
+    : ImportPreviewDialog(QStringLiteral("SourcesImportDialog"),
+                          QStringLiteral("Импорт параметров источников"), {820, 440}, parent) {
     setWindowModality(Qt::WindowModal);
-    resize(820, 440);
     std::set<std::string, std::less<>> existing;
     for (const project::Source& source : project.sources) existing.insert(source.number);
     std::vector<PreviewLine> lines;
@@ -36,23 +34,14 @@ SourcesImportDialog::SourcesImportDialog(const QString& file, const project::Sou
     }
     const int refused = addRefusedLines(lines, table.faults, 3);
     addWarnedLines(lines, table.warnings, 3);
-    const ImportPreview preview = addImportPreview(
-        *this,
-        linesSummary(file, table.sources.size(), refused) + warningsSummary(table.warnings) +
-            (table.faults.empty()
-                 ? QStringLiteral("Пока вы не нажмете «Принять», ничего не меняется.")
-                 : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или примите "
-                                  "только верные строки.")),
-        {QStringLiteral("Источник"), QStringLiteral("Тип"), QStringLiteral("Что будет")},
-        std::move(lines),
-        (table.faults.empty() ? QStringLiteral("Принять (%1)")
-                              : QStringLiteral("Принять только верные (%1)"))
-            .arg(table.sources.size()),
-        !table.sources.empty());
-    SummaryLabel = preview.summary;
-    LineTable = preview.lines;
-    ConfirmButton = preview.confirm;
-    CancelButton = preview.cancel;
+    layPreview(linesSummary(file, table.sources.size(), refused) + warningsSummary(table.warnings),
+               {QStringLiteral("Пока вы не нажмете «Принять», ничего не меняется."),
+                QStringLiteral("Исправьте таблицу и импортируйте ее снова, или примите "
+                               "только верные строки."),
+                QStringLiteral("Принять (%1)"), QStringLiteral("Принять только верные (%1)")},
+               !table.faults.empty(), table.sources.size(),
+               {QStringLiteral("Источник"), QStringLiteral("Тип"), QStringLiteral("Что будет")},
+               std::move(lines));
 }
 
 }  // namespace tarvesko

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDialog>
-
 #include "project/project.h"
 #include "project/source_import.h"
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include "ui/common/import_preview.h"
 
 namespace tarvesko {
 
@@ -16,21 +11,13 @@ namespace tarvesko {
 // the lines taken (whose source gets them, or the new source they make) and those refused, with
 // why. All or nothing, as the import of uses: with a line refused, only an explicit «Принять
 // только верные» takes the others.
-class SourcesImportDialog : public QDialog {
+// The controls are the preview's (ui/common/import_preview.h): ConfirmButton takes the lines
+// taken, "Принять только верные" when some are refused; CancelButton changes nothing.
+class SourcesImportDialog : public ImportPreviewDialog {
     Q_OBJECT
   public:
     SourcesImportDialog(const QString& file, const project::SourceTable& table,
                         const project::Project& project, QWidget* parent = nullptr);
-
-  private:
-    // SummaryLabel — the file, and how many lines are taken and refused
-    QLabel* SummaryLabel = nullptr;
-    // LineTable — one row a line of the file: line, source, its type, what happens to it
-    QTableWidget* LineTable = nullptr;
-    // ConfirmButton — takes the lines taken; "Принять только верные" when some are refused
-    QPushButton* ConfirmButton = nullptr;
-    // CancelButton — closes, changing nothing
-    QPushButton* CancelButton = nullptr;
 };
 
 }  // namespace tarvesko

@@ -16,11 +16,9 @@ namespace tarvesko {
 
 UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable& table,
                                    const project::Project& project, QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(QStringLiteral("UsesImportDialog"));
-    setWindowTitle(QStringLiteral("Импорт материалов источников"));
+    : ImportPreviewDialog(QStringLiteral("UsesImportDialog"),
+                          QStringLiteral("Импорт материалов источников"), {820, 440}, parent) {
     setWindowModality(Qt::WindowModal);
-    resize(820, 440);
     std::set<std::string, std::less<>> existing;
     for (const project::Source& source : project.sources) existing.insert(source.number);
     std::multimap<int, std::string> warnings;
@@ -38,23 +36,14 @@ UsesImportDialog::UsesImportDialog(const QString& file, const project::UseTable&
         lines.push_back({imported.line, {number, qtText(imported.use.input.brand), outcome}, true});
     }
     const int refused = addRefusedLines(lines, table.faults, 3);
-    const ImportPreview preview = addImportPreview(
-        *this,
-        linesSummary(file, table.uses.size(), refused) + warningsSummary(table.warnings) +
-            (table.faults.empty()
-                 ? QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется.")
-                 : QStringLiteral("Исправьте таблицу и импортируйте ее снова, или добавьте "
-                                  "только принятые строки.")),
-        {QStringLiteral("Источник"), QStringLiteral("Марка"), QStringLiteral("Что будет")},
-        std::move(lines),
-        (table.faults.empty() ? QStringLiteral("Добавить (%1)")
-                              : QStringLiteral("Добавить только принятые (%1)"))
-            .arg(table.uses.size()),
-        !table.uses.empty());
-    SummaryLabel = preview.summary;
-    LineTable = preview.lines;
-    ConfirmButton = preview.confirm;
-    CancelButton = preview.cancel;
+    layPreview(linesSummary(file, table.uses.size(), refused) + warningsSummary(table.warnings),
+               {QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется."),
+                QStringLiteral("Исправьте таблицу и импортируйте ее снова, или добавьте "
+                               "только принятые строки."),
+                QStringLiteral("Добавить (%1)"), QStringLiteral("Добавить только принятые (%1)")},
+               !table.faults.empty(), table.uses.size(),
+               {QStringLiteral("Источник"), QStringLiteral("Марка"), QStringLiteral("Что будет")},
+               std::move(lines));
 }
 
 }  // namespace tarvesko
