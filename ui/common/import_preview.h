@@ -66,6 +66,10 @@ class ImportPreviewDialog : public QDialog {
     void layPreview(const QString& summary, const ConfirmWords& words, bool someRefused,
                     std::size_t taken, const QStringList& columns, std::vector<PreviewLine> lines);
 
+    // The preview's table, for a dialog that sizes its own columns.
+    QTableWidget* lineTable() const { return LineTable; }
+
+  private:
     // SummaryLabel — the file, and how many lines are taken and refused
     QLabel* SummaryLabel = nullptr;
     // LineTable — one row a line of the file: line, the dialog's columns, what happens to it

@@ -34,7 +34,7 @@ ImportDialog::ImportDialog(const QString& file, const MaterialsImport& import,
                    QStringLiteral("Пока вы не нажмете «Добавить», ничего не добавляется."),
                {QStringLiteral("Марка"), QStringLiteral("Что будет")}, std::move(lines),
                QStringLiteral("Добавить (%1)").arg(import.taken.size()), !import.taken.empty());
-    LineTable->setColumnWidth(1, 200);
+    lineTable()->setColumnWidth(1, 200);
 }
 
 }  // namespace tarvesko
