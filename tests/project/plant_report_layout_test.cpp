@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -153,9 +152,26 @@ ReadDocument readDocument(const testsupport::XmlTree& tree) {
     return read;
 }
 
+// -?DIGITS([.,]DIGITS)?(e[-+]?DIGITS)?, read by hand: GCC's <regex> warns under the sanitizers.
 bool isNumber(const std::string& text) {
-    static const std::regex number("-?[0-9]+([.,][0-9]+)?(e[-+]?[0-9]+)?");
-    return std::regex_match(text, number);
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at > start;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    if (!digits()) return false;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        ++at;
+        if (!digits()) return false;
+    }
+    if (at < text.size() && text[at] == 'e') {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        if (!digits()) return false;
+    }
+    return at == text.size();
 }
 
 // What may not break across lines: a number whole, a text's words, each up to a hyphen that a
