@@ -6,22 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "calc/csv_table.h"
 #include "calc/payment_rates.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
 namespace {
-
-std::string fileText(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // "196.6" as 19660 kopecks, read digit by digit so that no double stands between.
 std::optional<std::int64_t> kopecksOf(std::string_view text) {
@@ -43,7 +35,7 @@ std::optional<std::int64_t> kopecksOf(std::string_view text) {
 
 TEST(PaymentRates, EqualTheDataFileLineByLine) {
     const CsvTable table = readCsvTable(
-        fileText(TARVESKO_PAYMENT_RATES_CSV),
+        testsupport::readFile(TARVESKO_PAYMENT_RATES_CSV),
         {"code", "position", "rate_2026", "rate_2027", "rate_2028", "rate_2029", "rate_2030"},
         FieldSeparators::CommaOnly);
     ASSERT_TRUE(table.headerSeen);

@@ -5,26 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "calc/csv_table.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tarvesko {
 namespace {
 
-std::string fileText(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(PollutantNames, EqualTheDataFileLineByLine) {
     const CsvTable table =
-        readCsvTable(fileText(TARVESKO_POLLUTANT_NAMES_CSV), {"code", "official_name", "note"},
-                     FieldSeparators::CommaOnly);
+        readCsvTable(testsupport::readFile(TARVESKO_POLLUTANT_NAMES_CSV),
+                     {"code", "official_name", "note"}, FieldSeparators::CommaOnly);
     ASSERT_TRUE(table.headerSeen);
     ASSERT_EQ(table.headerFault, "");
     std::set<std::string> seen;

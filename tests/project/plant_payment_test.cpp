@@ -8,9 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "calc/csv_table.h"
 #include "calc/payment_rates.h"
@@ -30,13 +28,6 @@ using project::Project;
 using testsupport::kFooter;
 using testsupport::sourceOf;
 using testsupport::useOf;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Three sources, two with cleaning; one use's material (from its passport) holds ethylene
 // glycol acetate, which has no rate.
@@ -59,7 +50,9 @@ Project paidPlant(int year, double coefficient) {
 
 struct Written {
     testsupport::ScratchFolder scratch;
-    std::string file(std::string_view name) const { return readFile(scratch.path() / name); }
+    std::string file(std::string_view name) const {
+        return testsupport::readFile(scratch.path() / name);
+    }
     explicit Written(const Project& plant) {
         project::writePlantOutputs(OutputFolder(scratch.path().string()), plant, ',', kFooter, {});
     }
