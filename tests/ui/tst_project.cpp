@@ -244,12 +244,23 @@ class ProjectTest : public QObject {
         QTRY_VERIFY(!window()->busy());
     }
     // Answers the file dialog `name` of the window with `file`, as its button does.
-    void answerFileDialog(const char* name, const QString& file) {
+    // The file dialog `name` once it shows, answered with `file`.
+    void chooseInFileDialog(const char* name, const QString& file) {
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>(QString::fromLatin1(name))) &&
                     dialog->isVisible());
         dialog->selectFile(file);
         static_cast<QDialog*>(dialog)->accept();
+    }
+    // The window's dialog of its kind once it shows; nothing when it does not.
+    template <class Dialog>
+    Dialog* shownDialog() {
+        Dialog* shown = nullptr;
+        [&] { QTRY_VERIFY((shown = window()->findChild<Dialog*>()) && shown->isVisible()); }();
+        return shown;
+    }
+    void answerFileDialog(const char* name, const QString& file) {
+        chooseInFileDialog(name, file);
         QTest::qWait(0);
         // A project is opened beside the window.
         QTRY_VERIFY(!window()->loading());
@@ -527,19 +538,8 @@ class ProjectTest : public QObject {
         const int usesBefore = uses()->rowCount();
         const auto preview = [&] {
             click(button("ImportUsesButton"));
-            QFileDialog* dialog = nullptr;
-            [&] {
-                QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("ImportUsesFileDialog")) &&
-                            dialog->isVisible());
-            }();
-            dialog->selectFile(table);
-            static_cast<QDialog*>(dialog)->accept();
-            UsesImportDialog* shown = nullptr;
-            [&] {
-                QTRY_VERIFY((shown = window()->findChild<UsesImportDialog*>()) &&
-                            shown->isVisible());
-            }();
-            return shown;
+            chooseInFileDialog("ImportUsesFileDialog", table);
+            return shownDialog<UsesImportDialog>();
         };
         UsesImportDialog* shown = preview();
         QVERIFY(shown);
@@ -589,13 +589,9 @@ class ProjectTest : public QObject {
             "0008,Камера,0,ПФ-115,пневматический,50,4,0,24,0,180,0,Цех 3,Окраска\n");
         csv.close();
         click(button("ImportUsesButton"));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("ImportUsesFileDialog")) &&
-                    dialog->isVisible());
-        dialog->selectFile(table);
-        static_cast<QDialog*>(dialog)->accept();
-        UsesImportDialog* shown = nullptr;
-        QTRY_VERIFY((shown = window()->findChild<UsesImportDialog*>()) && shown->isVisible());
+        chooseInFileDialog("ImportUsesFileDialog", table);
+        UsesImportDialog* shown = shownDialog<UsesImportDialog>();
+        QVERIFY(shown);
         auto* lines = findControl<QTableWidget>(*shown, "LineTable");
         QCOMPARE(lines->rowCount(), 2);
         QCOMPARE(lines->item(0, 1)->text(), QStringLiteral("0007"));
@@ -653,19 +649,15 @@ class ProjectTest : public QObject {
         out.close();
         const int sourcesBefore = sources()->model()->rowCount();
         click(button("ImportUsesButton"));
-        QFileDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = window()->findChild<QFileDialog*>("ImportUsesFileDialog")) &&
-                    dialog->isVisible());
-        dialog->selectFile(book);
-        static_cast<QDialog*>(dialog)->accept();
+        chooseInFileDialog("ImportUsesFileDialog", book);
         QInputDialog* sheet = nullptr;
         QTRY_VERIFY((sheet = window()->findChild<QInputDialog*>("ImportSheetDialog")) &&
                     sheet->isVisible());
         QCOMPARE(sheet->comboBoxItems(), (QStringList{"Расход", "Заметки"}));
         sheet->setTextValue(QStringLiteral("Расход"));
         sheet->accept();
-        UsesImportDialog* shown = nullptr;
-        QTRY_VERIFY((shown = window()->findChild<UsesImportDialog*>()) && shown->isVisible());
+        UsesImportDialog* shown = shownDialog<UsesImportDialog>();
+        QVERIFY(shown);
         auto* lines = findControl<QTableWidget>(*shown, "LineTable");
         QCOMPARE(lines->rowCount(), 1);
         QVERIFY2(lines->item(0, 3)->text().startsWith(
@@ -1633,13 +1625,9 @@ class ProjectTest : public QObject {
             "0003;Сушка;неорганизованный;2;;6;4;;;;;;;;;;;\r\n");
         csv.close();
         click(button("ImportSourcesButton"));
-        QFileDialog* files = nullptr;
-        QTRY_VERIFY((files = window()->findChild<QFileDialog*>("ImportSourcesFileDialog")) &&
-                    files->isVisible());
-        files->selectFile(table);
-        static_cast<QDialog*>(files)->accept();
-        SourcesImportDialog* shown = nullptr;
-        QTRY_VERIFY((shown = window()->findChild<SourcesImportDialog*>()) && shown->isVisible());
+        chooseInFileDialog("ImportSourcesFileDialog", table);
+        SourcesImportDialog* shown = shownDialog<SourcesImportDialog>();
+        QVERIFY(shown);
         auto* lines = findControl<QTableWidget>(*shown, "LineTable");
         QCOMPARE(lines->rowCount(), 3);
         QCOMPARE(lines->item(0, 3)->text(),
