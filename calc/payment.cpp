@@ -77,7 +77,7 @@ std::optional<double> paymentCoefficientOf(std::string_view text, std::string& f
 }
 
 Payment paymentOf(std::span<const EmittedMass> emitted, PaymentTerms terms) {
-    Payment payment{terms, {}, 0, false};
+    Payment payment{terms, {}, 0, false, false};
     for (const EmittedMass& mass : emitted) {
         if (mass.tonnes == 0) continue;
         PaymentLine line{mass.substance, mass.tonnes, paymentRate(mass.substance, terms.year), {}};
@@ -86,13 +86,18 @@ Payment paymentOf(std::span<const EmittedMass> emitted, PaymentTerms terms) {
             const long double kopecks = static_cast<long double>(mass.tonnes) *
                                         static_cast<long double>(*line.rate) *
                                         static_cast<long double>(terms.coefficient);
-            line.payment = static_cast<std::int64_t>(std::llround(kopecks));
-            payment.total += *line.payment;
+            if (std::isfinite(kopecks) && std::fabs(kopecks) <= kLargestPaymentKopecks) {
+                line.payment = static_cast<std::int64_t>(std::llround(kopecks));
+                payment.total += *line.payment;
+            } else {
+                payment.beyondReckoning = true;
+            }
         } else {
             payment.unpriced = true;
         }
         payment.lines.push_back(line);
     }
+    if (payment.beyondReckoning) payment.total = 0;
     return payment;
 }
 

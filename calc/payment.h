@@ -58,7 +58,14 @@ struct Payment {
     std::vector<PaymentLine> lines;  // the emitted masses' order, those of 0 t left out
     std::int64_t total = 0;          // kopecks: the sum of the lines' payments
     bool unpriced = false;           // a line has a mass but no rate
+    // A line's payment is no figure (its mass beyond any plant's, or not a number): it has none,
+    // and the total, which would leave it out, is none either.
+    bool beyondReckoning = false;
 };
+
+// The largest payment of a line, kopecks: a thousand trillion roubles, far beyond any plant's and
+// within what the sum of every substance's can hold.
+inline constexpr long double kLargestPaymentKopecks = 1e17L;
 
 Payment paymentOf(std::span<const EmittedMass> emitted, PaymentTerms terms);
 

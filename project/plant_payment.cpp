@@ -23,6 +23,10 @@ constexpr std::string_view kCsvHeader =
     "code,official_name,t_per_year,rate_rub_per_t,coefficient,payment_rub,note\n";
 constexpr std::string_view kCsvNoRate =
     "нет ставки: вещества нет в перечне загрязняющих веществ, плата не начисляется";
+constexpr std::string_view kCsvBeyond =
+    "плата не вычисляется: выброс вне пределов, в которых ее можно сосчитать";
+constexpr std::string_view kBeyond =
+    "Плата не вычисляется: выброс вещества вне пределов, в которых ее можно сосчитать; итога нет.";
 constexpr std::string_view kRule =
     "Плата за вещество = выброс после очистки за год, т × ставка года, руб./т × коэффициент, "
     "округлена до копейки; итого - сумма плат по веществам.";
@@ -68,11 +72,15 @@ class PaymentCsv final : public PlantSink {
             csv.append(",").append(coefficient).append(",");
             if (line.payment) csv.append(roublesText(*line.payment, '.'));
             csv.push_back(',');
-            if (!line.rate) appendField(csv, text::kCsvNoRate);
+            if (!line.rate)
+                appendField(csv, text::kCsvNoRate);
+            else if (!line.payment)
+                appendField(csv, text::kCsvBeyond);
             csv.push_back('\n');
         }
         csv.append(kPaymentTotal).append(",,,,,");
-        csv.append(roublesText(payment.total, '.')).append(",\n");
+        if (!payment.beyondReckoning) csv.append(roublesText(payment.total, '.'));
+        csv.append(",\n");
         const std::unique_ptr<OwnFileWriter> file = folder.startFile(std::string(kPaymentCsvName));
         if (file && file->write(csv) && file->finish()) return true;
         message = failureMessage(text::kWriteFailed, folder.pathOf(kPaymentCsvName));
@@ -113,7 +121,7 @@ std::vector<InventoryRow> paymentRows(const Payment& payment) {
     }
     InventoryRow total(6);
     total[0] = textCell(kPaymentTotal);
-    total[5] = numberCell(roubles(payment.total), kKopecks);
+    if (!payment.beyondReckoning) total[5] = numberCell(roubles(payment.total), kKopecks);
     rows.push_back(std::move(total));
     return rows;
 }
@@ -131,15 +139,18 @@ std::vector<std::string> paymentLines(const Payment& payment, char decimalSepara
         lines.push_back("Вещества без ставки («" + std::string(text::kNoRate) +
                         "») не входят в перечень загрязняющих веществ, и плата за них не "
                         "начисляется.");
+    if (payment.beyondReckoning) lines.emplace_back(text::kBeyond);
     lines.emplace_back(text::kEstimate);
     return lines;
 }
 
 std::string paymentSummary(const Payment& payment, char decimalSeparator) {
-    std::string line = "Плата за выбросы после очистки за " + std::to_string(payment.terms.year) +
-                       " год (коэффициент " +
-                       formatNumber(payment.terms.coefficient, decimalSeparator) +
-                       ", оценка): " + roublesText(payment.total, decimalSeparator) + " руб.";
+    std::string line =
+        "Плата за выбросы после очистки за " + std::to_string(payment.terms.year) +
+        " год (коэффициент " + formatNumber(payment.terms.coefficient, decimalSeparator) +
+        ", оценка): " +
+        (payment.beyondReckoning ? std::string("не вычисляется")
+                                 : roublesText(payment.total, decimalSeparator) + " руб.");
     std::string unpriced;
     for (const PaymentLine& l : payment.lines)
         if (!l.rate) unpriced.append(unpriced.empty() ? "" : ", ").append(code(l.substance));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "calc/csv_table.h"
@@ -97,6 +98,29 @@ TEST(Payment, EachLineIsMassTimesRateTimesCoefficientToTheKopeckAndTheTotalTheir
     EXPECT_EQ(payment.lines[2].payment, 83);  // 83.34...: 0.0025432 × 32770
     EXPECT_TRUE(payment.unpriced);
     EXPECT_EQ(payment.total, 333 + 83);  // the rounded lines summed, not the sum rounded
+}
+
+// A mass beyond any plant's, or no number at all, has no payment, and the plant no total.
+TEST(Payment, AMassBeyondReckoningIsNotPriced) {
+    for (const double tonnes : {1e300, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 6e12}) {
+        const std::vector<EmittedMass> plant = {{Substance::PaintAerosol, tonnes},
+                                                {Substance::Xylene, tonnes},
+                                                {Substance::Toluene, 1}};
+        const Payment payment = paymentOf(plant, {2030, 1000});
+        ASSERT_EQ(payment.lines.size(), 3u) << tonnes;
+        EXPECT_FALSE(payment.lines[0].payment) << tonnes;
+        EXPECT_FALSE(payment.lines[1].payment) << tonnes;
+        EXPECT_EQ(payment.lines[2].payment, 32770000);
+        EXPECT_TRUE(payment.beyondReckoning);
+        EXPECT_EQ(payment.total, 0);
+    }
+    // The largest a line may be, and the sum of every substance's at it.
+    const Payment most =
+        paymentOf(std::vector<EmittedMass>{{Substance::PaintAerosol, 7.6e8}}, {2030, 1000});
+    ASSERT_TRUE(most.lines[0].payment);
+    EXPECT_FALSE(most.beyondReckoning);
+    EXPECT_LT(double(*most.lines[0].payment) * 14, 9.2e18);
 }
 
 TEST(Payment, YearsAndTexts) {
