@@ -5,7 +5,7 @@
 // itself, and a spreadsheet keeps the height a file gives, so a row of wrapped text is as tall
 // as the lines its cells take only when the program says so. The cells are in libxlsxwriter's
 // default font, Calibri 11 pt, which LibreOffice shows in Carlito, a font of the very same
-// widths; the widths here are that font's.
+// widths; the widths are that font's (export/font_metrics.h, Typeface::WorkbookSans).
 
 #include <cstddef>
 #include <string_view>
