@@ -68,12 +68,6 @@ constexpr std::string_view kUnnamedUnit = "без названия";
 
 }  // namespace text
 
-InventoryCell textCell(std::string_view value) {
-    return {std::string(value), std::nullopt, std::nullopt};
-}
-InventoryCell numberCell(double value, std::optional<int> decimals = std::nullopt) {
-    return {{}, value, decimals};
-}
 InventoryCell optionalCell(const std::optional<double>& value,
                            std::optional<int> decimals = std::nullopt) {
     return {{}, value, decimals};
@@ -81,17 +75,23 @@ InventoryCell optionalCell(const std::optional<double>& value,
 // g/s and t/year.
 InventoryCell emissionCell(double value) { return numberCell(value, kEmissionDecimals); }
 
-void appendSubstance(InventoryRow& row, Substance substance) {
-    row.push_back(textCell(code(substance)));
-    row.push_back(textCell(inventoryName(substance)));
-}
-
 double efficiencyFor(Substance substance, const GasCleaning& cleaning) {
     return substance == Substance::PaintAerosol ? cleaning.aerosolEfficiency
                                                 : cleaning.solventsEfficiency;
 }
 
 }  // namespace
+
+InventoryCell textCell(std::string_view value) {
+    return {std::string(value), std::nullopt, std::nullopt};
+}
+InventoryCell numberCell(double value, std::optional<int> decimals) {
+    return {{}, value, decimals};
+}
+void appendSubstance(InventoryRow& row, Substance substance) {
+    row.push_back(textCell(code(substance)));
+    row.push_back(textCell(inventoryName(substance)));
+}
 
 const InventoryTable kEmissionOriginsTable{"Источники выделения", text::kOriginColumns};
 const InventoryTable kEmissionSourcesTable{"Источники выбросов", text::kSourceColumns};

@@ -36,6 +36,11 @@ inline constexpr int kHoursDecimals = 2;          // h: 0.01 h is 36 s, finer th
 // What the plant's documents print in a cell: its text, or its number rounded to its decimals
 // (roundedNumberText) with the separator.
 std::string cellText(const InventoryCell& cell, char decimalSeparator);
+// The cells the tables are made of: a text; a number, printed with at most `decimals` decimals
+// (nothing: as formatNumber writes it); a substance's code and official name.
+InventoryCell textCell(std::string_view value);
+InventoryCell numberCell(double value, std::optional<int> decimals = std::nullopt);
+void appendSubstance(InventoryRow& row, Substance substance);
 // What a workbook's cell of a number holds: the very figure cellText prints, so that the
 // workbook's sums are those of the printed figures.
 double cellNumber(const InventoryCell& cell);

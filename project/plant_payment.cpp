@@ -37,12 +37,6 @@ constexpr std::string_view kWriteFailed = "записать файл";
 
 }  // namespace text
 
-InventoryCell textCell(std::string_view value) {
-    return {std::string(value), std::nullopt, std::nullopt};
-}
-InventoryCell numberCell(double value, std::optional<int> decimals = std::nullopt) {
-    return {{}, value, decimals};
-}
 constexpr int kKopecks = 2;
 double roubles(std::int64_t kopecks) { return static_cast<double>(kopecks) / 100; }
 
@@ -109,8 +103,7 @@ std::vector<InventoryRow> paymentRows(const Payment& payment) {
     std::vector<InventoryRow> rows;
     for (const PaymentLine& line : payment.lines) {
         InventoryRow row;
-        row.push_back(textCell(code(line.substance)));
-        row.push_back(textCell(inventoryName(line.substance)));
+        appendSubstance(row, line.substance);
         row.push_back(numberCell(line.tonnes, kEmissionDecimals));
         row.push_back(line.rate ? numberCell(roubles(*line.rate), kKopecks)
                                 : textCell(text::kNoRate));
