@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "project/inventory_files.h"
+#include "project/plant_payment.h"
 #include "project/plant_source_report.h"
 #include "project/plant_summary.h"
 #include "project/report_file_names.h"
@@ -85,7 +86,7 @@ std::size_t workerCount() {
 PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, char decimalSeparator,
                                      ReportFooter footer, OutputEvents events, Scope scope)
     : folder_(folder),
-      plant_(std::move(plant)),
+      plant_(withPaymentYear(std::move(plant), yearNow())),
       decimalSeparator_(decimalSeparator),
       footer_(std::move(footer)),
       events_(std::move(events)),

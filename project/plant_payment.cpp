@@ -93,6 +93,11 @@ PaymentTerms paymentTermsOf(const Plant& plant, int currentYear) {
     return {plant.paymentYear.value_or(defaultPaymentYear(currentYear)), plant.paymentCoefficient};
 }
 
+Plant withPaymentYear(Plant plant, int currentYear) {
+    plant.paymentYear = paymentTermsOf(plant, currentYear).year;
+    return plant;
+}
+
 int yearNow() { return exports::localTimeOf(std::chrono::system_clock::now()).year; }
 
 Payment plantPayment(const PlantBalance& balance, const PaymentTerms& terms) {

@@ -32,6 +32,10 @@ extern const InventoryTable kPaymentTable;
 PaymentTerms paymentTermsOf(const Plant& plant, int currentYear);
 // The calendar's year now, where the machine is.
 int yearNow();
+// The plant with the year its payment is priced at stated: its own, or that of `currentYear`. A
+// plant's files are written for one such, so that each of them prices the same year, whenever
+// its writing ends.
+Plant withPaymentYear(Plant plant, int currentYear);
 
 // The plant's payment from what it emits in all.
 Payment plantPayment(const PlantBalance& balance, const PaymentTerms& terms);

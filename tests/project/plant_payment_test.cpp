@@ -14,6 +14,7 @@
 #include "calc/payment_rates.h"
 #include "project/inventory_files.h"
 #include "project/plant_outputs.h"
+#include "report/windows1251.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/package_reader.h"
@@ -136,6 +137,21 @@ TEST(InventoryPayment, TheRowsAreThePlantsTotalsAfterCleaningTimesTheRatesToTheK
                                     (kopecks % 10 ? std::to_string(kopecks % 10) : "");
         EXPECT_NE(content.find(">" + roubles + "<"), std::string::npos) << roubles;
     }
+}
+
+// A plant that states no year: every file of its folder prices the one year of the run.
+TEST(InventoryPayment, AYearNotStatedIsOneYearForEveryFile) {
+    Project plant = paidPlant(2027, 1);
+    plant.plant.paymentYear.reset();
+    const Written written(plant);
+    const std::string year = std::to_string(defaultPaymentYear(project::yearNow()));
+    const std::string content = testsupport::entryBytes(
+        testsupport::unzip(written.file(project::kPlantReportName)), "content.xml");
+    EXPECT_NE(content.find("Год ставок: " + year), std::string::npos);
+    // The page is in Windows-1251, as the reports are.
+    EXPECT_NE(
+        written.file(project::kPlantReportPageName).find(utf8ToWindows1251("Год ставок: " + year)),
+        std::string::npos);
 }
 
 TEST(InventoryPayment, AYearNotStatedIsTheNearestOfTheRates) {
