@@ -82,16 +82,6 @@ MaterialsFileState stateOf(const std::string& path, std::string_view text) {
     return state;
 }
 
-// A table's bytes as UTF-8 text: UTF-8, with or without a byte-order mark, as it is; anything
-// else is taken for Windows-1251, which a Russian office suite saves "CSV" in.
-std::string decodeTableBytes(std::string_view bytes) {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        bytes.remove_prefix(kByteOrderMark.size());
-    // Russian text in Windows-1251 is practically never UTF-8 as well.
-    if (isUtf8(bytes)) return std::string(bytes);
-    return windows1251ToUtf8(bytes);
-}
-
 }  // namespace
 
 MaterialsFileState readMaterialsFile(const std::string& path) {
@@ -113,7 +103,7 @@ MaterialsFileState readMaterialsFile(const std::string& path) {
         case ReadResult::Read:
             break;
     }
-    MaterialsFileState state = stateOf(path, decodeTableBytes(bytes));
+    MaterialsFileState state = stateOf(path, tableTextOf(bytes));
     state.present = true;
     return state;
 }
@@ -172,7 +162,7 @@ bool changeMaterialsFile(const std::string& path, const MaterialsChange& change,
 std::optional<std::string> readTableFile(const std::string& path, std::string& message) {
     std::optional<std::string> bytes = readTableFileBytes(path, message);
     if (!bytes) return std::nullopt;
-    return decodeTableBytes(*bytes);
+    return tableTextOf(*bytes);
 }
 
 std::optional<std::string> readTableFileBytes(const std::string& path, std::string& message) {
@@ -192,7 +182,7 @@ std::optional<std::string> readTableFileBytes(const std::string& path, std::stri
 
 MaterialsImport readMaterialsImport(std::string_view bytes, const MaterialSet& current) {
     MaterialFileContents contents =
-        readMaterialFile(decodeTableBytes(bytes), MaterialFileKind::UserFile);
+        readMaterialFile(tableTextOf(bytes), MaterialFileKind::UserFile);
     MaterialsImport import;
     import.refused = std::move(contents.faults);
     for (MaterialFileLine& line : contents.entries) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/windows1251.h"
 
+#include "calc/material_file.h"
 #include "report/code_page.h"
 
 namespace tarvesko {
@@ -33,6 +34,14 @@ std::string windows1251ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (char c : bytes) appendUtf8(out, cp1251::codePointOf(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::string tableTextOf(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    if (isUtf8(bytes)) return std::string(bytes);
+    return windows1251ToUtf8(bytes);
 }
 
 }  // namespace tarvesko
