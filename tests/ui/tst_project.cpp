@@ -1332,6 +1332,20 @@ class ProjectTest : public QObject {
         QTRY_VERIFY2(control<QLabel>("PaymentLabel")->text().contains("за 2028 год (коэффициент 2"),
                      qPrintable(control<QLabel>("PaymentLabel")->text()));
         QVERIFY(control<QLabel>("PaymentLabel")->text().contains(" руб."));
+        // The window's total is payment.csv's, which «Рассчитать все» writes.
+        QSignalSpy finished(window(), &PlantWindow::computationFinished);
+        click(button("ComputeAllButton"));
+        QTRY_COMPARE(finished.count(), 1);
+        const QList<QByteArray> rows = fileBytes(path("плата-отчеты/payment.csv")).split('\n');
+        QVERIFY(rows.size() >= 3);
+        const QByteArray total = rows[rows.size() - 2];
+        QVERIFY2(total.startsWith("ИТОГО,"), total.constData());
+        const QString roubles = QString::fromUtf8(total.split(',').at(5));
+        QVERIFY2(control<QLabel>("PaymentLabel")
+                     ->text()
+                     .replace(QLatin1Char(','), QLatin1Char('.'))
+                     .contains(QStringLiteral(": ") + roubles + QStringLiteral(" руб.")),
+                 qPrintable(control<QLabel>("PaymentLabel")->text() + " / " + roubles));
         QCOMPARE(answers_->texts, QStringList());
     }
 
