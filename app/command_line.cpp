@@ -19,9 +19,9 @@
 #include "desktop/settings.h"
 #include "desktop/user_materials.h"
 #include "files/failure_message.h"
-#include "project/plant_file_names.h"
-#include "project/source_import.h"
-#include "project/use_import.h"
+#include "project/import/source_import.h"
+#include "project/import/use_import.h"
+#include "project/outputs/plant_file_names.h"
 
 namespace tarvesko {
 namespace {

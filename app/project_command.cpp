@@ -14,13 +14,13 @@
 #include "calc/messages.h"
 #include "desktop/user_materials.h"
 #include "files/output_folder.h"
-#include "project/import_table.h"
-#include "project/plant_outputs.h"
-#include "project/plant_summary.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
+#include "project/import/import_table.h"
+#include "project/import/source_import.h"
+#include "project/import/use_import.h"
+#include "project/outputs/plant_outputs.h"
+#include "project/outputs/plant_summary.h"
 #include "project/project_run.h"
-#include "project/source_import.h"
-#include "project/use_import.h"
 
 namespace tarvesko {
 namespace {

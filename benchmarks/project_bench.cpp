@@ -23,11 +23,11 @@
 #include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
-#include "project/plant_source_report.h"
-#include "project/plant_summary.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
+#include "project/outputs/plant_source_report.h"
+#include "project/outputs/plant_summary.h"
+#include "project/outputs/report_file_names.h"
 #include "project/project_run.h"
-#include "project/report_file_names.h"
 
 namespace {
 

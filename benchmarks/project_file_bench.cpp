@@ -18,7 +18,7 @@
 
 #include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 
 #include "calc/material_set.h"
 #include "fuzz/fuzz_check.h"
-#include "project/project_file.h"
-#include "project/project_schema.h"
+#include "project/file/project_file.h"
+#include "project/file/project_schema.h"
 
 namespace {
 

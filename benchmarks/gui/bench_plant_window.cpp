@@ -32,7 +32,7 @@
 #include "benchmarks/bench_support.h"
 #include "calc/material_set.h"
 #include "calc/method_table.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "ui/common/application_setup.h"
 #include "ui/common/report_windows.h"
 #include "ui/project/plant_window.h"

@@ -20,7 +20,7 @@
 #include "benchmarks/gui/gui_driver_report_window.h"
 #include "desktop/footer_settings.h"
 #include "desktop/settings.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "report/report_writer.h"
 #include "ui/common/application_setup.h"
 #include "ui/materials/material_editor.h"

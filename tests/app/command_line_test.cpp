@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "desktop/settings.h"
-#include "project/plant_file_names.h"
+#include "project/outputs/plant_file_names.h"
 #include "report/windows1251.h"
 #include "tests/support/package_reader.h"
 #include "tests/support/scratch_folder.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/package_reader.h"
 #include "tests/support/private_mounts.h"

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "project/plant_source_report.h"
-#include "project/plant_summary.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
+#include "project/file/project_schema.h"
+#include "project/outputs/plant_source_report.h"
+#include "project/outputs/plant_summary.h"
 #include "project/project_run.h"
-#include "project/project_schema.h"
 #include "report/windows1251.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/foreign_schemas.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one worker of the window's jobs: its steps and its end as the window reads them, and a
 // stop asked for when it goes.
-#include "project/background_job.h"
+#include "project/session/background_job.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "background_test_support.h"
 
-namespace tarvesko {
+namespace tarvesko::project {
 namespace {
 
 using testsupport::waitFor;
@@ -55,4 +55,4 @@ TEST(BackgroundJob, ANeverStartedJobGoesQuietly) {
 }
 
 }  // namespace
-}  // namespace tarvesko
+}  // namespace tarvesko::project

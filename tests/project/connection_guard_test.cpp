@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "project/connection_guard.h"
+#include "project/file/connection_guard.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "project/sqlite_handle.h"
+#include "project/file/sqlite_handle.h"
 
 namespace tarvesko::project {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "calc/material_set.h"
-#include "project/source_import.h"
-#include "project/use_import.h"
+#include "project/import/source_import.h"
+#include "project/import/use_import.h"
 
 namespace tarvesko::project {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "calc/numbers.h"
-#include "project/inventory_files.h"
-#include "project/inventory_tables.h"
-#include "project/plant_outputs.h"
+#include "project/outputs/inventory_files.h"
+#include "project/outputs/inventory_tables.h"
+#include "project/outputs/plant_outputs.h"
 #include "report/windows1251.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"

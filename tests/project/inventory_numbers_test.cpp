@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "project/inventory_files.h"
-#include "project/plant_outputs.h"
+#include "project/import/source_import.h"
+#include "project/outputs/inventory_files.h"
+#include "project/outputs/plant_outputs.h"
 #include "project/source_fields.h"
-#include "project/source_import.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/package_reader.h"

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // A plant's files in its folder: the reports in the project's order, then summary.csv, then
 // summary.xlsx; a part of the plant without the summary; a stop; a file that cannot be written.
-#include "project/plant_outputs.h"
+#include "project/outputs/plant_outputs.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "background_test_support.h"
-#include "project/inventory_files.h"
-#include "project/plant_file_names.h"
-#include "project/plant_payment.h"
-#include "project/plant_source_report.h"
-#include "project/plant_summary.h"
-#include "project/report_file_names.h"
+#include "project/outputs/inventory_files.h"
+#include "project/outputs/plant_file_names.h"
+#include "project/outputs/plant_payment.h"
+#include "project/outputs/plant_source_report.h"
+#include "project/outputs/plant_summary.h"
+#include "project/outputs/report_file_names.h"
 #include "report/windows1251.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/package_reader.h"

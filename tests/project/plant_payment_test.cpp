@@ -2,7 +2,7 @@
 // The plant's payment in its folder: payment.csv priced from the plant's totals after cleaning as
 // emissions.csv gives them, to the kopeck, a substance without a rate listed but not priced, and
 // the same payment in the inventory's sheet and the plant's report.
-#include "project/plant_payment.h"
+#include "project/outputs/plant_payment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "calc/csv_table.h"
 #include "calc/payment_rates.h"
-#include "project/inventory_files.h"
-#include "project/plant_outputs.h"
+#include "project/outputs/inventory_files.h"
+#include "project/outputs/plant_outputs.h"
 #include "report/windows1251.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"

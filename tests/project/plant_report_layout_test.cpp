@@ -15,10 +15,10 @@
 #include <sstream>
 
 #include "export/font_metrics.h"
-#include "project/inventory_files.h"
-#include "project/inventory_tables.h"
-#include "project/plant_outputs.h"
-#include "project/plant_payment.h"
+#include "project/outputs/inventory_files.h"
+#include "project/outputs/inventory_tables.h"
+#include "project/outputs/plant_outputs.h"
+#include "project/outputs/plant_payment.h"
 #include "run_fixture.h"
 #include "tests/exports/libre_office.h"
 #include "tests/report/report_fixture.h"

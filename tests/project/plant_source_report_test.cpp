@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A source's report: the main window's report for one use, the uses and their totals for several,
 // the uses left out visibly.
-#include "project/plant_source_report.h"
+#include "project/outputs/plant_source_report.h"
 
 #include <gtest/gtest.h>
 

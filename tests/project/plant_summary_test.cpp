@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The plant's summary: the CSV read back field by field, the workbook read back sheet by sheet,
 // and the files put in place or a message naming the path.
-#include "project/plant_summary.h"
+#include "project/outputs/plant_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "calc/csv_table.h"
 #include "calc/numbers.h"
 #include "calc/utf8.h"
-#include "project/report_file_names.h"
+#include "project/outputs/report_file_names.h"
 #include "run_fixture.h"
 #include "tests/exports/decimal_comma.h"
 #include "tests/support/package_reader.h"

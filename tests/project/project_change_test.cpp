@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"

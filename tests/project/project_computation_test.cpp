@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The computation beside the window: the outcomes it hands back, the reports and the summary it
 // writes, and a folder it refuses.
-#include "project/project_computation.h"
+#include "project/session/project_computation.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "background_test_support.h"
-#include "project/plant_source_report.h"
-#include "project/plant_summary.h"
-#include "project/report_file_names.h"
+#include "project/outputs/plant_source_report.h"
+#include "project/outputs/plant_summary.h"
+#include "project/outputs/report_file_names.h"
 #include "tests/report/report_fixture.h"
 #include "tests/support/scratch_folder.h"
 
-namespace tarvesko {
+namespace tarvesko::project {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,4 +128,4 @@ TEST(ProjectComputation, StopsWhenDestroyedHalfway) {
 }
 
 }  // namespace
-}  // namespace tarvesko
+}  // namespace tarvesko::project

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/private_mounts.h"
 #include "tests/support/run_sql.h"

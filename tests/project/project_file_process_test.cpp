@@ -17,7 +17,7 @@
 #include <random>
 #include <thread>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "tests/project/project_file_writer.h"
 #include "tests/support/scratch_folder.h"
 

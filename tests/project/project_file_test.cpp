@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,8 +12,8 @@
 #include <set>
 #include <span>
 
-#include "project/project_rows.h"
-#include "project/project_schema.h"
+#include "project/file/project_rows.h"
+#include "project/file/project_schema.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "project/project_file.h"
-#include "project/project_schema.h"
+#include "project/file/project_file.h"
+#include "project/file/project_schema.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/foreign_schemas.h"
 #include "tests/support/run_sql.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "tests/project/project_samples.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "project/report_file_names.h"
+#include "project/outputs/report_file_names.h"
 #include "run_fixture.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/test_entries.h"

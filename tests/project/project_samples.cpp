@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "calc/method_table.h"
-#include "project/project_schema.h"
+#include "project/file/project_schema.h"
 
 namespace tarvesko::testsupport {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The open project of the window "Предприятие": every change saved at once, the outcomes that
 // a change makes stale, and the undo of the last deletion.
-#include "project/project_session.h"
+#include "project/session/project_session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "run_fixture.h"
 #include "tests/support/scratch_folder.h"
 
-namespace tarvesko {
+namespace tarvesko::project {
 namespace {
 
 using testsupport::sourceOf;
@@ -162,4 +162,4 @@ TEST_F(ProjectSessionTest, MovesToAnotherFileAndGoesOnThere) {
 }
 
 }  // namespace
-}  // namespace tarvesko
+}  // namespace tarvesko::project

@@ -8,9 +8,9 @@
 #include <functional>
 #include <span>
 
-#include "project/project_file.h"
-#include "project/project_schema.h"
-#include "project/schema_check.h"
+#include "project/file/project_file.h"
+#include "project/file/project_schema.h"
+#include "project/file/schema_check.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/run_sql.h"
 #include "tests/support/scratch_folder.h"

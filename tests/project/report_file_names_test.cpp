@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The names of the sources' reports in one folder: none overwrites another.
-#include "project/report_file_names.h"
+#include "project/outputs/report_file_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "project/snapshot_rules.h"
+#include "project/file/snapshot_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Sources' parameters and gas cleaning read from a spreadsheet's CSV: its dialects, the lines
 // refused with their numbers and why, and how the sources land in a project.
-#include "project/source_import.h"
+#include "project/import/source_import.h"
 
 #include <gtest/gtest.h>
 

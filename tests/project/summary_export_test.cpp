@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The summary written beside the window: the very bytes of the plant's summary, and the
 // message of a file that cannot be written.
-#include "project/summary_export.h"
+#include "project/session/summary_export.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "background_test_support.h"
-#include "project/plant_summary.h"
+#include "project/outputs/plant_summary.h"
 #include "tests/support/scratch_folder.h"
 
-namespace tarvesko {
+namespace tarvesko::project {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,4 +58,4 @@ TEST(SummaryExport, AFileThatCannotBeWrittenIsNamed) {
 }
 
 }  // namespace
-}  // namespace tarvesko
+}  // namespace tarvesko::project

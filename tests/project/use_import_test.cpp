@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Uses read from a spreadsheet's CSV: the forms a person or an office suite saves, the lines
 // refused with their line numbers and why, and where the uses land in a project.
-#include "project/use_import.h"
+#include "project/import/use_import.h"
 
 #include <gtest/gtest.h>
 

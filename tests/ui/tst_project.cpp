@@ -31,9 +31,9 @@
 #include <memory>
 
 #include "calc/csv_table.h"
-#include "project/plant_file_names.h"
-#include "project/plant_summary.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
+#include "project/outputs/plant_file_names.h"
+#include "project/outputs/plant_summary.h"
 #include "report/windows1251.h"
 #include "tests/project/project_samples.h"
 #include "tests/support/qt_file_bytes.h"

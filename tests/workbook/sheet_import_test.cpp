@@ -10,8 +10,8 @@
 
 #include "calc/material_set.h"
 #include "calc/sheet_table.h"
-#include "project/source_import.h"
-#include "project/use_import.h"
+#include "project/import/source_import.h"
+#include "project/import/use_import.h"
 
 namespace tarvesko {
 namespace {

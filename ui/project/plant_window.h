@@ -11,7 +11,7 @@
 
 #include "calc/calculation_run.h"
 #include "calc/material_set.h"
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 #include "report/report_writer.h"
 
 class QCloseEvent;
@@ -30,12 +30,12 @@ namespace tarvesko {
 
 namespace project {
 struct ImportTable;
-}
-
 class ProjectComputation;
 class ProjectLoad;
 class ProjectSession;
 class SummaryExport;
+}  // namespace project
+
 class ReportWindows;
 class SourceTableModel;
 
@@ -122,7 +122,7 @@ class PlantWindow : public QWidget {
     // The save runner of the session: its write beside the window.
     void saveBeside(const std::function<void()>& write);
     // Lets go of `session` beside the window: a plant's project takes a while to free.
-    void discardBeside(std::unique_ptr<ProjectSession> session);
+    void discardBeside(std::unique_ptr<project::ProjectSession> session);
     void finishLoad();
     // Tells why a change was not saved; when another program changed the file meanwhile, offers
     // to read it again.
@@ -296,12 +296,12 @@ class PlantWindow : public QWidget {
     ReportFooter footer_;
     // The catalogue with the user's materials as last read.
     MaterialSet materials_;
-    std::unique_ptr<ProjectSession> session_;
+    std::unique_ptr<project::ProjectSession> session_;
     SourceTableModel* model_ = nullptr;
-    std::unique_ptr<ProjectComputation> computation_;
-    std::unique_ptr<SummaryExport> export_;
+    std::unique_ptr<project::ProjectComputation> computation_;
+    std::unique_ptr<project::SummaryExport> export_;
     // The open under way, what it opens and what comes after it.
-    std::unique_ptr<ProjectLoad> load_;
+    std::unique_ptr<project::ProjectLoad> load_;
     QString loadPath_;
     std::function<void(bool)> afterLoad_;
     // Looks at the open while it runs.

@@ -13,9 +13,9 @@
 
 #include "calc/payment.h"
 #include "desktop/settings.h"
-#include "project/project_computation.h"
-#include "project/project_session.h"
-#include "project/summary_export.h"
+#include "project/session/project_computation.h"
+#include "project/session/project_session.h"
+#include "project/session/summary_export.h"
 #include "project/use_numbers.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"

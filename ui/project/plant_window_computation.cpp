@@ -11,15 +11,15 @@
 #include <utility>
 
 #include "files/output_folder.h"
-#include "project/inventory_files.h"
-#include "project/plant_file_names.h"
-#include "project/plant_outputs.h"
-#include "project/plant_source_report.h"
-#include "project/plant_summary.h"
-#include "project/project_computation.h"
-#include "project/project_session.h"
-#include "project/report_file_names.h"
-#include "project/summary_export.h"
+#include "project/outputs/inventory_files.h"
+#include "project/outputs/plant_file_names.h"
+#include "project/outputs/plant_outputs.h"
+#include "project/outputs/plant_source_report.h"
+#include "project/outputs/plant_summary.h"
+#include "project/outputs/report_file_names.h"
+#include "project/session/project_computation.h"
+#include "project/session/project_session.h"
+#include "project/session/summary_export.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/report_windows.h"
 #include "ui/project/plant_window.h"
@@ -48,14 +48,14 @@ void PlantWindow::computeAll() {
 
 void PlantWindow::startComputation(std::vector<std::size_t> sources, bool writeReports) {
     if (sources.empty()) return;
-    std::optional<ProjectComputation::Reports> reports;
+    std::optional<project::ProjectComputation::Reports> reports;
     if (writeReports)
-        reports = ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
+        reports = project::ProjectComputation::Reports{reportFolderOf(session_->path()), footer_};
     // The computation's own copy is made beside the window: it is the whole plant.
     project::Project copy;
     runBeside([&copy, &project = session_->project()] { copy = project; });
-    computation_ = std::make_unique<ProjectComputation>(std::move(copy), std::move(sources),
-                                                        decimalSeparator_, std::move(reports));
+    computation_ = std::make_unique<project::ProjectComputation>(
+        std::move(copy), std::move(sources), decimalSeparator_, std::move(reports));
     ComputeProgress->setRange(0, int(computation_->total()));
     ComputeProgress->setValue(0);
     ComputeProgress->show();
@@ -82,9 +82,9 @@ void PlantWindow::watchComputation() {
 void PlantWindow::finishComputation() {
     watch_.stop();
     const bool wroteReports = computation_->writesReports();
-    ProjectComputation::Outcome outcome = computation_->take();
+    project::ProjectComputation::Outcome outcome = computation_->take();
     // Its copy of the plant goes beside the window.
-    std::unique_ptr<ProjectComputation> done = std::move(computation_);
+    std::unique_ptr<project::ProjectComputation> done = std::move(computation_);
     runBeside([&done] { done.reset(); });
     ComputeProgress->hide();
     int faulty = 0;
@@ -213,12 +213,12 @@ void PlantWindow::writeSummary(const QString& path) {
     exportPath_ = path;
     // Its copies of the plant and its outcome are made beside the window.
     const std::string file = QFile::encodeName(path).toStdString();
-    const SummaryExport::Format format =
-        table ? SummaryExport::Format::Table : SummaryExport::Format::Workbook;
-    std::unique_ptr<SummaryExport> started;
+    const project::SummaryExport::Format format =
+        table ? project::SummaryExport::Format::Table : project::SummaryExport::Format::Workbook;
+    std::unique_ptr<project::SummaryExport> started;
     runBeside([&, &session = *session_] {
-        started = std::make_unique<SummaryExport>(file, format, session.project(),
-                                                  *session.plantOutcome());
+        started = std::make_unique<project::SummaryExport>(file, format, session.project(),
+                                                           *session.plantOutcome());
     });
     export_ = std::move(started);
     // How long a workbook takes is not known beforehand: the bar only shows that it goes on.
@@ -233,7 +233,7 @@ void PlantWindow::finishExport() {
     watch_.stop();
     std::string message;
     const bool written = export_->written(message);
-    std::unique_ptr<SummaryExport> done = std::move(export_);
+    std::unique_ptr<project::SummaryExport> done = std::move(export_);
     runBeside([&done] { done.reset(); });
     ComputeProgress->hide();
     updateActions();

@@ -17,11 +17,11 @@
 #include <utility>
 
 #include "desktop/settings.h"
-#include "project/background_job.h"
-#include "project/project_computation.h"
-#include "project/project_load.h"
-#include "project/project_session.h"
-#include "project/summary_export.h"
+#include "project/session/background_job.h"
+#include "project/session/project_computation.h"
+#include "project/session/project_load.h"
+#include "project/session/project_session.h"
+#include "project/session/summary_export.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"
 #include "ui/project/project_texts.h"
@@ -170,7 +170,7 @@ void PlantWindow::openFile(const QString& path, project::OpenIntent intent,
     }
     // Beside the window: a file on a slow disk, held locked by another program or built to keep
     // SQLite busy holds the open, never the program. The window takes no change meanwhile.
-    load_ = std::make_unique<ProjectLoad>(localPath(path), intent);
+    load_ = std::make_unique<project::ProjectLoad>(localPath(path), intent);
     loadPath_ = path;
     afterLoad_ = std::move(then);
     ComputeProgress->setRange(0, 0);
@@ -197,7 +197,7 @@ void PlantWindow::runBeside(const std::function<void()>& job, const QString& sho
     }
     QEventLoop loop;
     {
-        BackgroundJob worker;
+        project::BackgroundJob worker;
         worker.start([&job, &loop] {
             job();
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -221,7 +221,7 @@ void PlantWindow::saveBeside(const std::function<void()>& write) {
     emit saveFinished();
 }
 
-void PlantWindow::discardBeside(std::unique_ptr<ProjectSession> session) {
+void PlantWindow::discardBeside(std::unique_ptr<project::ProjectSession> session) {
     if (session) runBeside([&session] { session.reset(); });
 }
 
@@ -235,7 +235,7 @@ void PlantWindow::watchLoad() {
 
 void PlantWindow::finishLoad() {
     loadWatch_.stop();
-    ProjectLoad::Outcome outcome = load_->take();
+    project::ProjectLoad::Outcome outcome = load_->take();
     load_.reset();
     ComputeProgress->hide();
     StatusLabel->clear();
@@ -254,9 +254,9 @@ void PlantWindow::finishLoad() {
     computation_.reset();
     export_.reset();
     watch_.stop();
-    std::unique_ptr<ProjectSession> previous = std::move(session_);
-    session_ =
-        std::make_unique<ProjectSession>(std::move(outcome.file), std::move(*outcome.project));
+    std::unique_ptr<project::ProjectSession> previous = std::move(session_);
+    session_ = std::make_unique<project::ProjectSession>(std::move(outcome.file),
+                                                         std::move(*outcome.project));
     // A file that can be changed has a message only when it is of an earlier version.
     fileNote_ = readOnly ? QString() : qtText(outcome.message);
     session_->setSaveRunner([this](const std::function<void()>& write) { saveBeside(write); });
@@ -304,7 +304,7 @@ void PlantWindow::reloadProject() {
         if (open->isVisible() && !qobject_cast<QMessageBox*>(open)) open->close();
     const QString path = projectPath();
     // Its lock goes first, or the file opened again would find it held by this very window.
-    std::unique_ptr<ProjectSession> previous = std::move(session_);
+    std::unique_ptr<project::ProjectSession> previous = std::move(session_);
     showProject();
     discardBeside(std::move(previous));
     openFile(path, project::OpenIntent::OpenExisting);
@@ -331,7 +331,7 @@ void PlantWindow::closeEvent(QCloseEvent* event) {
 void PlantWindow::releaseProject() {
     if (!session_ || besideJobs_ > 0) return;
     closedProject_ = projectPath();
-    std::unique_ptr<ProjectSession> previous = std::move(session_);
+    std::unique_ptr<project::ProjectSession> previous = std::move(session_);
     showProject();
     discardBeside(std::move(previous));
 }

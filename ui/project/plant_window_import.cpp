@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "desktop/user_materials.h"
-#include "project/import_table.h"
-#include "project/project_session.h"
-#include "project/source_import.h"
-#include "project/use_import.h"
+#include "project/import/import_table.h"
+#include "project/import/source_import.h"
+#include "project/import/use_import.h"
+#include "project/session/project_session.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/plant_window.h"
 #include "ui/project/project_texts.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "project/use_import.h"
+#include "project/import/use_import.h"
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "project/project_file.h"
+#include "project/file/project_file.h"
 
 namespace tarvesko {
 

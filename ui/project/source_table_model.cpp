@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "project/project_session.h"
+#include "project/session/project_session.h"
 #include "ui/common/qt_text.h"
 #include "ui/project/project_texts.h"
 
@@ -11,7 +11,7 @@ namespace tarvesko {
 
 SourceTableModel::SourceTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void SourceTableModel::show(const ProjectSession* session) {
+void SourceTableModel::show(const project::ProjectSession* session) {
     beginResetModel();
     session_ = session;
     endResetModel();

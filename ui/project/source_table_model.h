@@ -5,7 +5,9 @@
 
 namespace tarvesko {
 
+namespace project {
 class ProjectSession;
+}
 
 // The sources of the open project as the window lists them: number, name, workshop, whether the
 // materials are used at the same time, how many there are, and the state of the computation.
@@ -18,7 +20,7 @@ class SourceTableModel : public QAbstractTableModel {
     explicit SourceTableModel(QObject* parent = nullptr);
 
     // The session shown (none: an empty list); it must outlive its showing.
-    void show(const ProjectSession* session);
+    void show(const project::ProjectSession* session);
     // The session's sources have changed in number or order.
     void reset();
     // One source's row, or its outcome, has changed.
@@ -30,7 +32,7 @@ class SourceTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    const ProjectSession* session_ = nullptr;
+    const project::ProjectSession* session_ = nullptr;
 };
 
 }  // namespace tarvesko

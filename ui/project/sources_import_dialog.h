@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "project/import/source_import.h"
 #include "project/project.h"
-#include "project/source_import.h"
 #include "ui/common/import_preview.h"
 
 namespace tarvesko {

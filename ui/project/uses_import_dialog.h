@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "project/import/use_import.h"
 #include "project/project.h"
-#include "project/use_import.h"
 #include "ui/common/import_preview.h"
 
 namespace tarvesko {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "project/use_import.h"
+#include "project/import/use_import.h"
 #include "ui/common/import_preview.h"
 #include "ui/common/qt_text.h"
 
