@@ -70,6 +70,21 @@ std::map<std::string_view, const Source*, std::less<>> sourcesByNumber(const Pro
     return byNumber;
 }
 
+bool refusesClaim(const std::map<std::string_view, const Source*, std::less<>>& byNumber,
+                  const SourceClaim& claim, std::vector<ImportFault>& faults) {
+    const auto found = byNumber.find(claim.number);
+    if (found == byNumber.end()) return false;
+    const Source& source = *found->second;
+    const std::string where = "у источника " + quotedText(source.number) + " в проекте";
+    LineRefusal refuse(faults, claim.line, std::string(claim.number), std::string(claim.brand));
+    if (namesDiffer(source.name, claim.name))
+        refuse(claim.nameColumn, namedTwice(where, source.name, claim.name));
+    if (claim.simultaneous && *claim.simultaneous != source.simultaneous)
+        refuse(claim.simultaneousColumn,
+               simultaneousTwice(where, source.simultaneous, *claim.simultaneous));
+    return refuse.refused();
+}
+
 NumberedSources::NumberedSources(Project& project) : project_(project) {
     for (std::size_t i = 0; i < project.sources.size(); ++i)
         index_.emplace(project.sources[i].number, i);

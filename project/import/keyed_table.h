@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,6 +129,36 @@ void refuseLines(std::vector<Line>& lines, std::vector<ImportFault>& faults, Ref
 
 // The project's sources by their number.
 std::map<std::string_view, const Source*, std::less<>> sourcesByNumber(const Project& project);
+
+// What a line of a table says of its source, to hold against the source of that number the
+// project has: its name (empty: none said) and whether its materials are used at the same time
+// (nothing: not said), each with the column it was read from.
+struct SourceClaim {
+    int line = 0;
+    std::string_view number;
+    std::string_view brand;  // the line's material, named in its faults; empty for a source's line
+    std::string_view name;
+    std::string_view nameColumn;
+    std::optional<bool> simultaneous;
+    std::string_view simultaneousColumn;
+};
+
+// Adds to `faults` what `claim` says otherwise than the project's source of its number (none
+// when the project has no such source) and says whether it did.
+bool refusesClaim(const std::map<std::string_view, const Source*, std::less<>>& byNumber,
+                  const SourceClaim& claim, std::vector<ImportFault>& faults);
+
+// Takes out of `lines` each whose claim (`claimOf(line)`, a SourceClaim) conflicts with the
+// project's source of its number, its faults added to `faults` in the order of the lines: a table
+// adds to a project only what does not contradict it.
+template <class Line, class ClaimOf>
+void refuseClaimsAgainst(const Project& project, std::vector<Line>& lines,
+                         std::vector<ImportFault>& faults, ClaimOf claimOf) {
+    const auto byNumber = sourcesByNumber(project);
+    refuseLines(lines, faults, [&](const Line& line, std::vector<ImportFault>& refused) {
+        return refusesClaim(byNumber, claimOf(line), refused);
+    });
+}
 
 // The sources of a project by number, for adding what a table gives them: the one of a number,
 // or a new one of it added at the end.

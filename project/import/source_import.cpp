@@ -128,19 +128,14 @@ SourceTable readSourceTable(const TableSource& text) {
 }
 
 void refuseConflictsWith(const Project& project, SourceTable& table) {
-    const auto byNumber = sourcesByNumber(project);
-    refuseLines(table.sources, table.faults, [&](const ImportedSource& imported, auto& faults) {
-        const auto found = byNumber.find(imported.number);
-        if (found == byNumber.end()) return false;
-        const Source& source = *found->second;
-        const std::string where = "у источника " + quotedText(imported.number) + " в проекте";
-        LineRefusal refuse(faults, imported.line, imported.number);
-        if (namesDiffer(source.name, imported.name))
-            refuse(kSourceColumns[kName], namedTwice(where, source.name, imported.name));
-        if (imported.simultaneous && *imported.simultaneous != source.simultaneous)
-            refuse(kSourceOptionalColumns[0],
-                   simultaneousTwice(where, source.simultaneous, *imported.simultaneous));
-        return refuse.refused();
+    refuseClaimsAgainst(project, table.sources, table.faults, [](const ImportedSource& imported) {
+        return SourceClaim{imported.line,
+                           imported.number,
+                           {},
+                           imported.name,
+                           kSourceColumns[kName],
+                           imported.simultaneous,
+                           kSourceOptionalColumns[0]};
     });
 }
 

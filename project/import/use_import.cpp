@@ -199,19 +199,11 @@ UseTable readUseTable(const TableSource& source, const MaterialSet& materials) {
 }
 
 void refuseConflictsWith(const Project& project, UseTable& table) {
-    const auto byNumber = sourcesByNumber(project);
-    refuseLines(table.uses, table.faults, [&](const ImportedUse& imported, auto& faults) {
-        const auto found = byNumber.find(imported.sourceNumber);
-        if (found == byNumber.end()) return false;
-        const Source& source = *found->second;
-        const std::string where = "у источника " + quotedText(source.number) + " в проекте";
-        LineRefusal refuse(faults, imported.line, imported.sourceNumber, imported.use.input.brand);
-        if (namesDiffer(source.name, imported.sourceName))
-            refuse(columnName(SourceName), namedTwice(where, source.name, imported.sourceName));
-        if (imported.simultaneous != source.simultaneous)
-            refuse(columnName(Simultaneous),
-                   simultaneousTwice(where, source.simultaneous, imported.simultaneous));
-        return refuse.refused();
+    refuseClaimsAgainst(project, table.uses, table.faults, [](const ImportedUse& imported) {
+        return SourceClaim{
+            imported.line,           imported.sourceNumber,  imported.use.input.brand,
+            imported.sourceName,     columnName(SourceName), imported.simultaneous,
+            columnName(Simultaneous)};
     });
 }
 
