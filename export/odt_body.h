@@ -51,9 +51,12 @@ class BodyWriter {
         xml_.start("table:table");
         xml_.attribute("table:name", name);
         xml_.attribute("table:style-name", name);
+        // Every cell takes its column's frame: a cell's own style and value type would be some
+        // fifty bytes of each of a plant's million cells, and a text's cell holds text without.
         for (std::size_t c = 0; c < columns; ++c)
             xml_.empty("table:table-column",
-                       Attribute{"table:style-name", name + "." + columnName(c)});
+                       Attribute{"table:style-name", name + "." + columnName(c)},
+                       Attribute{"table:default-cell-style-name", kCellStyle});
     }
 
     void row(const TableRow& row) {
@@ -69,8 +72,6 @@ class BodyWriter {
         if (keptRows_) xml_.attribute("table:style-name", kKeptRowStyle);
         for (std::size_t c = 0; c < columns_; ++c) {
             xml_.start("table:table-cell");
-            xml_.attribute("table:style-name", kCellStyle);
-            xml_.attribute("office:value-type", "string");
             if (c < row.cells.size() && !row.cells[c].empty()) {
                 for (const Paragraph& p : row.cells[c]) writeParagraph(xml_, p, styles_);
             } else {

@@ -152,6 +152,41 @@ TEST(WordDocument, EveryStyleUsedIsDefined) {
     EXPECT_GT(uses, 100u);
 }
 
+// A cell without a style of its own takes its column's default cell style: every cell of the
+// report is framed and padded, whichever way it names its style.
+TEST(WordDocument, EveryCellIsFramedByItsOwnOrItsColumnsStyle) {
+    const XmlTree content(partOf(odtOf(runOutcomeOf(goldenCases()[0].input)), "content.xml"));
+    std::map<std::string, const xmlNode*> styles;
+    for (const xmlNode* style : elementsNamed(content.root(), "style:style"))
+        styles[attributeOf(style, "style:name")] = style;
+    const auto property = [&styles](const std::string& style, const char* attribute) {
+        const auto at = styles.find(style);
+        if (at == styles.end()) return std::string();
+        for (const xmlNode* p : childrenNamed(at->second, "style:table-cell-properties"))
+            return attributeOf(p, attribute);
+        return std::string();
+    };
+    std::size_t cells = 0;
+    for (const xmlNode* table : elementsNamed(content.root(), "table:table")) {
+        std::vector<std::string> defaults;
+        for (const xmlNode* column : childrenNamed(table, "table:table-column"))
+            defaults.insert(defaults.end(), repeated(column, "table:number-columns-repeated"),
+                            attributeOf(column, "table:default-cell-style-name"));
+        for (const xmlNode* row : rowsOf(table)) {
+            std::size_t c = 0;
+            for (const xmlNode* cell : childrenNamed(row, "table:table-cell")) {
+                std::string style = attributeOf(cell, "table:style-name");
+                if (style.empty() && c < defaults.size()) style = defaults[c];
+                EXPECT_EQ(property(style, "fo:border"), "0.5pt solid #000000") << c;
+                EXPECT_EQ(property(style, "fo:padding"), "0.05cm") << c;
+                ++c;
+                ++cells;
+            }
+        }
+    }
+    EXPECT_GT(cells, 10u);
+}
+
 TEST(WordDocument, TablesHoldTheReportsRows) {
     const RunOutcome data = runOutcomeOf(goldenCases()[2].input);  // МС-17: xylene only
     const XmlTree content(partOf(odtOf(data), "content.xml"));
