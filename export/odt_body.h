@@ -5,6 +5,9 @@
 // and tables as the blocks come.
 
 #include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "export/document_model.h"
 #include "export/odt_styles.h"
@@ -22,9 +25,17 @@ void writeParagraph(XmlWriter& xml, const Paragraph& p, Styles& styles);
 // is filled up with empty ones (and one of more loses the rest).
 class BodyWriter {
   public:
-    // Tables named as `piece`'s (tableNameOf), numbered on from `tables`, which counts them.
-    BodyWriter(XmlWriter& xml, Styles& styles, std::size_t piece, std::size_t& tables)
-        : xml_(xml), styles_(styles), piece_(piece), tables_(tables) {}
+    // Tables named as `piece`'s (tableNameOf), numbered on from `tables`, which counts them,
+    // their styles their own. With `shared`, the whole tables' (table()) are the styles of their
+    // widths on a text `textWidth` wide instead, added to `shared` for the document's head.
+    BodyWriter(XmlWriter& xml, Styles& styles, std::size_t piece, std::size_t& tables,
+               std::set<SharedTableStyle>* shared = nullptr, double textWidth = 0)
+        : xml_(xml),
+          styles_(styles),
+          piece_(piece),
+          tables_(tables),
+          shared_(shared),
+          textWidth_(textWidth) {}
 
     void paragraph(const Paragraph& p) {
         endTable();
@@ -40,20 +51,8 @@ class BodyWriter {
 
     // A table of `columns` columns, whose rows come next.
     void startTable(std::size_t columns, TableWidth width = TableWidth::Page) {
-        endTable();
-        listFor(0);
-        inTable_ = true;
-        keptRows_ = width == TableWidth::Content;
-        inHeader_ = false;
-        pastHeader_ = false;
-        columns_ = columns;
-        const std::string name = tableNameOf(piece_, ++tables_);
-        xml_.start("table:table");
-        xml_.attribute("table:name", name);
-        xml_.attribute("table:style-name", name);
-        for (std::size_t c = 0; c < columns; ++c)
-            xml_.empty("table:table-column",
-                       Attribute{"table:style-name", name + "." + columnName(c)});
+        const std::string name = openTable(columns, width, nullptr);
+        for (std::size_t c = 0; c < columns; ++c) column(name + "." + columnName(c));
     }
 
     void row(const TableRow& row) {
@@ -69,8 +68,6 @@ class BodyWriter {
         if (keptRows_) xml_.attribute("table:style-name", kKeptRowStyle);
         for (std::size_t c = 0; c < columns_; ++c) {
             xml_.start("table:table-cell");
-            xml_.attribute("table:style-name", kCellStyle);
-            xml_.attribute("office:value-type", "string");
             if (c < row.cells.size() && !row.cells[c].empty()) {
                 for (const Paragraph& p : row.cells[c]) writeParagraph(xml_, p, styles_);
             } else {
@@ -84,7 +81,17 @@ class BodyWriter {
 
     // A whole table, shaped as its rows ask.
     void table(const Table& table, const TableShape& shape) {
-        startTable(shape.columns(), shape.width());
+        if (shared_) {
+            const SharedTableStyle style = sharedTableStyleOf(shape, textWidth_, columnStyles_);
+            openTable(shape.columns(), shape.width(), &style);
+            shared_->insert(style);
+            for (const SharedTableStyle& c : columnStyles_) {
+                column(nameOf(c));
+                shared_->insert(c);
+            }
+        } else {
+            startTable(shape.columns(), shape.width());
+        }
         for (const TableRow& row : table.rows) this->row(row);
         endTable();
     }
@@ -103,6 +110,29 @@ class BodyWriter {
     }
 
   private:
+    // The table's start, named and styled, before its columns; its name.
+    std::string openTable(std::size_t columns, TableWidth width, const SharedTableStyle* style) {
+        endTable();
+        listFor(0);
+        inTable_ = true;
+        keptRows_ = width == TableWidth::Content;
+        inHeader_ = false;
+        pastHeader_ = false;
+        columns_ = columns;
+        std::string name = tableNameOf(piece_, ++tables_);
+        xml_.start("table:table");
+        xml_.attribute("table:name", name);
+        xml_.attribute("table:style-name", style ? nameOf(*style) : name);
+        return name;
+    }
+
+    // Every cell takes its column's frame: a cell's own style and value type would be some
+    // fifty bytes of each of a plant's million cells, and a text's cell holds text without.
+    void column(const std::string& style) {
+        xml_.empty("table:table-column", Attribute{"table:style-name", style},
+                   Attribute{"table:default-cell-style-name", kCellStyle});
+    }
+
     void endHeader() {
         if (inHeader_) xml_.end();
         inHeader_ = false;
@@ -121,6 +151,9 @@ class BodyWriter {
     Styles& styles_;
     std::size_t piece_;
     std::size_t& tables_;
+    std::set<SharedTableStyle>* shared_;
+    double textWidth_;
+    std::vector<SharedTableStyle> columnStyles_;
     int list_ = 0;
     bool inTable_ = false;
     bool inHeader_ = false;

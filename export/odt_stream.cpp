@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <set>
 #include <string_view>
 
 #include "export/deflate_stream.h"
@@ -79,6 +80,7 @@ Descriptor createIn(const PrivateFolder& folder, std::string_view name, mode_t m
 std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t number,
                                    bool landscape) {
     Styles styles;
+    std::set<SharedTableStyle> tableStyles;
     std::vector<TableShape> tables;
     for (const Block& block : blocks)
         if (const auto* table = std::get_if<Table>(&block)) tables.push_back(shapeOf(*table));
@@ -89,7 +91,8 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
     {
         XmlWriter xml(markup);
         std::size_t count = 0;
-        BodyWriter body(xml, styles, number, count);
+        BodyWriter body(xml, styles, number, count, &tableStyles,
+                        landscape ? kLandscapeTextWidthCm : kTextWidthCm);
         std::size_t next = 0;
         for (const Block& block : blocks) {
             if (const auto* p = std::get_if<Paragraph>(&block))
@@ -101,22 +104,13 @@ std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t
         if (!xml.finish()) return std::nullopt;
     }
     std::optional<DeflatedPiece> body = deflatePiece(markup, kEffort);
-    markup.clear();
-    {
-        XmlWriter xml(markup);
-        std::vector<const TableShape*> shapes;
-        for (const TableShape& table : tables) shapes.push_back(&table);
-        writeTableStyles(xml, shapes, landscape ? kLandscapeTextWidthCm : kTextWidthCm, number);
-        if (!xml.finish()) return std::nullopt;
-    }
-    std::optional<DeflatedPiece> tableStyles = deflatePiece(markup, kEffort);
-    if (!body || !tableStyles) return std::nullopt;
+    if (!body) return std::nullopt;
     OdtPiece piece;
     piece.keptRows = std::any_of(tables.begin(), tables.end(), [](const TableShape& table) {
         return table.width() == TableWidth::Content;
     });
     piece.body = std::move(*body);
-    piece.tableStyles = std::move(*tableStyles);
+    piece.tableStyles.assign(tableStyles.begin(), tableStyles.end());
     styles.into(piece);
     return piece;
 }
@@ -129,17 +123,12 @@ struct OdtStream::State {
     std::deque<TableShape> tables;
     std::deque<std::size_t> tableParts;  // the part each of those is in
     std::size_t tableCount = 0;
-    // The pieces' tables' styles, deflated one after the other.
-    Descriptor pieceStylesFile;
-    std::unique_ptr<DeflateFile> pieceStyles;
+    std::set<SharedTableStyle> pieceTableStyles;  // the styles of the pieces' tables' widths
     std::deque<StreamPart> parts;
     bool keptRows = false;  // a piece has a table whose rows are never split
     bool failed = false;
 
-    ~State() {
-        parts.clear();
-        pieceStyles.reset();
-    }
+    ~State() { parts.clear(); }
 };
 
 OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
@@ -158,13 +147,6 @@ OdtStream::OdtStream(std::size_t parts) : state_(std::make_unique<State>()) {
         part.xml = std::make_unique<XmlWriter>(
             [deflated](std::string_view bytes) { return deflated->text(bytes); });
         part.body = std::make_unique<BodyWriter>(*part.xml, state.styles, 0, state.tableCount);
-    }
-    if (!state.failed) {
-        state.pieceStylesFile = createIn(state.folder, "piece-styles");
-        if (state.pieceStylesFile.get() < 0)
-            state.failed = true;
-        else
-            state.pieceStyles = std::make_unique<DeflateFile>(state.pieceStylesFile.get(), kEffort);
     }
 }
 
@@ -211,9 +193,8 @@ void OdtStream::addPiece(std::size_t part, const OdtPiece& piece) {
     // that the piece's bytes follow.
     to.table = nullptr;
     to.body->finish();
-    if (!to.xml->flush() || !to.deflated->piece(piece.body) ||
-        !state.pieceStyles->piece(piece.tableStyles))
-        state.failed = true;
+    if (!to.xml->flush() || !to.deflated->piece(piece.body)) state.failed = true;
+    state.pieceTableStyles.insert(piece.tableStyles.begin(), piece.tableStyles.end());
     state.styles.note(piece);
     state.keptRows = state.keptRows || piece.keptRows;
 }
@@ -233,14 +214,13 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
                            const std::function<bool(const std::string& package)>& take) {
     State& state = *state_;
     if (state.failed) return false;
-    // Each part's markup and the pieces' styles end on a byte boundary, as a piece does.
+    // Each part's markup ends on a byte boundary, as a piece does.
     for (std::size_t index : order) {
         if (index >= state.parts.size()) return false;
         StreamPart& part = state.parts[index];
         part.body->finish();
         if (!part.xml->finish() || !part.deflated->endPiece()) return false;
     }
-    if (!state.pieceStyles->endPiece()) return false;
 
     const std::string contentName = "content.xml";
     // The entry takes the file's mode, which is then the one an entry of bytes has, so that the
@@ -270,8 +250,9 @@ bool OdtStream::finishInto(const std::vector<std::size_t>& order, const Document
                     state.styles.write(xml);
                     writeTableStyles(xml, tables, textWidthOf(info), 0);
                 }) &&
-                copied(state.pieceStylesFile.get(), *state.pieceStyles) &&
                 fragment([&](XmlWriter& xml) {
+                    for (const SharedTableStyle& style : state.pieceTableStyles)
+                        writeSharedTableStyle(xml, style);
                     writeCellStyle(xml);
                     if (state.keptRows || anyByContent(tables)) writeKeptRowStyle(xml);
                     writeListStyle(xml);

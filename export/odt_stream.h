@@ -14,14 +14,15 @@
 #include "export/deflate_stream.h"
 #include "export/document_model.h"
 #include "export/odt_package.h"
+#include "export/odt_table_shape.h"
 
 namespace tarvesko::exports {
 
 // Blocks laid out apart from the document they go in, on any thread, for OdtStream::addPiece:
-// their markup and their tables' styles, deflated, and the looks and fonts they use.
+// their markup, deflated, the styles of their tables' widths, and the looks and fonts they use.
 struct OdtPiece {
     DeflatedPiece body;
-    DeflatedPiece tableStyles;
+    std::vector<odt::SharedTableStyle> tableStyles;
     std::vector<ParagraphLook> paragraphLooks;
     std::vector<CharacterLook> characterLooks;
     std::vector<std::string> fonts;

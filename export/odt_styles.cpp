@@ -61,6 +61,40 @@ std::string styleNameOf(const CharacterLook& look) {
 
 ParagraphLook emptyCellLook() { return {Alignment::Start, ParagraphRole::TableCell, {}}; }
 
+std::optional<CharacterLook> sharedLookOf(const Paragraph& p) {
+    CharacterLook shared;
+    bool any = false, oneSize = true, bold = true, italic = true;
+    // Whether the line the run is on has shown a character yet, and whether a line after the
+    // first run of text ended without one: the span would hold it if more text followed. The
+    // lines before the first run of text and after the last stay outside the span.
+    bool lineHasText = false, emptyLine = false;
+    for (const Run& run : p.runs) {
+        if (!run.link.empty()) return std::nullopt;
+        if (run.lineBreak) {
+            emptyLine = emptyLine || (any && !lineHasText);
+            lineHasText = false;
+            continue;
+        }
+        if (emptyLine) return std::nullopt;
+        if (!any) shared.size = run.look.size;
+        any = true;
+        oneSize = oneSize && run.look.size == shared.size;
+        bold = bold && run.look.bold;
+        italic = italic && run.look.italic;
+        lineHasText = lineHasText || !run.text.empty();
+    }
+    if (!any) return std::nullopt;
+    if (!oneSize) shared.size = CharacterLook{}.size;
+    shared.bold = bold;
+    shared.italic = italic;
+    if (shared == CharacterLook{}) return std::nullopt;
+    std::size_t plain = 0;
+    for (const Run& run : p.runs)
+        if (!run.lineBreak && run.look == shared) ++plain;
+    if (plain < 2) return std::nullopt;
+    return shared;
+}
+
 void writeFontFaces(XmlWriter& xml, const std::set<std::string>& others) {
     xml.start("office:font-face-decls");
     const auto face = [&xml](std::string_view name, const char* generic) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ std::string styleNameOf(const CharacterLook& look);
 // The look of an empty cell's paragraph.
 ParagraphLook emptyCellLook();
 
+// The size, weight and slant all of a paragraph's runs of text share, which one span round them
+// carries in place of a span round each run of just that look: some two runs in five of a
+// plant's document are of the report's 13.5 pt and nothing else. Nothing when fewer than two
+// runs would lose their spans, when the paragraph has a link, or when a line the span would
+// hold is empty: an empty line is as high as the paragraph's own size, which the span's would
+// change. The span begins at the first run of text and ends at the last, so that the lines a
+// line break begins or ends outside it, and a list item's bullet, keep the paragraph's size.
+std::optional<CharacterLook> sharedLookOf(const Paragraph& p);
+
 // The automatic styles the body refers to, each look once.
 class Styles {
   public:
@@ -55,6 +65,7 @@ class Styles {
 
     void note(const Paragraph& p) {
         paragraph(p.look);
+        if (const std::optional<CharacterLook> shared = sharedLookOf(p)) text(*shared);
         for (const Run& run : p.runs) {
             if (run.lineBreak || run.look == CharacterLook{}) continue;
             text(run.look);

@@ -17,6 +17,36 @@ std::string centimetres(double value) {
     return length;
 }
 
+// A table's style: as wide as `width`, from the left margin, none of its rows split across pages
+// (TableWidth::Content); or across the text, `width` wide.
+void writeTableStyle(XmlWriter& xml, const std::string& name, bool byContent,
+                     const std::string& width) {
+    xml.start("style:style");
+    xml.attribute("style:name", name);
+    xml.attribute("style:family", "table");
+    xml.empty("style:table-properties", Attribute{"style:width", width},
+              Attribute{"table:align", byContent ? "left" : "margins"},
+              Attribute{"fo:margin-top", "0.21cm"}, Attribute{"fo:margin-bottom", "0.21cm"});
+    xml.end();
+}
+
+void writeColumnStyle(XmlWriter& xml, const std::string& name, const std::string& width) {
+    xml.start("style:style");
+    xml.attribute("style:name", name);
+    xml.attribute("style:family", "table-column");
+    xml.empty("style:table-column-properties", Attribute{"style:column-width", width});
+    xml.end();
+}
+
+// The width a table's style gives it: the sum of its columns', or the text's.
+std::string tableWidthOf(const TableShape& table, const std::vector<double>& widths,
+                         double textWidth) {
+    if (table.width() != TableWidth::Content) return centimetres(textWidth);
+    double width = 0;
+    for (double w : widths) width += w;
+    return centimetres(width);
+}
+
 }  // namespace
 
 std::string tableNameOf(std::size_t piece, std::size_t table) {
@@ -45,32 +75,34 @@ void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tabl
         const std::string name = tableNameOf(piece, ++number);
         if (!table) continue;
         const std::vector<double> widths = table->widths(textWidth);
-        xml.start("style:style");
-        xml.attribute("style:name", name);
-        xml.attribute("style:family", "table");
-        if (table->width() == TableWidth::Content) {
-            // As wide as its columns, from the left margin; none of its rows is split across
-            // pages.
-            double width = 0;
-            for (double w : widths) width += w;
-            xml.empty("style:table-properties", Attribute{"style:width", centimetres(width)},
-                      Attribute{"table:align", "left"}, Attribute{"fo:margin-top", "0.21cm"},
-                      Attribute{"fo:margin-bottom", "0.21cm"});
-        } else {
-            xml.empty("style:table-properties", Attribute{"style:width", centimetres(textWidth)},
-                      Attribute{"table:align", "margins"}, Attribute{"fo:margin-top", "0.21cm"},
-                      Attribute{"fo:margin-bottom", "0.21cm"});
-        }
-        xml.end();
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            xml.start("style:style");
-            xml.attribute("style:name", name + "." + columnName(c));
-            xml.attribute("style:family", "table-column");
-            xml.empty("style:table-column-properties",
-                      Attribute{"style:column-width", centimetres(widths[c])});
-            xml.end();
-        }
+        writeTableStyle(xml, name, table->width() == TableWidth::Content,
+                        tableWidthOf(*table, widths, textWidth));
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            writeColumnStyle(xml, name + "." + columnName(c), centimetres(widths[c]));
     }
+}
+
+std::string nameOf(const SharedTableStyle& style) {
+    // "6.919cm" is always written with three decimals: its digits name it alone.
+    std::string name = style.column ? "Col_" : style.byContent ? "Tbl_l" : "Tbl_m";
+    for (char c : style.width)
+        if (c >= '0' && c <= '9') name += c;
+    return name;
+}
+
+SharedTableStyle sharedTableStyleOf(const TableShape& table, double textWidth,
+                                    std::vector<SharedTableStyle>& columns) {
+    const std::vector<double> widths = table.widths(textWidth);
+    columns.clear();
+    for (double w : widths) columns.push_back({true, false, centimetres(w)});
+    return {false, table.width() == TableWidth::Content, tableWidthOf(table, widths, textWidth)};
+}
+
+void writeSharedTableStyle(XmlWriter& xml, const SharedTableStyle& style) {
+    if (style.column)
+        writeColumnStyle(xml, nameOf(style), style.width);
+    else
+        writeTableStyle(xml, nameOf(style), style.byContent, style.width);
 }
 
 bool anyByContent(const std::vector<const TableShape*>& tables) {

@@ -86,6 +86,25 @@ TableShape shapeOf(const Table& table);
 
 std::string columnName(std::size_t column);
 
+// A style that the tables of the same width, or the columns, share whichever piece of the
+// document they are in, named by that width and written once in its head: a plant's document
+// has some twenty thousand tables of some sixty widths of column, which a style of each table's
+// own would repeat.
+struct SharedTableStyle {
+    bool column = false;     // a column's, or a table's
+    bool byContent = false;  // a table as wide as its columns (TableWidth::Content), or the page
+    std::string width;       // as written: "6.919cm"
+
+    auto operator<=>(const SharedTableStyle&) const = default;
+};
+
+std::string nameOf(const SharedTableStyle& style);
+// A table's style, and its columns' in `columns`, as a table of that shape has them on a text
+// `textWidth` wide.
+SharedTableStyle sharedTableStyleOf(const TableShape& table, double textWidth,
+                                    std::vector<SharedTableStyle>& columns);
+void writeSharedTableStyle(XmlWriter& xml, const SharedTableStyle& style);
+
 // The styles of `tables`, numbered from 1 in their order; a table null in the list is one left
 // out of the document, whose number no other takes.
 void writeTableStyles(XmlWriter& xml, const std::vector<const TableShape*>& tables,

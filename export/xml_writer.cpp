@@ -28,6 +28,32 @@ const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(t
 // document in UTF-8 (every other character as it is).
 void appendEscaped(std::string& out, std::string_view text, bool attribute) {
     while (!text.empty()) {
+        // A run of characters written as they are, at once: a report's text is mostly Cyrillic,
+        // two bytes a letter, which one append a letter made slow.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            // Two bytes from 0xC2 are a character from U+0080 to U+07FF, all of which XML takes.
+            if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
+                (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
+                plain += 2;
+                continue;
+            }
+            if (b >= 0x80) {
+                char32_t c = 0;
+                const std::size_t length = utf8::decode(text.substr(plain), c);
+                if (length == 0 || !allowedInXml(c)) break;
+                plain += length;
+                continue;
+            }
+            if (b < 0x20 || b == '<' || b == '>' || b == '&' || b == '"') break;
+            ++plain;
+        }
+        if (plain > 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[0]);
         if (byte >= 0x80 || byte < 0x20) {
             char32_t c = 0;
@@ -48,18 +74,6 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
                 out += text.substr(0, length);
                 text.remove_prefix(length);
             }
-            continue;
-        }
-        // A run of plain characters at once.
-        std::size_t plain = 0;
-        while (plain < text.size()) {
-            const auto b = static_cast<unsigned char>(text[plain]);
-            if (b < 0x20 || b >= 0x80 || b == '<' || b == '>' || b == '&' || b == '"') break;
-            ++plain;
-        }
-        if (plain > 0) {
-            out += text.substr(0, plain);
-            text.remove_prefix(plain);
             continue;
         }
         out += byte == '<' ? "&lt;" : byte == '>' ? "&gt;" : byte == '&' ? "&amp;" : "&quot;";

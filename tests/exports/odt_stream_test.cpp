@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "desktop/footer_settings.h"
@@ -199,9 +202,75 @@ TEST(OdtStream, PartsInAnyOrderAndPiecesFromOtherThreadsReadAsTheWholeDocument) 
     EXPECT_NE(content.find("table:name=\"Table2_1\""), std::string::npos);
 }
 
+// The tables of a document as read, in order: each table's own width and alignment, then its
+// columns' widths, each through the style it names; and how many such styles it defines.
+struct ReadTables {
+    std::vector<std::vector<std::string>> widths;
+    std::size_t styles = 0;
+};
+
+ReadTables tablesOf(const std::string& odt) {
+    using namespace testsupport;
+    const XmlTree content(entryBytes(unzip(odt), "content.xml"));
+    std::map<std::string, std::string> widths;  // of each style, by its family and name
+    for (const xmlNode* style : elementsNamed(content.root(), "style:style"))
+        for (const char* properties : {"style:table-properties", "style:table-column-properties"})
+            for (const xmlNode* p : childrenNamed(style, properties)) {
+                std::string& width = widths[attributeOf(style, "style:family") + " " +
+                                            attributeOf(style, "style:name")];
+                EXPECT_TRUE(width.empty()) << "defined twice: " << attributeOf(style, "style:name");
+                width = attributeOf(p, "style:width") + attributeOf(p, "style:column-width") + " " +
+                        attributeOf(p, "table:align");
+            }
+    ReadTables read;
+    read.styles = widths.size();
+    for (const xmlNode* table : elementsNamed(content.root(), "table:table")) {
+        std::vector<std::string>& one = read.widths.emplace_back();
+        one.push_back(widths["table " + attributeOf(table, "table:style-name")]);
+        for (const xmlNode* column : childrenNamed(table, "table:table-column"))
+            one.push_back(widths["table-column " + attributeOf(column, "table:style-name")]);
+    }
+    return read;
+}
+
+// The tables of pieces share the styles of their widths, each written once: some twenty thousand
+// tables of a plant's document have some sixty widths of column. Each table and each of its
+// columns is as wide as in the document made whole, where each table has styles of its own.
+TEST(OdtStream, PiecesTablesShareTheStylesOfTheirWidths) {
+    std::vector<std::vector<Block>> reports;
+    for (std::size_t golden = 0; golden < testsupport::goldenCases().size(); ++golden)
+        reports.push_back(reportBlocks(golden));
+    reports.push_back(reportBlocks(0));
+    reports.back().push_back(Table{{rowOf({"Код", "Наименование", "т/год"})}});
+    Table byContent{{rowOf({"0616", "Ксилол"}, true), rowOf({"2902", "Окрасочный аэрозоль"})}};
+    byContent.width = exports::TableWidth::Content;
+    reports.back().push_back(byContent);
+    exports::OdtStream stream(1);
+    Document whole;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const std::optional<exports::OdtPiece> piece = exports::odtPieceOf(reports[i], i + 1, true);
+        ASSERT_TRUE(piece);
+        stream.addPiece(0, *piece);
+        whole.body.insert(whole.body.end(), reports[i].begin(), reports[i].end());
+    }
+    const std::optional<std::string> streamed = stream.finish({0}, infoOf());
+    const std::optional<std::string> made = exports::odtPackage(whole, infoOf());
+    ASSERT_TRUE(streamed && made);
+    const ReadTables shared = tablesOf(*streamed), own = tablesOf(*made);
+    EXPECT_EQ(shared.widths, own.widths);
+    std::set<std::string> distinct;
+    for (const std::vector<std::string>& table : shared.widths) {
+        EXPECT_EQ(std::count(table.begin(), table.end(), ""), 0) << "a style undefined";
+        distinct.insert(table.begin(), table.end());
+    }
+    EXPECT_GT(shared.widths.size(), 2 * reports.size());
+    EXPECT_EQ(shared.styles, distinct.size());
+    EXPECT_GT(own.styles, distinct.size());
+}
+
 bool samePiece(const exports::OdtPiece& a, const exports::OdtPiece& b) {
     return a.body.bytes == b.body.bytes && a.body.crc == b.body.crc &&
-           a.body.length == b.body.length && a.tableStyles.bytes == b.tableStyles.bytes &&
+           a.body.length == b.body.length && a.tableStyles == b.tableStyles &&
            a.paragraphLooks == b.paragraphLooks && a.characterLooks == b.characterLooks &&
            a.fonts == b.fonts && a.keptRows == b.keptRows;
 }

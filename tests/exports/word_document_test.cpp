@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "desktop/footer_settings.h"
 #include "export/export_facts.h"
+#include "export/odt_package.h"
+#include "export/odt_styles.h"
 #include "export_fixture.h"
 #include "libre_office.h"
 #include "report/report_sink.h"
@@ -150,6 +153,185 @@ TEST(WordDocument, EveryStyleUsedIsDefined) {
             }
         }
     EXPECT_GT(uses, 100u);
+}
+
+// A cell without a style of its own takes its column's default cell style: every cell of the
+// report is framed and padded, whichever way it names its style.
+TEST(WordDocument, EveryCellIsFramedByItsOwnOrItsColumnsStyle) {
+    const XmlTree content(partOf(odtOf(runOutcomeOf(goldenCases()[0].input)), "content.xml"));
+    std::map<std::string, const xmlNode*> styles;
+    for (const xmlNode* style : elementsNamed(content.root(), "style:style"))
+        styles[attributeOf(style, "style:name")] = style;
+    const auto property = [&styles](const std::string& style, const char* attribute) {
+        const auto at = styles.find(style);
+        if (at == styles.end()) return std::string();
+        for (const xmlNode* p : childrenNamed(at->second, "style:table-cell-properties"))
+            return attributeOf(p, attribute);
+        return std::string();
+    };
+    std::size_t cells = 0;
+    for (const xmlNode* table : elementsNamed(content.root(), "table:table")) {
+        std::vector<std::string> defaults;
+        for (const xmlNode* column : childrenNamed(table, "table:table-column"))
+            defaults.insert(defaults.end(), repeated(column, "table:number-columns-repeated"),
+                            attributeOf(column, "table:default-cell-style-name"));
+        for (const xmlNode* row : rowsOf(table)) {
+            std::size_t c = 0;
+            for (const xmlNode* cell : childrenNamed(row, "table:table-cell")) {
+                std::string style = attributeOf(cell, "table:style-name");
+                if (style.empty() && c < defaults.size()) style = defaults[c];
+                EXPECT_EQ(property(style, "fo:border"), "0.5pt solid #000000") << c;
+                EXPECT_EQ(property(style, "fo:padding"), "0.05cm") << c;
+                ++c;
+                ++cells;
+            }
+        }
+    }
+    EXPECT_GT(cells, 10u);
+}
+
+// A run's look as the spans round its text set it, the outer first: its size (the report's 1 to
+// 7, 3 where nothing sets it), weight, slant and position.
+std::string lookAsRead(const xmlNode* text, const std::map<std::string, const xmlNode*>& styles) {
+    std::vector<const xmlNode*> spans;
+    for (const xmlNode* at = text->parent; at && nameOf(at) != "text:p"; at = at->parent)
+        if (nameOf(at) == "text:span") spans.insert(spans.begin(), at);
+    std::string size = "12pt", weight, slant, position;
+    for (const xmlNode* span : spans) {
+        const auto style = styles.find(attributeOf(span, "text:style-name"));
+        if (style == styles.end()) return "undefined style";
+        for (const xmlNode* p : childrenNamed(style->second, "style:text-properties")) {
+            const auto set = [p](std::string& to, const char* attribute) {
+                if (std::string value = attributeOf(p, attribute); !value.empty()) to = value;
+            };
+            set(size, "fo:font-size");
+            set(weight, "fo:font-weight");
+            set(slant, "fo:font-style");
+            set(position, "style:text-position");
+        }
+    }
+    return size + " " + weight + " " + slant + " " + position;
+}
+
+// The runs of one look that all of a paragraph's runs share are bare text in one span round
+// them: each run still reads as its own look, a line break that begins or ends an empty line
+// (which is as high as the size it is in) stays outside the spans, and a link keeps its spans.
+TEST(WordDocument, RunsKeepTheirLooksInsideTheSpanOfTheLookTheyShare) {
+    using exports::CharacterLook;
+    using exports::Run;
+    const auto look = [](int size, bool bold = false, bool italic = false,
+                         exports::Script script = exports::Script::Normal) {
+        CharacterLook l;
+        l.size = size;
+        l.bold = bold;
+        l.italic = italic;
+        l.script = script;
+        return l;
+    };
+    const Run br{{}, "", true, {}};
+    const auto sub = exports::Script::Sub;
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+        std::size_t spans;
+    };
+    const std::vector<Case> cases = {
+        {"13.5 pt throughout, a subscript within",
+         {{look(4), "М", false, {}},
+          {look(4, false, false, sub), "ок", false, {}},
+          {look(4), " = 1", false, {}},
+          br,
+          {look(4), "где", false, {}}},
+         2},
+        {"ending in a line break",
+         {{look(4), "а", false, {}}, br, {look(4), "б", false, {}}, br},
+         1},
+        {"beginning with a line break",
+         {br, {look(4), "а", false, {}}, {look(4), "б", false, {}}},
+         1},
+        {"an empty line within", {{look(4), "а", false, {}}, br, br, {look(4), "б", false, {}}}, 2},
+        {"an empty run ending a line within",
+         {{look(4), "а", false, {}}, br, {look(4), "", false, {}}, br, {look(4), "б", false, {}}},
+         3},
+        {"a link", {{look(4), "а", false, "http://x"}, {look(4), "б", false, {}}}, 2},
+        {"bold italic throughout, a subscript between",
+         {{look(4, true, true), "а", false, {}},
+          {look(4, true, true, sub), "б", false, {}},
+          {look(4, true, true), "в", false, {}}},
+         2},
+        {"sizes differ, all bold",
+         {{look(3, true), "а", false, {}},
+          {look(5, true), "б", false, {}},
+          {look(3, true), "в", false, {}}},
+         2},
+        {"one run", {{look(4), "а", false, {}}}, 1},
+        {"nothing shared", {{look(4), "а", false, {}}, {look(5), "б", false, {}}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exports::Paragraph p;
+        p.runs = c.runs;
+        exports::Document document;
+        document.body.push_back(p);
+        p.list = 1;  // as a list item too
+        document.body.push_back(p);
+        const std::optional<std::string> odt = exports::odtPackage(document, {});
+        ASSERT_TRUE(odt);
+        const XmlTree content(partOf(*odt, "content.xml"));
+        std::map<std::string, const xmlNode*> styles;
+        for (const xmlNode* style : elementsNamed(content.root(), "style:style"))
+            styles[attributeOf(style, "style:name")] = style;
+        const std::vector<const xmlNode*> paragraphs = elementsNamed(content.root(), "text:p");
+        ASSERT_EQ(paragraphs.size(), 2u);
+        for (const xmlNode* read : paragraphs) {
+            EXPECT_EQ(elementsNamed(read, "text:span").size(), c.spans);
+            // The texts and breaks in order, each with its look as read.
+            std::vector<const xmlNode*> leaves;
+            const std::function<void(const xmlNode*)> walk = [&](const xmlNode* node) {
+                for (const xmlNode* child = node->children; child; child = child->next) {
+                    if (child->type == XML_TEXT_NODE ||
+                        (child->type == XML_ELEMENT_NODE && nameOf(child) == "text:line-break"))
+                        leaves.push_back(child);
+                    else
+                        walk(child);
+                }
+            };
+            walk(read);
+            // Bare runs one after the other are one text of the document.
+            std::size_t next = 0;
+            std::string unread;
+            const xmlNode* leaf = nullptr;
+            for (std::size_t r = 0; r < c.runs.size(); ++r) {
+                const Run& run = c.runs[r];
+                if (!run.lineBreak && run.text.empty()) continue;
+                if (unread.empty()) {
+                    ASSERT_LT(next, leaves.size()) << r;
+                    leaf = leaves[next++];
+                    if (leaf->type == XML_TEXT_NODE)
+                        unread = reinterpret_cast<const char*>(leaf->content);
+                }
+                if (run.lineBreak) {
+                    EXPECT_EQ(nameOf(leaf), "text:line-break") << r;
+                    const bool lineBefore =
+                        r > 0 && !c.runs[r - 1].lineBreak && !c.runs[r - 1].text.empty();
+                    const bool textAfter =
+                        std::any_of(c.runs.begin() + std::ptrdiff_t(r), c.runs.end(),
+                                    [](const Run& after) { return !after.lineBreak; });
+                    if (!lineBefore || !textAfter) {
+                        EXPECT_EQ(nameOf(leaf->parent), "text:p") << "break " << r;
+                    }
+                    continue;
+                }
+                ASSERT_EQ(unread.substr(0, run.text.size()), run.text) << r;
+                unread.erase(0, run.text.size());
+                std::string expected = std::string(exports::odt::pointsOf(run.look.size)) + " " +
+                                       (run.look.bold ? "bold" : "") + " " +
+                                       (run.look.italic ? "italic" : "") + " " +
+                                       (run.look.script == sub ? "sub 58%" : "");
+                EXPECT_EQ(lookAsRead(leaf, styles), expected) << r << " " << run.text;
+            }
+        }
+    }
 }
 
 TEST(WordDocument, TablesHoldTheReportsRows) {
