@@ -28,6 +28,26 @@ const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(t
 // document in UTF-8 (every other character as it is).
 void appendEscaped(std::string& out, std::string_view text, bool attribute) {
     while (!text.empty()) {
+        // A run of characters kept as they are at once: the plain ASCII ones and the letters of
+        // two bytes (Cyrillic, the degree sign), which are always valid and allowed in XML.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b >= 0x20 && b < 0x80) {
+                if (b == '<' || b == '>' || b == '&' || b == '"') break;
+                ++plain;
+            } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
+                       utf8::isContinuation(static_cast<unsigned char>(text[plain + 1]))) {
+                plain += 2;
+            } else {
+                break;
+            }
+        }
+        if (plain > 0) {
+            out.append(text.data(), plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[0]);
         if (byte >= 0x80 || byte < 0x20) {
             char32_t c = 0;
@@ -48,18 +68,6 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
                 out += text.substr(0, length);
                 text.remove_prefix(length);
             }
-            continue;
-        }
-        // A run of plain characters at once.
-        std::size_t plain = 0;
-        while (plain < text.size()) {
-            const auto b = static_cast<unsigned char>(text[plain]);
-            if (b < 0x20 || b >= 0x80 || b == '<' || b == '>' || b == '&' || b == '"') break;
-            ++plain;
-        }
-        if (plain > 0) {
-            out += text.substr(0, plain);
-            text.remove_prefix(plain);
             continue;
         }
         out += byte == '<' ? "&lt;" : byte == '>' ? "&gt;" : byte == '&' ? "&amp;" : "&quot;";
@@ -131,10 +139,11 @@ void XmlWriter::start(const char* name) {
         return;
     }
     closeStartTag();
+    const std::string_view tag(name);
     nameStarts_.push_back(names_.size());
-    names_ += name;
+    names_ += tag;
     *out_ += '<';
-    *out_ += name;
+    *out_ += tag;
     startTagOpen_ = true;
 }
 
