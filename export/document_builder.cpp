@@ -294,8 +294,8 @@ void DocumentBuilder::closeParagraph() {
     for (int i = 1; i < breaks; ++i) openRuns_.emplace_back().lineBreak = true;
     // The runs were gathered in a vector of the builder's: the paragraph's is made as large
     // as they need at once.
-    paragraph.runs.reserve(openRuns_.size());
-    std::move(openRuns_.begin(), openRuns_.end(), std::back_inserter(paragraph.runs));
+    paragraph.runs.assign(std::make_move_iterator(openRuns_.begin()),
+                          std::make_move_iterator(openRuns_.end()));
     openRuns_.clear();
     if (tableDepth_ >= 2 && table_) {
         if (table_->rows.empty()) table_->rows.emplace_back();
