@@ -2,6 +2,10 @@
 #include "export/column_widths.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "calc/utf8.h"
 #include "export/font_metrics.h"
@@ -22,9 +26,9 @@ constexpr double kCellFramePoints = 2 * 0.05 / 2.54 * 72 + 2 * 0.5;
 constexpr double kRoundingShare = 0.01;
 constexpr double kRoundingPoints = 0.5;
 
-}  // namespace
-
-void noteParagraph(ColumnNeed& need, const Paragraph& paragraph, double points) {
+// What the paragraph alone asks.
+ColumnNeed needOf(const Paragraph& paragraph, double points) {
+    ColumnNeed need;
     double piece = 0, line = 0;
     const auto endPiece = [&] {
         need.least = std::max(need.least, piece);
@@ -60,6 +64,45 @@ void noteParagraph(ColumnNeed& need, const Paragraph& paragraph, double points) 
         });
     }
     endLine();
+    return need;
+}
+
+}  // namespace
+
+void noteParagraph(ColumnNeed& need, const Paragraph& paragraph, double points) {
+    // A table's cell is mostly a paragraph of one run, which its table's layout and its
+    // writer's choice of widths both measure, and the same texts come again in other rows (the
+    // substances' names, the units): what such a paragraph asks is remembered, in a small
+    // table of its thread's by the text.
+    struct Measured {
+        std::string text;
+        int size = 0;
+        bool bold = false;
+        double points = -1;
+        ColumnNeed need;
+    };
+    constexpr std::size_t kRemembered = 64;
+    thread_local std::array<Measured, kRemembered> measured;
+    ColumnNeed own;
+    if (paragraph.runs.size() == 1 && !paragraph.runs.front().lineBreak) {
+        const Run& run = paragraph.runs.front();
+        Measured& slot = measured[std::hash<std::string_view>{}(run.text) % kRemembered];
+        if (slot.points == points && slot.size == run.look.size && slot.bold == run.look.bold &&
+            slot.text == run.text) {
+            own = slot.need;
+        } else {
+            own = needOf(paragraph, points);
+            slot.text.assign(run.text);
+            slot.size = run.look.size;
+            slot.bold = run.look.bold;
+            slot.points = points;
+            slot.need = own;
+        }
+    } else {
+        own = needOf(paragraph, points);
+    }
+    need.least = std::max(need.least, own.least);
+    need.whole = std::max(need.whole, own.whole);
 }
 
 double cellWidthFor(double textWidth) {

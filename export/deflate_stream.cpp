@@ -71,7 +71,11 @@ std::optional<DeflatedPiece> deflatePiece(std::string_view text, DeflateEffort e
     piece.crc = crcOf(0, text);
     piece.length = text.size();
     // Text of the report deflates to a fifth or less; a piece that does not grows as it goes.
-    piece.bytes.resize(text.size() / 4 + kBuffer);
+    // The bytes are made in a buffer the thread keeps, as large as its largest piece, and the
+    // piece holds only what they are: a thread deflates one piece after another, which then
+    // wait in memory until they are written.
+    thread_local std::string buffer;
+    std::size_t size = text.size() / 4 + kBuffer;
     std::size_t made = 0;
     do {
         const std::size_t step = std::min(text.size(), kStep);
@@ -81,15 +85,16 @@ std::optional<DeflatedPiece> deflatePiece(std::string_view text, DeflateEffort e
         // The sync flush ends the piece on a byte boundary, and no final block is written.
         const int flush = text.empty() ? Z_SYNC_FLUSH : Z_NO_FLUSH;
         do {
-            if (made == piece.bytes.size()) piece.bytes.resize(made + made / 2);
-            const std::size_t room = std::min(piece.bytes.size() - made, kStep);
-            stream.next_out = reinterpret_cast<Bytef*>(piece.bytes.data() + made);
+            if (made == size) size = made + made / 2;
+            if (buffer.size() < size) buffer.resize(size);
+            const std::size_t room = std::min(size - made, kStep);
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data() + made);
             stream.avail_out = static_cast<uInt>(room);
             if (deflate(&stream, flush) == Z_STREAM_ERROR) return std::nullopt;
             made += room - stream.avail_out;
         } while (stream.avail_out == 0);
     } while (!text.empty());
-    piece.bytes.resize(made);
+    piece.bytes.assign(buffer.data(), made);
     return piece;
 }
 

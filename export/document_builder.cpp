@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "export/document_builder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "calc/number_text.h"
 #include "export/xml_writer.h"
@@ -205,6 +207,7 @@ void DocumentBuilder::append(std::string_view text, Script script) {
         return;
     }
     std::size_t at = 0;
+    std::string* run = nullptr;
     while (at < text.size()) {
         if (isBlank(text[at])) {
             pendingBlank_ = true;
@@ -213,17 +216,25 @@ void DocumentBuilder::append(std::string_view text, Script script) {
         }
         std::size_t end = at;
         while (end < text.size() && !isBlank(text[end])) ++end;
-        appendWord(text.substr(at, end - at), script);
+        const std::string_view word = text.substr(at, end - at);
+        if (!run) {
+            appendWord(word, script, text.size() - at);
+            // The text's other words are of the same look and link, on the same line: they go
+            // straight into the run of the first, a blank between them.
+            run = &openRuns_.back().text;
+        } else {
+            if (pendingBlank_) *run += ' ';
+            pendingBlank_ = false;
+            *run += word;
+        }
         at = end;
     }
 }
 
-void DocumentBuilder::appendWord(std::string_view word, Script script) {
-    Paragraph& paragraph = openParagraph();
+void DocumentBuilder::appendWord(std::string_view word, Script script, std::size_t room) {
+    openParagraph();
     for (; pendingBreaks_ > 0; --pendingBreaks_) {
-        Run lineBreak;
-        lineBreak.lineBreak = true;
-        paragraph.runs.push_back(std::move(lineBreak));
+        openRuns_.emplace_back().lineBreak = true;
         lineHasText_ = false;
     }
     // A blank only between words: none at the start of a line.
@@ -231,7 +242,7 @@ void DocumentBuilder::appendWord(std::string_view word, Script script) {
     pendingBlank_ = false;
     lineHasText_ = true;
     // The word goes straight into the run of its look; a look is made only for a new run.
-    std::vector<Run>& runs = paragraph.runs;
+    std::vector<Run>& runs = openRuns_;
     if (!runs.empty() && !runs.back().lineBreak && hasCurrentLook(runs.back().look, script) &&
         runs.back().link == inline_.link) {
         std::string& text = runs.back().text;
@@ -242,7 +253,7 @@ void DocumentBuilder::appendWord(std::string_view word, Script script) {
     Run& run = runs.emplace_back();
     run.look = currentLook(script);
     run.link = inline_.link;
-    run.text.reserve(word.size() + (blank ? 1 : 0));
+    run.text.reserve(std::max(word.size(), room) + (blank ? 1 : 0));
     if (blank) run.text += ' ';
     run.text += word;
 }
@@ -256,9 +267,7 @@ void DocumentBuilder::lineBreak() {
 Paragraph& DocumentBuilder::openParagraph() {
     if (paragraph_) return *paragraph_;
     Paragraph& paragraph = paragraph_.emplace();
-    // Most of the report's paragraphs have a few runs: room for them at once rather than the
-    // runs moved to a larger block twice.
-    paragraph.runs.reserve(4);
+    openRuns_.clear();
     const bool inCell = tableDepth_ >= 2;
     paragraph.look.role = inCell    ? ParagraphRole::TableCell
                           : inList_ ? ParagraphRole::ListItem
@@ -281,12 +290,13 @@ void DocumentBuilder::closeParagraph() {
     pendingBlank_ = false;
     // A paragraph shows nothing without text or a line break; the last line break of a
     // paragraph ends its last line and adds no empty one.
-    if (paragraph.runs.empty() && breaks == 0) return;
-    for (int i = 1; i < breaks; ++i) {
-        Run lineBreak;
-        lineBreak.lineBreak = true;
-        paragraph.runs.push_back(std::move(lineBreak));
-    }
+    if (openRuns_.empty() && breaks == 0) return;
+    for (int i = 1; i < breaks; ++i) openRuns_.emplace_back().lineBreak = true;
+    // The runs were gathered in a vector of the builder's: the paragraph's is made as large
+    // as they need at once.
+    paragraph.runs.assign(std::make_move_iterator(openRuns_.begin()),
+                          std::make_move_iterator(openRuns_.end()));
+    openRuns_.clear();
     if (tableDepth_ >= 2 && table_) {
         if (table_->rows.empty()) table_->rows.emplace_back();
         std::vector<std::vector<Paragraph>>& cells = table_->rows.back().cells;

@@ -52,7 +52,8 @@ class DocumentBuilder final : public report::ReportSink {
     };
 
     void append(std::string_view text, Script script);
-    void appendWord(std::string_view word, Script script);
+    // `room`: the bytes of the text the word begins, which a new run makes room for.
+    void appendWord(std::string_view word, Script script, std::size_t room = 0);
     void lineBreak();
     Paragraph& openParagraph();
     void closeParagraph();
@@ -71,6 +72,8 @@ class DocumentBuilder final : public report::ReportSink {
     bool rowOpen_ = false;
     bool rowCentred_ = false;
     std::optional<Paragraph> paragraph_;
+    // The open paragraph's runs, until it closes: a vector kept from one paragraph to the next.
+    std::vector<Run> openRuns_;
     int pendingBreaks_ = 0;
     bool pendingBlank_ = false;
     bool lineHasText_ = false;

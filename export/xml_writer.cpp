@@ -28,26 +28,20 @@ const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(t
 // document in UTF-8 (every other character as it is).
 void appendEscaped(std::string& out, std::string_view text, bool attribute) {
     while (!text.empty()) {
-        // A run of characters written as they are, at once: a report's text is mostly Cyrillic,
-        // two bytes a letter, which one append a letter made slow.
+        // A run of characters kept as they are at once: the plain ASCII ones and the letters of
+        // two bytes (Cyrillic, the degree sign), which are always valid and allowed in XML.
         std::size_t plain = 0;
         while (plain < text.size()) {
             const auto b = static_cast<unsigned char>(text[plain]);
-            // Two bytes from 0xC2 are a character from U+0080 to U+07FF, all of which XML takes.
-            if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
-                (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
+            if (b >= 0x20 && b < 0x80) {
+                if (b == '<' || b == '>' || b == '&' || b == '"') break;
+                ++plain;
+            } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
+                       utf8::isContinuation(static_cast<unsigned char>(text[plain + 1]))) {
                 plain += 2;
-                continue;
+            } else {
+                break;
             }
-            if (b >= 0x80) {
-                char32_t c = 0;
-                const std::size_t length = utf8::decode(text.substr(plain), c);
-                if (length == 0 || !allowedInXml(c)) break;
-                plain += length;
-                continue;
-            }
-            if (b < 0x20 || b == '<' || b == '>' || b == '&' || b == '"') break;
-            ++plain;
         }
         if (plain > 0) {
             out.append(text.data(), plain);
@@ -145,10 +139,11 @@ void XmlWriter::start(const char* name) {
         return;
     }
     closeStartTag();
+    const std::string_view tag(name);
     nameStarts_.push_back(names_.size());
-    names_ += name;
+    names_ += tag;
     *out_ += '<';
-    *out_ += name;
+    *out_ += tag;
     startTagOpen_ = true;
 }
 

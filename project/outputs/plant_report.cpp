@@ -142,7 +142,7 @@ Paragraph paragraphOf(std::string_view content, bool bold = false, int size = 3,
 // without a number or a word broken.
 constexpr int kTablePoints = 8;
 
-Paragraph cellParagraph(std::string content, bool bold = false) {
+Paragraph cellParagraph(std::string_view content, bool bold = false) {
     Paragraph p = paragraphOf(content, bold);
     p.look.role = ParagraphRole::TableCell;
     p.look.points = kTablePoints;
@@ -480,16 +480,22 @@ class PlantReport final : public PlantSink {
                                      exports::TableWidth::Content);
             TableRow titles;
             titles.header = true;
-            for (std::string_view column : table.columns)
-                titles.cells.push_back({cellParagraph(std::string(column), true)});
+            titles.cells.resize(table.columns.size());
+            for (std::size_t c = 0; c < table.columns.size(); ++c)
+                titles.cells[c].push_back(cellParagraph(table.columns[c], true));
             addRow(table, titles);
             table.started = true;
         }
+        // The rows of the plant's tables, thousands for a large plant, are laid out one by one:
+        // one row's cells are filled in with each row's texts, their looks made once.
         for (const InventoryRow& row : table.waiting) {
-            TableRow line;
-            for (const InventoryCell& cell : row)
-                line.cells.push_back({cellParagraph(cellText(cell, separator_))});
-            addRow(table, line);
+            if (rowCells_.cells.size() != row.size()) rowCells_.cells.resize(row.size());
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                std::vector<Paragraph>& cell = rowCells_.cells[c];
+                if (cell.empty()) cell.push_back(cellParagraph({}));
+                cell.front().runs.front().text = cellText(row[c], separator_);
+            }
+            addRow(table, rowCells_);
         }
         table.waiting.clear();
     }
@@ -517,6 +523,7 @@ class PlantReport final : public PlantSink {
     TablePart cleaning_ = tablePart(kCleaningPart, kCleaningTable);
     TablePart balanceTable_ = tablePart(kBalancePart, kPlantEmissionsTable);
     TablePart payment_ = tablePart(kPaymentPart, kPaymentTable);
+    TableRow rowCells_;  // a row of the tables, its cells' texts those of the row being laid out
     PlantBalance balance_;
     ReportFileNamer reportNames_;  // the page's: the names of the sources' report files
     std::size_t sourceCount_ = 0;  // the page's: the sources so far

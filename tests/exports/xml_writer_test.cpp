@@ -77,7 +77,9 @@ std::optional<std::string> byPart(const std::vector<Call>& calls) {
 
 // Texts that meet each escape and each replacement: every byte alone, the characters XML
 // escapes or forbids, Cyrillic, broken and overlong UTF-8, U+FFFE and U+FFFF, and a text long
-// enough to be handed on in several pieces.
+// enough to be handed on in several pieces. Letters of two bytes are kept in runs with ASCII:
+// the runs' ends are met too (U+0080 and U+07FF, a lead byte cut off or followed by another
+// lead, a two-byte letter before an escape).
 std::vector<std::string> hostileTexts() {
     std::vector<std::string> texts;
     for (int b = 1; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)) + "a");
@@ -85,6 +87,7 @@ std::vector<std::string> hostileTexts() {
                  {"a < b > c & d \" e ' f", "\r\n\t line\rend", "Отчет по предприятию, δ", "\xD0",
                   "\xD0\x41", "\xC0\xAF", "\xED\xA0\x80", "\xEF\xBF\xBE\xEF\xBF\xBF",
                   "\xF4\x90\x80\x80", "&amp; &#13; ]]> <!-- -->", std::string(3, '\0') + "x",
+                  "\xC2\x80\xDF\xBF", "ёж\xD1", "ёж\xD1\xD1\x91", "т/год<\xD0\xB9&\r", "\xC2\xC2",
                   std::string(200000, 'z') + "<&>\"" + std::string(70000, '\xD0') + "end"});
     return texts;
 }
