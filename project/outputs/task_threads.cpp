@@ -12,22 +12,23 @@ TaskThreads::~TaskThreads() {
         const std::lock_guard<std::mutex> lock(mutex_);
         ending_ = true;
     }
-    changed_.notify_all();
+    given_.notify_all();
     for (std::thread& thread : threads_) thread.join();
 }
 
 void TaskThreads::give(std::function<void()> task) {
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return most_ == 0 || tasks_.size() < most_; });
+        taken_.wait(lock, [this] { return most_ == 0 || tasks_.size() < most_; });
         tasks_.push_back(std::move(task));
     }
-    changed_.notify_all();
+    // One task: one thread to take it. The others sleep on.
+    given_.notify_one();
 }
 
 void TaskThreads::wait() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return tasks_.empty() && busy_ == 0; });
+    done_.wait(lock, [this] { return tasks_.empty() && busy_ == 0; });
 }
 
 void TaskThreads::run() {
@@ -35,20 +36,22 @@ void TaskThreads::run() {
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return ending_ || !tasks_.empty(); });
+            given_.wait(lock, [this] { return ending_ || !tasks_.empty(); });
             // Every task given is done, even when the threads are ending.
             if (tasks_.empty()) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
             ++busy_;
         }
-        changed_.notify_all();
+        // Room for one more task, when the tasks waiting are bounded.
+        if (most_ != 0) taken_.notify_one();
         task();
+        bool idle = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            --busy_;
+            idle = --busy_ == 0 && tasks_.empty();
         }
-        changed_.notify_all();
+        if (idle) done_.notify_all();
     }
 }
 

@@ -32,7 +32,11 @@ class TaskThreads {
 
     std::size_t most_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Each waits for one thing, so that a change wakes only those it concerns: a task given wakes
+    // one thread, a task taken one giver, and the last task done whoever waits for them all.
+    std::condition_variable given_;  // a task to take, or the end
+    std::condition_variable taken_;  // room for a task (with `most`)
+    std::condition_variable done_;   // every task done
     std::deque<std::function<void()>> tasks_;
     std::size_t busy_ = 0;
     bool ending_ = false;

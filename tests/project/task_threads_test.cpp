@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// The threads that carry a plant's sources: every task given done once, in order on one thread,
+// with the givers held back and woken again when the tasks waiting are bounded.
+#include "project/outputs/task_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvesko {
+namespace {
+
+using Threads = project::TaskThreads;
+
+// One thread, with and without a bound: the tasks are done in the order given, and wait()
+// returns once the last is done. With a bound of one, the giver waits for nearly every task and
+// must be woken for each.
+TEST(TaskThreads, OneThreadDoesTheTasksInOrder) {
+    for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        std::vector<int> done;
+        Threads threads(1, most);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 2000; ++i) threads.give([&done, i] { done.push_back(i); });
+            threads.wait();
+            ASSERT_EQ(done.size(), 2000u) << "most " << most;
+            for (int i = 0; i < 2000; ++i) ASSERT_EQ(done[i], i) << "most " << most;
+            done.clear();
+        }
+    }
+}
+
+// Many threads: each task is done exactly once, whether wait() or the end of the threads comes
+// after it, and a thread that finds nothing to do sleeps until it is given a task.
+TEST(TaskThreads, ManyThreadsDoEachTaskOnce) {
+    constexpr int kTasks = 5000;
+    for (const bool waited : {true, false}) {
+        std::vector<std::atomic<int>> times(kTasks);
+        {
+            Threads threads(6, 4);
+            for (int i = 0; i < kTasks; ++i) threads.give([&times, i] { ++times[i]; });
+            if (waited) {
+                threads.wait();
+                for (int i = 0; i < kTasks; ++i) ASSERT_EQ(times[i].load(), 1) << i;
+            }
+        }
+        for (int i = 0; i < kTasks; ++i) ASSERT_EQ(times[i].load(), 1) << i;
+    }
+}
+
+// Several givers at once into a bounded queue: none is left waiting for room that came.
+TEST(TaskThreads, SeveralGiversAreWokenForRoom) {
+    std::atomic<int> done{0};
+    {
+        Threads threads(2, 1);
+        std::vector<std::thread> givers;
+        for (int g = 0; g < 4; ++g)
+            givers.emplace_back([&threads, &done] {
+                for (int i = 0; i < 1000; ++i) threads.give([&done] { ++done; });
+            });
+        for (std::thread& giver : givers) giver.join();
+        threads.wait();
+        EXPECT_EQ(done.load(), 4000);
+    }
+}
+
+// wait() on threads given nothing, or given nothing since the last wait(), returns at once.
+TEST(TaskThreads, WaitWithNothingGivenReturns) {
+    Threads threads(3);
+    threads.wait();
+    threads.give([] {});
+    threads.wait();
+    threads.wait();
+}
+
+}  // namespace
+}  // namespace tarvesko
