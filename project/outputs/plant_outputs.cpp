@@ -74,6 +74,10 @@ constexpr std::size_t kReportsAhead = 4;
 // hold.
 constexpr std::size_t kSourcesBehind = 32;
 
+// Sources a plant's file takes at a time once it has caught up: most files take a source in far
+// less time than it takes to wake their thread for it.
+constexpr std::size_t kSourcesBatched = 8;
+
 // The workers: the machine's cores but for the thread that hands sources on and the one that
 // puts reports in place; a few more would only wait for the disk.
 std::size_t workerCount() {
@@ -96,7 +100,7 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
     events_.known = nullptr;
     // Each of the plant's files is written on a thread of its own, a few sources behind at most.
     for (std::size_t i = 0; i < sinks_.size(); ++i)
-        lanes_.push_back(std::make_unique<TaskThreads>(1, kSourcesBehind));
+        lanes_.push_back(std::make_unique<TaskThreads>(1, kSourcesBehind, kSourcesBatched));
     const std::size_t count = workerCount();
     sourcesAhead_ = 2 * count;
     workers_ = std::make_unique<TaskThreads>(count);

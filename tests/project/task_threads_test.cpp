@@ -15,21 +15,36 @@ namespace {
 
 using Threads = project::TaskThreads;
 
-// One thread, with and without a bound: the tasks are done in the order given, and wait()
-// returns once the last is done. With a bound of one, the giver waits for nearly every task and
-// must be woken for each.
+// One thread, with and without a bound, taking the tasks one by one or a batch at a time: the
+// tasks are done in the order given, and wait() returns once the last is done, a batch short or
+// not. With a bound of one, the giver waits for nearly every task and must be woken for each; a
+// batch larger than the bound is no more than the bound, or the giver would wait for ever.
 TEST(TaskThreads, OneThreadDoesTheTasksInOrder) {
-    for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+    constexpr int kTasks = 2001;  // not a whole number of batches
+    const struct {
+        std::size_t most, batch;
+    } cases[] = {{0, 1}, {1, 1}, {3, 1}, {32, 8}, {2, 8}, {0, 5}};
+    for (const auto& c : cases) {
         std::vector<int> done;
-        Threads threads(1, most);
+        Threads threads(1, c.most, c.batch);
         for (int round = 0; round < 2; ++round) {
-            for (int i = 0; i < 2000; ++i) threads.give([&done, i] { done.push_back(i); });
+            for (int i = 0; i < kTasks; ++i) threads.give([&done, i] { done.push_back(i); });
             threads.wait();
-            ASSERT_EQ(done.size(), 2000u) << "most " << most;
-            for (int i = 0; i < 2000; ++i) ASSERT_EQ(done[i], i) << "most " << most;
+            ASSERT_EQ(done.size(), std::size_t{kTasks}) << c.most << " " << c.batch;
+            for (int i = 0; i < kTasks; ++i) ASSERT_EQ(done[i], i) << c.most << " " << c.batch;
             done.clear();
         }
     }
+}
+
+// A batch short of full is done when the threads end, as every task given is.
+TEST(TaskThreads, TheEndDoesWhatIsShortOfABatch) {
+    int done = 0;
+    {
+        Threads threads(1, 32, 8);
+        for (int i = 0; i < 3; ++i) threads.give([&done] { ++done; });
+    }
+    EXPECT_EQ(done, 3);
 }
 
 // Many threads: each task is done exactly once, whether wait() or the end of the threads comes
