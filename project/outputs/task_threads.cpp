@@ -25,7 +25,7 @@ void TaskThreads::give(std::function<void()> task) {
         std::unique_lock<std::mutex> lock(mutex_);
         taken_.wait(lock, [this] { return most_ == 0 || tasks_.size() < most_; });
         tasks_.push_back(std::move(task));
-        wake = tasks_.size() >= batch_ || waiting_ > 0;
+        wake = tasks_.size() >= batch_ || waiting_ > 0 || hurried_;
     }
     // One task: one thread to take it, once there is a batch. The others sleep on.
     if (wake) given_.notify_one();
@@ -41,6 +41,15 @@ void TaskThreads::wait() {
     --waiting_;
 }
 
+void TaskThreads::hurry() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (tasks_.empty()) return;
+        hurried_ = true;
+    }
+    given_.notify_one();
+}
+
 void TaskThreads::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -48,12 +57,15 @@ void TaskThreads::run() {
         // sleeps until a batch of them waits.
         if (tasks_.empty())
             given_.wait(lock, [this] {
-                return ending_ || tasks_.size() >= batch_ || (waiting_ > 0 && !tasks_.empty());
+                return ending_ || tasks_.size() >= batch_ ||
+                       ((waiting_ > 0 || hurried_) && !tasks_.empty());
             });
         // Every task given is done, even when the threads are ending.
         if (tasks_.empty()) return;
         std::function<void()> task = std::move(tasks_.front());
         tasks_.pop_front();
+        // Those hurried are all taken: the next wait for a batch again.
+        hurried_ = hurried_ && !tasks_.empty();
         ++busy_;
         lock.unlock();
         // Room for one more task, when the tasks waiting are bounded.

@@ -29,6 +29,9 @@ class TaskThreads {
     void give(std::function<void()> task);
     // Returns once every task given so far is done.
     void wait();
+    // The tasks waiting, short of a batch or not, are taken: for a caller about to wait for one
+    // of them.
+    void hurry();
 
   private:
     void run();
@@ -44,6 +47,7 @@ class TaskThreads {
     std::deque<std::function<void()>> tasks_;
     std::size_t busy_ = 0;
     std::size_t waiting_ = 0;  // callers of wait(), for whom no batch is waited for
+    bool hurried_ = false;     // hurry(): the tasks waiting are taken without a batch
     bool ending_ = false;
     std::vector<std::thread> threads_;  // last: they start once the rest is in place
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,6 +36,29 @@ TEST(TaskThreads, OneThreadDoesTheTasksInOrder) {
             done.clear();
         }
     }
+}
+
+// A caller about to wait for a task short of a batch hurries the threads, which take it and
+// those before it; the tasks given after them wait for a batch again, and then for the end.
+TEST(TaskThreads, AHurriedTaskShortOfABatchIsTaken) {
+    std::atomic<int> done{0};
+    {
+        Threads threads(3, 0, 4);
+        for (int round = 1; round <= 50; ++round) {
+            std::promise<void> last;
+            std::future<void> taken = last.get_future();
+            threads.give([&done] { ++done; });
+            threads.give([&done, &last] {
+                ++done;
+                last.set_value();
+            });
+            threads.hurry();
+            taken.wait();
+            EXPECT_GE(done.load(), 2 * round);
+        }
+        threads.give([&done] { ++done; });
+    }
+    EXPECT_EQ(done.load(), 101);
 }
 
 // A batch short of full is done when the threads end, as every task given is.
