@@ -33,10 +33,33 @@ Decimal decimalOf(const char* text, const char* end) {
     return d;
 }
 
+// The 15 leading digits of `d`, which has more, rounded by its 16th: up when it is above 5 or
+// when it is 5 with more digits after it. Trailing zeros dropped, as decimalOf drops them.
+Decimal roundedDigits(Decimal d) {
+    const bool up = d.digits[15] > '5' || (d.digits[15] == '5' && d.count > 16);
+    d.count = 15;
+    if (up) {
+        int i = 14;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {  // 9.99…9 became 10
+            d.digits[0] = '1';
+            ++d.exponent;
+        }
+    }
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
 // x rounded to 15 significant digits, trailing zeros dropped. For a normal double whose shortest
 // round-trip text has at most 15 digits, that text is the rounded value: it lies within half a
 // unit in the last place of x (at most 2^-53 of x), closer than half a step of the 15-digit grid
-// (at least 5E-16 of x). Only longer texts and subnormals need the slower rounding to 15 digits.
+// (at least 5E-16 of x). A longer shortest text rounds as x does, but where it could stand on
+// the other side of a midpoint of that grid (…5 followed by nothing more, a number of 16
+// digits): a midpoint between them would be a text of at most 16 digits that reads back as x,
+// and so the shortest text itself, or one that is closer to x (which the shortest text is of
+// those of its length) than it. Only that case and subnormals need the slower exact rounding.
 Decimal roundedTo15Digits(double x) {
     char text[40];
     if (std::fabs(x) >= std::numeric_limits<double>::min()) {
@@ -44,6 +67,7 @@ Decimal roundedTo15Digits(double x) {
             std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
         const Decimal d = decimalOf(text, shortest.ptr);
         if (d.count <= 15) return d;
+        if (d.count > 16 || d.digits[15] != '5') return roundedDigits(d);
     }
     const auto rounded =
         std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 14);

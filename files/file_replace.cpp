@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/file_replace.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -115,11 +116,15 @@ constexpr std::size_t kRandomDigits = 16;
 
 std::string temporaryName() {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device random;
+    static_assert(kRandomDigits == 16, "one hexadecimal digit for each four bits of 64");
+    // One a thread: making one asks the processor what it offers, which costs more than a
+    // report's whole name; and 64 random bits in two draws, not one draw for each digit.
+    thread_local std::random_device random;
+    std::uint64_t bits = (std::uint64_t{random()} << 32) | std::uint64_t{random()};
     std::string name(kTemporaryPrefix);
     name += std::to_string(::getpid());
     name += '-';
-    for (std::size_t i = 0; i < kRandomDigits; ++i) name += kHex[random() % 16];
+    for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4) name += kHex[bits & 15];
     name += kTemporarySuffix;
     return name;
 }

@@ -32,11 +32,19 @@ void emitPieces(ReportSink& sink, std::string_view s, std::span<const PieceValue
         assert(next < values.size() && "more places than values");
         return values[next++];
     };
+    // A tag with a value inside it is put together here; the others are passed as they stand.
+    std::string tag;
     std::size_t textStart = 0, pos = 0;
     const auto flushText = [&] {
         if (pos > textStart) sink.text(s.substr(textStart, pos - textStart));
     };
     while (pos < s.size()) {
+        // Only a place for a value or a markup character ends a run of text.
+        pos = s.find_first_of("{<", pos);
+        if (pos == std::string_view::npos) {
+            pos = s.size();
+            break;
+        }
         if (s.substr(pos).starts_with(kSlot)) {
             flushText();
             const PieceValue& v = takeValue();
@@ -63,22 +71,29 @@ void emitPieces(ReportSink& sink, std::string_view s, std::span<const PieceValue
             sink.superscript(content);
             pos += sup;
         } else {
-            // One tag; a value inside it (a link's target) is text of the tag.
-            std::string tag;
-            while (pos < s.size() && s[pos] != '>') {
-                if (s.substr(pos).starts_with(kSlot)) {
+            // One tag, to its '>' or to the end of the statement.
+            const std::size_t close = rest.find('>');
+            const std::size_t length = close == std::string_view::npos ? rest.size() : close + 1;
+            const std::string_view whole = rest.substr(0, length);
+            if (whole.find(kSlot) == std::string_view::npos) {
+                sink.tag(tagOf(whole));
+            } else {
+                // A value inside the tag (a link's target) is text of the tag.
+                tag.clear();
+                std::string_view left = whole;
+                for (std::size_t at = left.find(kSlot); at != std::string_view::npos;
+                     at = left.find(kSlot)) {
                     const PieceValue& v = takeValue();
                     assert(v.kind != PieceValue::Kind::Number &&
                            v.kind != PieceValue::Kind::Typed &&
                            "only a plain text stands inside a tag");
-                    tag += v.text;
-                    pos += kSlot.size();
-                } else {
-                    tag += s[pos++];
+                    tag.append(left.substr(0, at)).append(v.text);
+                    left.remove_prefix(at + kSlot.size());
                 }
+                tag.append(left);
+                sink.tag(tagOf(tag));
             }
-            if (pos < s.size()) tag += s[pos++];
-            sink.tag(tagOf(tag));
+            pos += length;
         }
         textStart = pos;
     }

@@ -124,18 +124,34 @@ int bindSource(sqlite3_stmt* statement, int first, const Source& source) {
 }
 
 // Reads a row column by column, remembering whether any held what this program never writes.
+// Each column's value is taken once and read through it: every column accessor of SQLite locks
+// the connection, a value's own do not, and a plant's uses are some thirty columns each. Such a
+// value is left unguarded by the connection's lock, so it is read at once, on the thread that
+// steps the statement, which no other thread steps meanwhile.
 class RowReader {
   public:
     RowReader(sqlite3_stmt* statement, int first) : statement_(statement), column_(first) {}
     bool good() const { return good_; }
 
-    void text(std::string& value) { good_ &= sqlite::columnText(statement_, column_++, value); }
-    void number(double& value) { good_ &= sqlite::columnDouble(statement_, column_++, value); }
+    // As sqlite::columnText: the bytes as they are, embedded zero bytes included.
+    void text(std::string& value) {
+        sqlite3_value* column = next();
+        if (sqlite3_value_type(column) != SQLITE_TEXT) {
+            good_ = false;
+            return;
+        }
+        const void* bytes = sqlite3_value_blob(column);
+        const int size = sqlite3_value_bytes(column);
+        value.assign(bytes ? static_cast<const char*>(bytes) : "", static_cast<std::size_t>(size));
+    }
+    // As sqlite::columnDouble: SQLite stores a NaN as NULL; it comes back as a NaN.
+    void number(double& value) { good_ &= numberOf(next(), value); }
     // NULL: not given; a NaN is never stored (SQLite would make it NULL).
     void optionalNumber(std::optional<double>& value) {
+        sqlite3_value* column = next();
         double read = 0;
-        const bool null = sqlite3_column_type(statement_, column_) == SQLITE_NULL;
-        good_ &= sqlite::columnDouble(statement_, column_++, read);
+        const bool null = sqlite3_value_type(column) == SQLITE_NULL;
+        good_ &= numberOf(column, read);
         value = null ? std::nullopt : std::optional(read);
     }
     void optionalYear(std::optional<int>& value) {
@@ -159,9 +175,12 @@ class RowReader {
     }
     void fault() { good_ = false; }
     std::int64_t integer() {
-        std::int64_t value = 0;
-        good_ &= sqlite::columnInteger(statement_, column_++, value);
-        return value;
+        sqlite3_value* column = next();
+        if (sqlite3_value_type(column) != SQLITE_INTEGER) {
+            good_ = false;
+            return 0;
+        }
+        return sqlite3_value_int64(column);
     }
     bool flag() {
         const std::int64_t value = integer();
@@ -178,6 +197,21 @@ class RowReader {
     }
 
   private:
+    sqlite3_value* next() { return sqlite3_column_value(statement_, column_++); }
+    static bool numberOf(sqlite3_value* column, double& value) {
+        switch (sqlite3_value_type(column)) {
+            case SQLITE_FLOAT:
+            case SQLITE_INTEGER:
+                value = sqlite3_value_double(column);
+                return true;
+            case SQLITE_NULL:
+                value = std::numeric_limits<double>::quiet_NaN();
+                return true;
+            default:
+                return false;
+        }
+    }
+
     sqlite3_stmt* statement_;
     int column_;
     bool good_ = true;

@@ -2,6 +2,7 @@
 #include "project/outputs/plant_outputs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -70,9 +71,22 @@ namespace {
 // enough to hold.
 constexpr std::size_t kReportsAhead = 4;
 
+// Reports told at a time once too many are under way: the thread that tells them waits for the
+// newest of them, and so is woken once for all, while the disk has the rest to go on with.
+constexpr std::size_t kReportsTold = 3;
+static_assert(kReportsTold <= kReportsAhead);
+
 // Sources a plant's file may have waiting: enough to even out the sources' sizes, few enough to
 // hold.
 constexpr std::size_t kSourcesBehind = 32;
+
+// Sources a plant's file takes at a time once it has caught up: most files take a source in far
+// less time than it takes to wake their thread for it.
+constexpr std::size_t kSourcesBatched = 8;
+
+// Sources the workers take at a time once they have caught up: a source is made ready in less
+// time than a wakening of a worker for it costs. The thread that waits for one hurries them.
+constexpr std::size_t kSourcesMadeAtOnce = 3;
 
 // The workers: the machine's cores but for the thread that hands sources on and the one that
 // puts reports in place; a few more would only wait for the disk.
@@ -96,10 +110,10 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
     events_.known = nullptr;
     // Each of the plant's files is written on a thread of its own, a few sources behind at most.
     for (std::size_t i = 0; i < sinks_.size(); ++i)
-        lanes_.push_back(std::make_unique<TaskThreads>(1, kSourcesBehind));
+        lanes_.push_back(std::make_unique<TaskThreads>(1, kSourcesBehind, kSourcesBatched));
     const std::size_t count = workerCount();
     sourcesAhead_ = 2 * count;
-    workers_ = std::make_unique<TaskThreads>(count);
+    workers_ = std::make_unique<TaskThreads>(count, 0, kSourcesMadeAtOnce);
 }
 
 void PlantOutputStream::makeReady(Job& job) const {
@@ -149,6 +163,8 @@ bool PlantOutputStream::addNamed(const Source& source, std::string reportName,
 void PlantOutputStream::takeOldest() {
     const std::shared_ptr<Job> job = std::move(making_.front());
     making_.pop_front();
+    if (job->ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        workers_->hurry();
     job->ready.wait();
     auto written = std::make_shared<std::promise<bool>>();
     std::future<bool> putting = written->get_future();
@@ -165,7 +181,11 @@ void PlantOutputStream::takeOldest() {
         });
     addToPlantGross(gross_, job->outcome);
     pending_.push_back({job, folder_.pathOf(job->name), std::move(putting)});
-    while (pending_.size() > kReportsAhead) tellOldest();
+    if (pending_.size() > kReportsAhead) {
+        // The reports are put in place in their order: once this one is, so are the older.
+        pending_[kReportsTold - 1].written.wait();
+        for (std::size_t i = 0; i < kReportsTold; ++i) tellOldest();
+    }
 }
 
 void PlantOutputStream::tellOldest() {

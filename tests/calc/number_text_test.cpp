@@ -141,5 +141,35 @@ TEST(NumberText, AgreesOnManyValues) {
     }
 }
 
+// The numbers whose shortest texts have more than 15 digits are rounded from those texts: the
+// hard ones lie at a midpoint of the 15-digit grid or a step of x beside it, where the 16th digit
+// is a 5 and the rounding could go either way, and where a run of nines carries into the next
+// power of ten.
+TEST(NumberText, AgreesBesideTheMidpointsOfFifteenDigits) {
+    std::mt19937_64 random(20270104);
+    const auto near = [](const std::string& text) {
+        double x = 0;
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        for (const double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e308),
+                               std::nextafter(std::nextafter(x, 1e308), 1e308)}) {
+            expectSameAsFormatNumber(y);
+            expectSameAsFormatNumber(-y);
+        }
+    };
+    near("9.9999999999999950e14");
+    near("9.999999999999995e-5");
+    near("1.000000000000005");
+    near("0.9999999999999995");
+    for (int i = 0; i < 50000; ++i) {
+        std::string digits = std::to_string(100000000000000 + random() % 900000000000000);
+        if (i % 5 == 0) digits.replace(digits.size() - 1 - random() % 6, std::string::npos, 6, '9');
+        digits.resize(15);
+        const int exponent = static_cast<int>(random() % 600) - 300;
+        near(digits.substr(0, 1) + "." + digits.substr(1) + "5e" + std::to_string(exponent));
+        // Exact doubles of 16 digits ending in 5: k / 2^15.
+        expectSameAsFormatNumber(static_cast<double>(random() % 3000000 + 300000) / 32768);
+    }
+}
+
 }  // namespace
 }  // namespace tarvesko
