@@ -127,6 +127,7 @@ class SheetWriter {
     bool ok_ = true;
     SheetTally tally_;
     std::vector<bool> rowsCounted_;  // by row
+    std::string safe_, piece_;       // the text being written, and the part of it in one cell
 };
 
 }  // namespace tarvesko::exports
