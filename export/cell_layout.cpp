@@ -85,6 +85,15 @@ std::size_t wrappedLines(std::string_view text, double characters, CellFont font
     return std::max<std::size_t>(lines, 1);
 }
 
+std::size_t ColumnLines::of(std::string_view text) {
+    const auto found = lines_.find(text);
+    if (found != lines_.end()) return found->second;
+    if (lines_.size() >= kKeptTexts) lines_.clear();
+    const std::size_t lines = wrappedLines(text, characters_, font_);
+    lines_.emplace(text, lines);
+    return lines;
+}
+
 double rowPoints(std::size_t lines) {
     return std::min(double(std::max<std::size_t>(lines, 1)) * kLinePoints, kTallestRowPoints);
 }
