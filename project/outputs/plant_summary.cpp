@@ -118,7 +118,7 @@ void appendRow(std::string& out, std::string_view source, const SubstanceTotal& 
 
 // A g/s or t/year figure of the workbook: rounded as the inventory's tables print it
 // (roundedNumber), in the General format, which shows its digits and no trailing zeros.
-double printedEmission(double value) { return roundedNumber(value, kEmissionDecimals); }
+double printedEmission(double value) { return cellNumber(numberCell(value, kEmissionDecimals)); }
 
 std::string_view originText(const MaterialSnapshot& material) {
     switch (material.origin) {
