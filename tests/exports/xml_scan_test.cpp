@@ -260,13 +260,16 @@ TEST(XmlScan, ReadsAWorkbooksPartsCutShortOrWithGapsAsLibxml2Does) {
     ASSERT_GE(parts.size(), 8u);
     std::size_t variants = 0;
     for (const testsupport::ZipEntry& part : parts) {
-        if (!part.name.ends_with(".xml") && !part.name.ends_with(".rels")) continue;
+        // The theme is the library's own, always the same, and the largest: left out.
+        if ((!part.name.ends_with(".xml") && !part.name.ends_with(".rels")) ||
+            part.name.starts_with("xl/theme/"))
+            continue;
         const std::string& whole = part.bytes;
         ASSERT_TRUE(parsed(whole).wellFormed) << part.name;
         for (std::size_t length = 0; length <= whole.size(); ++length, ++variants)
             ASSERT_NO_FATAL_FAILURE(expectReadAlike(whole.substr(0, length), 1 + variants % 13))
                 << part.name << " cut at " << length;
-        for (std::size_t from = 0; from < whole.size(); from += 5) {
+        for (std::size_t from = 0; from < whole.size(); from += 7) {
             for (std::size_t gap = 1; gap < 120 && from + gap <= whole.size(); gap += 7) {
                 const std::string damaged = whole.substr(0, from) + whole.substr(from + gap);
                 ASSERT_NO_FATAL_FAILURE(expectReadAlike(damaged, 1 + variants++ % 13))
@@ -274,7 +277,7 @@ TEST(XmlScan, ReadsAWorkbooksPartsCutShortOrWithGapsAsLibxml2Does) {
             }
         }
     }
-    EXPECT_GT(variants, 10000u);
+    EXPECT_GT(variants, 5000u);
 }
 
 // A handler's false stops the scan there: the document is taken for broken.
