@@ -171,6 +171,13 @@ std::string_view kindName(MaterialKind kind) {
     return {};
 }
 
+void SheetWriter::bufferRows() {
+    std::FILE* rows = sheet_->optimize_tmpfile;
+    if (!rows || rowBuffer_) return;
+    rowBuffer_ = std::make_unique<char[]>(kRowBufferBytes);
+    if (std::setvbuf(rows, rowBuffer_.get(), _IOFBF, kRowBufferBytes) != 0) rowBuffer_.reset();
+}
+
 void SheetWriter::measure(lxw_col_t column, std::size_t characters) {
     std::size_t& widest = widest_[column];
     widest = std::max(widest, characters);

@@ -203,6 +203,8 @@ struct InventorySheet {
         sheet = workbook_add_worksheet(book, std::string(of.name).c_str());
         if (!sheet) return;
         out.emplace(sheet);
+        // The sheet's writer lives as long as the sink, past the workbook's close.
+        out->bufferRows();
         std::string title(of.name);
         if (!plant.name.empty()) title.append(" — ").append(plant.name);
         out->note(kTitleRow, 0, title, with.title);
