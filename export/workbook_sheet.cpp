@@ -179,8 +179,8 @@ void SheetWriter::bufferRows() {
 }
 
 void SheetWriter::measure(lxw_col_t column, std::size_t characters) {
-    std::size_t& widest = widest_[column];
-    widest = std::max(widest, characters);
+    if (column >= widest_.size()) widest_.resize(std::size_t(column) + 1);
+    widest_[column] = std::max(widest_[column], characters + 1);
 }
 
 void SheetWriter::countRow(lxw_row_t row) {
@@ -310,9 +310,9 @@ double SheetWriter::widthOf(lxw_col_t column) const {
 
 void SheetWriter::fitColumns(lxw_col_t first, lxw_col_t last, double minimum, double maximum) {
     for (lxw_col_t column = first; column <= last; ++column) {
-        const auto found = widest_.find(column);
+        const std::size_t widest = column < widest_.size() ? widest_[column] : 0;
         // A little room beside the text, as a spreadsheet's own fitting leaves.
-        const double wanted = found == widest_.end() ? 0 : double(found->second) + 2;
+        const double wanted = widest == 0 ? 0 : double(widest - 1) + 2;
         width(column, column, std::clamp(wanted, minimum, maximum));
     }
 }

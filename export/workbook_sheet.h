@@ -130,8 +130,10 @@ class SheetWriter {
     void write(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format);
 
     lxw_worksheet* sheet_;
-    std::map<lxw_col_t, std::size_t> widest_;  // in characters
-    std::map<lxw_col_t, double> widths_;       // as set, in characters
+    // By column, in characters and 1 more: 0 for a column nothing was measured in. A vector, not
+    // a map: it is looked up for every cell.
+    std::vector<std::size_t> widest_;
+    std::map<lxw_col_t, double> widths_;  // as set, in characters
     bool ok_ = true;
     SheetTally tally_;
     std::vector<bool> rowsCounted_;      // by row
