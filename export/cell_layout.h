@@ -54,6 +54,9 @@ class ColumnLines {
     double characters_;
     CellFont font_;
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> lines_;
+    bool asked_ = false;
+    std::string last_;  // the text asked for last, with its lines
+    std::size_t lastLines_ = 0;
 };
 
 // A row of `lines` lines, in points, within what a spreadsheet takes.

@@ -40,8 +40,10 @@ bool same(std::string_view a, std::string_view b) {
 
 // A qualified name's local part, as libxml2 parses it: a colon first or last makes no prefix.
 std::string_view withoutPrefix(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    if (colon == 0 || colon == std::string_view::npos || colon + 1 == name.size()) return name;
+    // A name is a few characters: looked through in place, not by a call of the C library.
+    std::size_t colon = 0;
+    while (colon < name.size() && name[colon] != ':') ++colon;
+    if (colon == 0 || colon + 1 >= name.size()) return name;
     return name.substr(colon + 1);
 }
 
