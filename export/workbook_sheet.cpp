@@ -267,7 +267,8 @@ void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
     else
         safe_ = xmlSafeText(text);
     std::string_view rest = safe_;
-    if (cellCut(rest) == rest.size()) {
+    // No more UTF-16 units than bytes: a text of no more bytes than a cell's units fits it.
+    if (rest.size() <= kCellTextLimit || cellCut(rest) == rest.size()) {
         check(worksheet_write_string(sheet_, row, column, safe_.c_str(), format));
         countText(row, rest, format);
         return;
