@@ -38,7 +38,7 @@ std::size_t wrappedLines(std::string_view text, double characters, CellFont font
 // names) takes no more memory for a larger plant.
 class ColumnLines {
   public:
-    static constexpr std::size_t kKeptTexts = 4096;
+    static constexpr std::size_t kKeptTexts = 1024;
 
     ColumnLines(double characters, CellFont font) : characters_(characters), font_(font) {}
     std::size_t of(std::string_view text);

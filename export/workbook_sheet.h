@@ -110,7 +110,7 @@ class SheetWriter {
     // kRowBufferBytes. Only before the sheet's first row, and only where this writer outlives
     // the workbook's close.
     void bufferRows();
-    static constexpr std::size_t kRowBufferBytes = 256 * 1024;
+    static constexpr std::size_t kRowBufferBytes = 64 * 1024;
     bool ok() const { return ok_; }
     // What the sheet's XML is to hold of what this writer wrote: each cell is written once.
     const SheetTally& tally() const { return tally_; }
