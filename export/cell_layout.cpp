@@ -85,6 +85,24 @@ std::size_t wrappedLines(std::string_view text, double characters, CellFont font
     return std::max<std::size_t>(lines, 1);
 }
 
+std::size_t ColumnLines::of(std::string_view text) {
+    // A source's rows follow one another: the text of the row before, again, needs no hash.
+    if (asked_ && text == last_) return lastLines_;
+    const auto found = lines_.find(text);
+    std::size_t lines = 0;
+    if (found != lines_.end()) {
+        lines = found->second;
+    } else {
+        if (lines_.size() >= kKeptTexts) lines_.clear();
+        lines = wrappedLines(text, characters_, font_);
+        lines_.emplace(text, lines);
+    }
+    asked_ = true;
+    last_.assign(text);
+    lastLines_ = lines;
+    return lines;
+}
+
 double rowPoints(std::size_t lines) {
     return std::min(double(std::max<std::size_t>(lines, 1)) * kLinePoints, kTallestRowPoints);
 }

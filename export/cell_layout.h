@@ -8,7 +8,10 @@
 // widths; the widths are that font's (export/font_metrics.h, Typeface::WorkbookSans).
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tarvesko::exports {
 
@@ -28,6 +31,33 @@ double columnPixels(double characters);
 // feed starts a line, lines break at spaces, and a word wider than the cell breaks where it
 // reaches the edge. Never fewer than a spreadsheet shows: a hyphen is no break here. At least 1.
 std::size_t wrappedLines(std::string_view text, double characters, CellFont font);
+
+// wrappedLines of the texts of one column, each text laid out once: a table's columns repeat a
+// few texts (a workshop, a material, a substance's name) over thousands of rows. It keeps up to
+// kKeptTexts of them, then starts afresh, so that a column of texts all different (the sources'
+// names) takes no more memory for a larger plant.
+class ColumnLines {
+  public:
+    static constexpr std::size_t kKeptTexts = 1024;
+
+    ColumnLines(double characters, CellFont font) : characters_(characters), font_(font) {}
+    std::size_t of(std::string_view text);
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    double characters_;
+    CellFont font_;
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> lines_;
+    bool asked_ = false;
+    std::string last_;  // the text asked for last, with its lines
+    std::size_t lastLines_ = 0;
+};
 
 // A row of `lines` lines, in points, within what a spreadsheet takes.
 double rowPoints(std::size_t lines);

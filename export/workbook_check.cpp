@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "export/workbook_check.h"
 
-#include <libxml/parser.h>
 #include <zip.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "export/libxml2_setup.h"
+#include "export/xml_scan.h"
 
 namespace tarvesko::exports {
 namespace {
@@ -23,19 +22,15 @@ struct ArchiveCloser {
 struct EntryCloser {
     void operator()(zip_file_t* entry) const { zip_fclose(entry); }
 };
-struct ParserFreer {
-    void operator()(xmlParserCtxtPtr parser) const { xmlFreeParserCtxt(parser); }
-};
 
 // Where a sheet's rows and cells have got to; a cell's reference ("AB12") is its column's letters
 // and its row's number. With a tally to meet, it counts the sheet's rows, cells and the
 // characters of its cells' texts, or the lengths of the shared strings.
-struct SheetOrder {
+struct SheetOrder final : XmlScanHandler {
     bool sheet = false;  // rows and cells are checked
     bool broken = false;
     std::uint64_t row = 0;     // the current row's number, 0 before the first
     std::uint64_t column = 0;  // of the last cell in the row, 1 for A, 0 before the first
-    xmlParserCtxtPtr parser = nullptr;
 
     bool counting = false;                       // a tally is to be met
     bool sharedStrings = false;                  // the part read is the table of shared strings
@@ -48,19 +43,20 @@ struct SheetOrder {
     bool inValue = false;     // within the <v> of a shared cell
     std::string value;
 
-    void stop() {
+    bool stop() {
         broken = true;
-        xmlStopParser(parser);
+        return false;
     }
+
+    bool start(std::string_view element, std::span<const XmlAttribute> attributes) override;
+    bool end(std::string_view element) override;
+    bool text(std::string_view piece) override;
 };
 
-// The value of the attribute `name` among SAX2's (local name, prefix, URI, value, end) fives.
-std::string_view attributeOf(const xmlChar** attributes, int count, const char* name) {
-    for (int i = 0; i < count; ++i) {
-        const xmlChar** a = attributes + 5 * i;
-        if (a[1] == nullptr && std::strcmp(reinterpret_cast<const char*>(a[0]), name) == 0)
-            return {reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])};
-    }
+// The value of the attribute `name`, without a prefix; empty for none.
+std::string_view attributeOf(std::span<const XmlAttribute> attributes, std::string_view name) {
+    for (const XmlAttribute& attribute : attributes)
+        if (attribute.name == name) return attribute.value;
     return {};
 }
 
@@ -75,107 +71,85 @@ std::uint64_t numberOf(std::string_view digits) {
     return value;
 }
 
-void startElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int,
-                  const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-    auto& order = *static_cast<SheetOrder*>(context);
-    if (order.broken) return;
-    const std::string_view element = reinterpret_cast<const char*>(name);
-    if (order.sharedStrings) {
+bool SheetOrder::start(std::string_view element, std::span<const XmlAttribute> attributes) {
+    if (sharedStrings) {
         if (element == "si")
-            order.lengths->push_back(0);
+            lengths->push_back(0);
         else if (element == "t")
-            order.inText = !order.lengths->empty();
-        return;
+            inText = !lengths->empty();
+        return true;
     }
-    if (!order.sheet) return;
+    if (!sheet) return true;
     if (element == "row") {
-        const std::uint64_t row = numberOf(attributeOf(attributes, attributeCount, "r"));
-        if (row <= order.row) return order.stop();
-        order.row = row;
-        order.column = 0;
-        ++order.counted.rows;
+        const std::uint64_t number = numberOf(attributeOf(attributes, "r"));
+        if (number <= row) return stop();
+        row = number;
+        column = 0;
+        ++counted.rows;
     } else if (element == "c") {
-        const std::string_view reference = attributeOf(attributes, attributeCount, "r");
+        const std::string_view reference = attributeOf(attributes, "r");
         std::size_t letters = 0;
-        std::uint64_t column = 0;
+        std::uint64_t number = 0;
         while (letters < reference.size() && letters < 3 && reference[letters] >= 'A' &&
                reference[letters] <= 'Z')
-            column = column * 26 + std::uint64_t(reference[letters++] - 'A' + 1);
-        if (column <= order.column || numberOf(reference.substr(letters)) != order.row)
-            return order.stop();
-        order.column = column;
-        ++order.counted.cells;
-        order.inCell = true;
-        order.sharedCell = attributeOf(attributes, attributeCount, "t") == "s";
-    } else if (order.inCell && element == "t") {
-        order.inText = true;
-    } else if (order.counting && order.inCell && order.sharedCell && element == "v") {
-        order.inValue = true;
-        order.value.clear();
+            number = number * 26 + std::uint64_t(reference[letters++] - 'A' + 1);
+        if (number <= column || numberOf(reference.substr(letters)) != row) return stop();
+        column = number;
+        ++counted.cells;
+        inCell = true;
+        sharedCell = attributeOf(attributes, "t") == "s";
+    } else if (inCell && element == "t") {
+        inText = true;
+    } else if (counting && inCell && sharedCell && element == "v") {
+        inValue = true;
+        value.clear();
     }
+    return true;
 }
 
-void endElement(void* context, const xmlChar* name, const xmlChar*, const xmlChar*) {
-    auto& order = *static_cast<SheetOrder*>(context);
-    if (order.broken) return;
-    const std::string_view element = reinterpret_cast<const char*>(name);
+bool SheetOrder::end(std::string_view element) {
     if (element == "t") {
-        order.inText = false;
+        inText = false;
     } else if (element == "c") {
-        order.inCell = order.sharedCell = order.inValue = false;
-    } else if (element == "v" && order.inValue) {
-        order.inValue = false;
+        inCell = sharedCell = inValue = false;
+    } else if (element == "v" && inValue) {
+        inValue = false;
         // The index of a string in the table of shared strings, which holds it.
-        const std::uint64_t index = numberOf(order.value);
-        if (order.value != "0" && index == 0) return order.stop();
-        if (!order.shared || index >= order.shared->size()) return order.stop();
-        order.counted.textBytes += (*order.shared)[index];
+        const std::uint64_t index = numberOf(value);
+        if (value != "0" && index == 0) return stop();
+        if (!shared || index >= shared->size()) return stop();
+        counted.textBytes += (*shared)[index];
     }
+    return true;
 }
 
-void characters(void* context, const xmlChar* text, int length) {
-    auto& order = *static_cast<SheetOrder*>(context);
-    if (order.broken || length <= 0) return;
-    if (order.inText) {
-        if (order.sharedStrings)
-            order.lengths->back() += std::uint64_t(length);
+bool SheetOrder::text(std::string_view piece) {
+    if (inText) {
+        if (sharedStrings)
+            lengths->back() += piece.size();
         else
-            order.counted.textBytes += std::uint64_t(length);
+            counted.textBytes += piece.size();
     }
     // Digits enough for any index; more make it no index.
-    if (order.inValue && order.value.size() < 16)
-        order.value.append(reinterpret_cast<const char*>(text), std::size_t(length));
+    if (inValue && value.size() < 16) value.append(piece);
+    return true;
 }
 
-void dropError(void*, xmlErrorPtr) {}
-
-// Reads the entry through a push parser; false when it cannot be read whole (libzip checks its
-// CRC at its end) or is not well-formed, or a sheet's rows or cells are out of order. `order`
+// Reads the entry through a scan of its XML; false when it cannot be read whole (libzip checks
+// its CRC at its end) or is not well-formed, or a sheet's rows or cells are out of order. `order`
 // says what kind of part it is and gets its counts.
 bool isWholeEntry(zip_t* archive, zip_uint64_t index, SheetOrder& order) {
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry) return false;
-    xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = startElement;
-    handler.endElementNs = endElement;
-    handler.characters = characters;
-    handler.ignorableWhitespace = characters;
-    handler.serror = dropError;
-    std::unique_ptr<xmlParserCtxt, ParserFreer> parser(
-        xmlCreatePushParserCtxt(&handler, &order, nullptr, 0, nullptr));
-    if (!parser) return false;
-    order.parser = parser.get();
-    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
-    char buffer[64 * 1024];
+    XmlScan scan(order);
+    std::vector<char> buffer(256 * 1024);
     for (;;) {
-        const zip_int64_t got = zip_fread(entry.get(), buffer, sizeof buffer);
+        const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (got < 0) return false;
         if (got == 0) break;
-        if (xmlParseChunk(parser.get(), buffer, int(got), 0) != 0 || order.broken) return false;
+        if (!scan.feed({buffer.data(), std::size_t(got)})) return false;
     }
-    return xmlParseChunk(parser.get(), nullptr, 0, 1) == 0 && parser->wellFormed && !order.broken;
+    return scan.finish() && !order.broken;
 }
 
 constexpr std::string_view kSheetFolder = "xl/worksheets/";
@@ -196,7 +170,6 @@ std::optional<std::size_t> sheetPlace(std::string_view name) {
 }
 
 bool checkWorkbook(const std::string& path, const std::vector<SheetTally>* tallies) {
-    setUpLibxml2();
     int error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
         zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));

@@ -94,6 +94,24 @@ std::size_t cellCut(std::string_view text) {
     return cut;
 }
 
+// Whether xmlSafeText leaves `text` as it is: valid UTF-8 of characters XML holds.
+bool isXmlSafe(std::string_view text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text[0]);
+        if (byte >= 0x20 && byte < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = utf8::decode(text, c);
+        if (length == 0) return false;
+        if (c < 0x20 ? c != '\t' && c != '\n' && c != '\r' : c == 0xFFFE || c == 0xFFFF)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 }  // namespace
 
 ScratchFile::ScratchFile() {
@@ -153,9 +171,16 @@ std::string_view kindName(MaterialKind kind) {
     return {};
 }
 
+void SheetWriter::bufferRows() {
+    std::FILE* rows = sheet_->optimize_tmpfile;
+    if (!rows || rowBuffer_) return;
+    rowBuffer_ = std::make_unique<char[]>(kRowBufferBytes);
+    if (std::setvbuf(rows, rowBuffer_.get(), _IOFBF, kRowBufferBytes) != 0) rowBuffer_.reset();
+}
+
 void SheetWriter::measure(lxw_col_t column, std::size_t characters) {
-    std::size_t& widest = widest_[column];
-    widest = std::max(widest, characters);
+    if (column >= widest_.size()) widest_.resize(std::size_t(column) + 1);
+    widest_[column] = std::max(widest_[column], characters + 1);
 }
 
 void SheetWriter::countRow(lxw_row_t row) {
@@ -235,13 +260,24 @@ void SheetWriter::heading(lxw_row_t row, lxw_col_t first, lxw_col_t last, std::s
 
 void SheetWriter::write(lxw_row_t row, lxw_col_t column, std::string_view text,
                         lxw_format* format) {
-    const std::string safe = xmlSafeText(text);
-    std::string_view rest = safe;
+    // Into a buffer kept from cell to cell: most texts are safe as they are and fit their cell,
+    // and a sheet has tens of thousands of them.
+    if (isXmlSafe(text))
+        safe_.assign(text);
+    else
+        safe_ = xmlSafeText(text);
+    std::string_view rest = safe_;
+    // No more UTF-16 units than bytes: a text of no more bytes than a cell's units fits it.
+    if (rest.size() <= kCellTextLimit || cellCut(rest) == rest.size()) {
+        check(worksheet_write_string(sheet_, row, column, safe_.c_str(), format));
+        countText(row, rest, format);
+        return;
+    }
     do {
         const std::size_t cut = cellCut(rest);
-        check(worksheet_write_string(sheet_, row, column++,
-                                     std::string(rest.substr(0, cut)).c_str(), format));
-        countText(row, rest.substr(0, cut), format);
+        piece_.assign(rest.substr(0, cut));
+        check(worksheet_write_string(sheet_, row, column++, piece_.c_str(), format));
+        countText(row, piece_, format);
         rest.remove_prefix(cut);
     } while (!rest.empty());
 }
@@ -275,9 +311,9 @@ double SheetWriter::widthOf(lxw_col_t column) const {
 
 void SheetWriter::fitColumns(lxw_col_t first, lxw_col_t last, double minimum, double maximum) {
     for (lxw_col_t column = first; column <= last; ++column) {
-        const auto found = widest_.find(column);
+        const std::size_t widest = column < widest_.size() ? widest_[column] : 0;
         // A little room beside the text, as a spreadsheet's own fitting leaves.
-        const double wanted = found == widest_.end() ? 0 : double(found->second) + 2;
+        const double wanted = widest == 0 ? 0 : double(widest - 1) + 2;
         width(column, column, std::clamp(wanted, minimum, maximum));
     }
 }

@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,13 @@ class SheetWriter {
     // stays at 8 pt or more; wider, it is printed at its size, its columns going on to the next
     // pages, a row of pages across before the next one down. After the columns' widths.
     void printLayout(lxw_row_t firstTitle, lxw_row_t lastTitle);
+    // In constant-memory mode libxlsxwriter writes each row into the sheet's scratch file through
+    // a stream of the C library's, whose buffer of 4 KiB takes a call of the system for every
+    // 4 KiB of a sheet of tens of megabytes: the stream gets a buffer of this writer's own, of
+    // kRowBufferBytes. Only before the sheet's first row, and only where this writer outlives
+    // the workbook's close.
+    void bufferRows();
+    static constexpr std::size_t kRowBufferBytes = 64 * 1024;
     bool ok() const { return ok_; }
     // What the sheet's XML is to hold of what this writer wrote: each cell is written once.
     const SheetTally& tally() const { return tally_; }
@@ -122,11 +130,15 @@ class SheetWriter {
     void write(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format);
 
     lxw_worksheet* sheet_;
-    std::map<lxw_col_t, std::size_t> widest_;  // in characters
-    std::map<lxw_col_t, double> widths_;       // as set, in characters
+    // By column, in characters and 1 more: 0 for a column nothing was measured in. A vector, not
+    // a map: it is looked up for every cell.
+    std::vector<std::size_t> widest_;
+    std::map<lxw_col_t, double> widths_;  // as set, in characters
     bool ok_ = true;
     SheetTally tally_;
-    std::vector<bool> rowsCounted_;  // by row
+    std::vector<bool> rowsCounted_;      // by row
+    std::string safe_, piece_;           // the text being written, and the part of it in one cell
+    std::unique_ptr<char[]> rowBuffer_;  // of the sheet's scratch file, where bufferRows gave it
 };
 
 }  // namespace tarvesko::exports

@@ -193,7 +193,8 @@ struct InventorySheet {
     std::optional<exports::SheetWriter> out;
     const InventoryFormats* formats = nullptr;
     lxw_row_t row = 0;
-    std::vector<double> textWidths;  // by column; 0 for a column of numbers
+    std::vector<double> textWidths;                 // by column; 0 for a column of numbers
+    std::vector<exports::ColumnLines> columnLines;  // of the rows' texts, by column
 
     void start(lxw_workbook* book, const InventoryTable& of, const Plant& plant,
                const InventoryFormats& with) {
@@ -202,6 +203,8 @@ struct InventorySheet {
         sheet = workbook_add_worksheet(book, std::string(of.name).c_str());
         if (!sheet) return;
         out.emplace(sheet);
+        // The sheet's writer lives as long as the sink, past the workbook's close.
+        out->bufferRows();
         std::string title(of.name);
         if (!plant.name.empty()) title.append(" — ").append(plant.name);
         out->note(kTitleRow, 0, title, with.title);
@@ -214,6 +217,8 @@ struct InventorySheet {
                                                           exports::CellFont::Bold));
         }
         out->height(kHeadingRow, exports::rowPoints(lines));
+        for (std::size_t c = 0; c < of.columns.size(); ++c)
+            columnLines.emplace_back(widthAtStart(c), exports::CellFont::Regular);
         row = kHeadingRow + 1;
     }
     bool ok() const { return sheet && out->ok(); }
@@ -246,8 +251,7 @@ struct InventorySheet {
                 } else if (cell && !cell->text.empty()) {
                     // It wraps in its column, which it does not widen.
                     out->note(row, lxw_col_t(c), cell->text, formats->text);
-                    lines = std::max(lines, exports::wrappedLines(cell->text, widthAtStart(c),
-                                                                  exports::CellFont::Regular));
+                    lines = std::max(lines, columnLines[c].of(cell->text));
                 } else {
                     out->blank(row, lxw_col_t(c), formats->text);
                 }

@@ -2,6 +2,8 @@
 #include "project/outputs/inventory_tables.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "calc/numbers.h"
 #include "calc/pollutant_names.h"
@@ -241,7 +243,14 @@ std::string cellText(const InventoryCell& cell, char decimalSeparator) {
 
 double cellNumber(const InventoryCell& cell) {
     if (!cell.number) return 0;
-    return numberOf(cellText(cell, '.'), '.');
+    // The printed figure is a finite decimal with a point: std::from_chars reads it to the very
+    // number numberOf reads (which ends in from_chars too), without numberOf's copies of its
+    // digits, for each of a workbook's tens of thousands of figures.
+    const std::string text = cellText(cell, '.');
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size()) return value;
+    return numberOf(text, '.');
 }
 
 }  // namespace tarvesko::project

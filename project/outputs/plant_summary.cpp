@@ -118,7 +118,7 @@ void appendRow(std::string& out, std::string_view source, const SubstanceTotal& 
 
 // A g/s or t/year figure of the workbook: rounded as the inventory's tables print it
 // (roundedNumber), in the General format, which shows its digits and no trailing zeros.
-double printedEmission(double value) { return roundedNumber(value, kEmissionDecimals); }
+double printedEmission(double value) { return cellNumber(numberCell(value, kEmissionDecimals)); }
 
 std::string_view originText(const MaterialSnapshot& material) {
     switch (material.origin) {
@@ -186,7 +186,9 @@ class SummaryBook {
             ok_ = false;
             return;
         }
+        // The sheets' writers live as long as the book, past the workbook's close.
         sources_.emplace(sources);
+        sources_->bufferRows();
         sources_->text(0, 0, text::kPlant, formats_.bold);
         sources_->note(0, 1, plant.name);
         // A spreadsheet does not grow the row for its wrapped titles itself: four lines of them,
@@ -205,6 +207,7 @@ class SummaryBook {
         }
         sourcesRow_ = kTitles + 1;
         uses_.emplace(uses);
+        uses_->bufferRows();
         for (std::size_t column = 0; column < std::size(text::kUseColumns); ++column)
             uses_->text(0, lxw_col_t(column), text::kUseColumns[column], formats_.bold);
         usesRow_ = 1;

@@ -55,6 +55,25 @@ TEST(CellLayout, LinesOfWrappedTexts) {
             << c.what << " (" << c.characters << ")";
 }
 
+// A column's lines of each text as wrappedLines has them, its repeated texts among many distinct
+// ones, past the texts it keeps and after it starts afresh.
+TEST(CellLayout, AColumnsLinesOfEachTextAreWrappedLinesOfIt) {
+    ColumnLines column(10, CellFont::Regular);
+    EXPECT_EQ(column.of(""), 1u);
+    const std::string repeated[] = {"", "12\n34", "1234 5678 1234", std::string(30, '8')};
+    for (std::size_t i = 0; i < 3 * ColumnLines::kKeptTexts; ++i) {
+        const std::string distinct = std::string(i % 23, '8') + " " + std::to_string(i);
+        ASSERT_EQ(column.of(distinct), wrappedLines(distinct, 10, CellFont::Regular)) << distinct;
+        // Each again, once and twice in a row.
+        const std::string& again = repeated[i % std::size(repeated)];
+        for (int time = 0; time <= int(i % 2); ++time)
+            ASSERT_EQ(column.of(again), wrappedLines(again, 10, CellFont::Regular)) << again;
+    }
+    ColumnLines bold(6.4, CellFont::Bold);
+    EXPECT_EQ(bold.of("шшшш"), 2u);
+    EXPECT_EQ(bold.of("шшшш"), 2u);
+}
+
 TEST(CellLayout, ColumnsAndRows) {
     EXPECT_EQ(columnPixels(8.43), 64);  // a spreadsheet's default column
     EXPECT_EQ(columnPixels(10), 75);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -206,6 +207,36 @@ bool holdsSourceRow(const std::vector<std::vector<std::string>>& rows,
 
 // A sheet's first row of figures, after its title and its columns' titles.
 constexpr std::size_t kFirstRow = 2;
+
+// A workbook's figure is the number its printed digits read back to, as numberOf reads them:
+// large and small, negative, with the arithmetic's noise, to each column's decimals or to 15
+// significant digits.
+TEST(InventoryFigures, AWorkbooksFigureIsItsPrintedDigitsReadBack) {
+    const double values[] = {0,
+                             -0.0,
+                             0.05217000000000001,
+                             0.1 + 0.2,
+                             24,
+                             -3.5e-9,
+                             1e-300,
+                             123456789.123456789,
+                             1e20,
+                             -7.25e15,
+                             0.000049,
+                             0.99999999,
+                             2.5e-5};
+    for (const double value : values) {
+        for (const std::optional<int> decimals :
+             {std::optional<int>(), std::optional<int>(2), std::optional<int>(3),
+              std::optional<int>(4), std::optional<int>(8)}) {
+            const project::InventoryCell cell = project::numberCell(value, decimals);
+            const double printed = numberOf(project::cellText(cell, '.'), '.');
+            EXPECT_EQ(project::cellNumber(cell), printed)
+                << value << " to " << decimals.value_or(-1) << " decimals";
+            EXPECT_EQ(std::signbit(project::cellNumber(cell)), std::signbit(printed)) << value;
+        }
+    }
+}
 
 TEST(InventoryFigures, TheFilesSayWhatTheDocumentsPrintWithoutNoise) {
     const Project plant = engineersPlant();
