@@ -85,7 +85,7 @@ std::uint32_t joinedCrc(std::uint32_t first, std::uint32_t second, std::uint64_t
         crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
 }
 
-// The stream and room a thread deflates its pieces in, one after another: some 300 kB, made
+// The stream and room a thread deflates its pieces in, one after another: some 430 kB, made
 // once a thread rather than once a piece.
 struct PieceDeflater {
     isal_zstream stream;
