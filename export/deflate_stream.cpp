@@ -2,6 +2,8 @@
 #define ZLIB_CONST
 #include "export/deflate_stream.h"
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,42 +11,73 @@
 #include <cerrno>
 #include <limits>
 
+// ISA-L deflates (several times zlib's speed at its bytes, and it ends a piece on a sync flush)
+// and counts the CRCs; zlib joins the CRCs and inflates a scratch file back.
+
 namespace tarvesko::exports {
 namespace {
 
 constexpr std::size_t kBuffer = std::size_t{1} << 16;
-// zlib counts what it is given and what it may make in 32 bits.
+// The deflates count what they are given and what they may make in 32 bits.
 constexpr std::size_t kStep = std::size_t{1} << 30;
 
 // Raw deflate: the pieces are joined into the entry of a zip archive, which has no zlib header.
 constexpr int kRawWindowBits = -15;
-constexpr int kMemoryLevel = 8;
 
-int levelOf(DeflateEffort effort) {
+// A level of ISA-L's and the room it works in, the size its header suggests.
+struct Level {
+    std::uint32_t level;
+    std::uint32_t room;
+};
+
+Level levelOf(DeflateEffort effort) {
     switch (effort) {
         case DeflateEffort::Small:
             break;
         case DeflateEffort::Quick:
-            return 3;
+            return {2, ISAL_DEF_LVL2_DEFAULT};
         case DeflateEffort::Fast:
-            return Z_BEST_SPEED;
+            return {1, ISAL_DEF_LVL1_DEFAULT};
     }
-    return Z_DEFAULT_COMPRESSION;
+    return {3, ISAL_DEF_LVL3_DEFAULT};
 }
 
-int beginRawDeflate(z_stream& stream, DeflateEffort effort) {
-    return deflateInit2(&stream, levelOf(effort), Z_DEFLATED, kRawWindowBits, kMemoryLevel,
-                        Z_DEFAULT_STRATEGY);
+// The largest room of the levels above, for a thread's deflate of whatever effort.
+constexpr std::size_t kLargestRoom =
+    std::max({std::size_t{ISAL_DEF_LVL1_DEFAULT}, std::size_t{ISAL_DEF_LVL2_DEFAULT},
+              std::size_t{ISAL_DEF_LVL3_DEFAULT}});
+
+// A raw deflate stream (no header, no trailer) begun afresh at `effort`'s level, working in
+// `room`, which holds at least levelOf(effort).room bytes.
+void beginRawDeflate(isal_zstream& stream, DeflateEffort effort, unsigned char* room) {
+    isal_deflate_init(&stream);
+    const Level level = levelOf(effort);
+    stream.level = level.level;
+    stream.level_buf = room;
+    stream.level_buf_size = level.room;
+    stream.gzip_flag = IGZIP_DEFLATE;
+}
+
+// Whether the stream has taken all its input and, on a flush, written out every block of it
+// (the next block's header not yet begun), or at the end its final block.
+bool drained(const isal_zstream& stream) {
+    if (stream.avail_in != 0) return false;
+    if (stream.end_of_stream != 0) return stream.internal_state.state == ZSTATE_END;
+    if (stream.flush != NO_FLUSH) return stream.internal_state.state == ZSTATE_NEW_HDR;
+    return true;
+}
+
+// One call of the deflate into the room the stream has; false when it failed, or went no
+// further with room to go on.
+bool deflateStep(isal_zstream& stream) {
+    const std::uint32_t in = stream.avail_in, out = stream.avail_out;
+    if (isal_deflate(&stream) != COMP_OK) return false;
+    return drained(stream) || stream.avail_out == 0 || stream.avail_in != in ||
+           stream.avail_out != out;
 }
 
 std::uint32_t crcOf(std::uint32_t crc, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t step = std::min(text.size(), kStep);
-        crc = static_cast<std::uint32_t>(
-            crc32_z(crc, reinterpret_cast<const Bytef*>(text.data()), step));
-        text.remove_prefix(step);
-    }
-    return crc;
+    return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 std::uint32_t joinedCrc(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength) {
@@ -52,8 +85,11 @@ std::uint32_t joinedCrc(std::uint32_t first, std::uint32_t second, std::uint64_t
         crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
 }
 
-struct StreamEnder {
-    void operator()(z_stream* stream) const { deflateEnd(stream); }
+// The stream and room a thread deflates its pieces in, one after another: some 430 kB, made
+// once a thread rather than once a piece.
+struct PieceDeflater {
+    isal_zstream stream;
+    unsigned char room[kLargestRoom];
 };
 
 struct InflaterEnder {
@@ -65,9 +101,10 @@ struct InflaterEnder {
 std::optional<DeflatedPiece> deflatePiece(std::string_view text, DeflateEffort effort) {
     DeflatedPiece piece;
     if (text.empty()) return piece;
-    z_stream stream{};
-    if (beginRawDeflate(stream, effort) != Z_OK) return std::nullopt;
-    const std::unique_ptr<z_stream, StreamEnder> ender(&stream);
+    thread_local const std::unique_ptr<PieceDeflater> deflater =
+        std::make_unique_for_overwrite<PieceDeflater>();
+    isal_zstream& stream = deflater->stream;
+    beginRawDeflate(stream, effort, deflater->room);
     piece.crc = crcOf(0, text);
     piece.length = text.size();
     // Text of the report deflates to a fifth or less; a piece that does not grows as it goes.
@@ -79,20 +116,20 @@ std::optional<DeflatedPiece> deflatePiece(std::string_view text, DeflateEffort e
     std::size_t made = 0;
     do {
         const std::size_t step = std::min(text.size(), kStep);
-        stream.next_in = reinterpret_cast<const Bytef*>(text.data());
-        stream.avail_in = static_cast<uInt>(step);
+        stream.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<std::uint32_t>(step);
         text.remove_prefix(step);
         // The sync flush ends the piece on a byte boundary, and no final block is written.
-        const int flush = text.empty() ? Z_SYNC_FLUSH : Z_NO_FLUSH;
+        stream.flush = text.empty() ? SYNC_FLUSH : NO_FLUSH;
         do {
             if (made == size) size = made + made / 2;
             if (buffer.size() < size) buffer.resize(size);
             const std::size_t room = std::min(size - made, kStep);
-            stream.next_out = reinterpret_cast<Bytef*>(buffer.data() + made);
-            stream.avail_out = static_cast<uInt>(room);
-            if (deflate(&stream, flush) == Z_STREAM_ERROR) return std::nullopt;
+            stream.next_out = reinterpret_cast<std::uint8_t*>(buffer.data() + made);
+            stream.avail_out = static_cast<std::uint32_t>(room);
+            if (!deflateStep(stream)) return std::nullopt;
             made += room - stream.avail_out;
-        } while (stream.avail_out == 0);
+        } while (stream.avail_out == 0 || !drained(stream));
     } while (!text.empty());
     piece.bytes.assign(buffer.data(), made);
     return piece;
@@ -100,13 +137,14 @@ std::optional<DeflatedPiece> deflatePiece(std::string_view text, DeflateEffort e
 
 DeflateFile::DeflateFile(int descriptor, DeflateEffort effort)
     : descriptor_(descriptor),
-      stream_(std::make_unique<z_stream>()),
+      stream_(std::make_unique_for_overwrite<isal_zstream>()),
+      levelBuffer_(std::make_unique_for_overwrite<unsigned char[]>(levelOf(effort).room)),
       buffer_(std::make_unique<unsigned char[]>(kBuffer)) {
-    good_ = beginRawDeflate(*stream_, effort) == Z_OK;
+    beginRawDeflate(*stream_, effort, levelBuffer_.get());
+    good_ = true;
 }
 
-// deflateEnd leaves alone a stream that never began.
-DeflateFile::~DeflateFile() { deflateEnd(stream_.get()); }
+DeflateFile::~DeflateFile() = default;
 
 bool DeflateFile::text(std::string_view text) {
     if (!good_ || finished_) return false;
@@ -116,9 +154,9 @@ bool DeflateFile::text(std::string_view text) {
     textPending_ = true;
     while (!text.empty()) {
         const std::size_t step = std::min(text.size(), kStep);
-        stream_->next_in = reinterpret_cast<const Bytef*>(text.data());
-        stream_->avail_in = static_cast<uInt>(step);
-        if (!deflateInto(Z_NO_FLUSH)) return false;
+        stream_->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
+        stream_->avail_in = static_cast<std::uint32_t>(step);
+        if (!deflateInto(NO_FLUSH, false)) return false;
         text.remove_prefix(step);
     }
     return true;
@@ -160,23 +198,22 @@ bool DeflateFile::pieceFrom(int descriptor, std::uint64_t offset, std::uint64_t 
 bool DeflateFile::finish() {
     if (!good_ || finished_) return false;
     stream_->avail_in = 0;
-    if (!deflateInto(Z_FINISH)) return false;
+    if (!deflateInto(NO_FLUSH, true)) return false;
     finished_ = true;
     return true;
 }
 
-// Runs zlib on the input the stream holds, writing what it makes a buffer at a time.
-bool DeflateFile::deflateInto(int flush) {
-    int result = Z_OK;
+// Runs the deflate on the input the stream holds, writing what it makes a buffer at a time; on a
+// flush or at the end (`last`, the final block), until every bit of it is out.
+bool DeflateFile::deflateInto(int flush, bool last) {
+    stream_->flush = static_cast<std::uint16_t>(flush);
+    stream_->end_of_stream = last ? 1 : 0;
     do {
         stream_->next_out = buffer_.get();
-        stream_->avail_out = static_cast<uInt>(kBuffer);
-        result = deflate(stream_.get(), flush);
-        // Z_BUF_ERROR says only that there was nothing to do.
-        if (result == Z_STREAM_ERROR) return fail();
+        stream_->avail_out = static_cast<std::uint32_t>(kBuffer);
+        if (!deflateStep(*stream_)) return fail();
         if (!write(buffer_.get(), kBuffer - stream_->avail_out)) return false;
-    } while (stream_->avail_out == 0);
-    if (flush == Z_FINISH && result != Z_STREAM_END) return fail();
+    } while (stream_->avail_out == 0 || !drained(*stream_));
     return true;
 }
 
@@ -187,8 +224,9 @@ bool DeflateFile::endPiece() { return good_ && !finished_ && endText(); }
 bool DeflateFile::endText() {
     if (!textPending_) return true;
     stream_->avail_in = 0;
-    if (!deflateInto(Z_SYNC_FLUSH)) return false;
-    if (deflateReset(stream_.get()) != Z_OK) return fail();
+    if (!deflateInto(SYNC_FLUSH, false)) return false;
+    // Level, room and flush stay as they were.
+    isal_deflate_reset(stream_.get());
     textPending_ = false;
     return true;
 }

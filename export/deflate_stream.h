@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-// zlib's stream, behind the class so that no zlib header spreads.
-struct z_stream_s;
+// ISA-L's deflate stream, behind the class so that no ISA-L header spreads.
+struct isal_zstream;
 
 namespace tarvesko::exports {
 
@@ -26,14 +26,14 @@ struct DeflatedPiece {
     std::uint64_t length = 0;  // the text's length in bytes
 };
 
-// How hard zlib works: Small, its default level, for the fewest bytes; Quick, level 3, for what
-// is handed on as fast as it is laid out (a plant's document: half the time of the default
-// level for 1.6 times its bytes, docs/benchmarks.md); Fast for a program's own scratch files,
-// read back once.
+// How hard the deflate (ISA-L's igzip) works: Small, its level 3, for the fewest bytes; Quick,
+// level 2, for what is handed on as fast as it is laid out (a plant's document: a fifth of the
+// time of zlib's level 3 for its bytes, docs/benchmarks.md); Fast, level 1, for a program's own
+// scratch files, read back once.
 enum class DeflateEffort { Small, Quick, Fast };
 
 // `text` deflated at the level `effort` asks; an empty text gives an empty piece.
-// Nothing only when zlib failed (no memory). Safe to call on any number of threads at once.
+// Nothing only when the deflate failed. Safe to call on any number of threads at once.
 std::optional<DeflatedPiece> deflatePiece(std::string_view text,
                                           DeflateEffort effort = DeflateEffort::Small);
 
@@ -49,7 +49,7 @@ class DeflateFile {
     DeflateFile(const DeflateFile&) = delete;
     DeflateFile& operator=(const DeflateFile&) = delete;
 
-    // Deflated here; its bytes reach the file as zlib's blocks fill the buffer.
+    // Deflated here; its bytes reach the file as the deflate's blocks fill the buffer.
     bool text(std::string_view text);
     // What text() began is ended on a byte boundary first; the piece's bytes follow as they are.
     bool piece(const DeflatedPiece& piece);
@@ -68,13 +68,14 @@ class DeflateFile {
     std::uint64_t deflatedSize() const { return written_; }  // bytes written to the file
 
   private:
-    bool deflateInto(int flush);
+    bool deflateInto(int flush, bool last);
     bool endText();
     bool write(const unsigned char* bytes, std::size_t size);
     bool fail();
 
     int descriptor_;
-    std::unique_ptr<z_stream_s> stream_;
+    std::unique_ptr<isal_zstream> stream_;
+    std::unique_ptr<unsigned char[]> levelBuffer_;  // the room the stream's level works in
     std::unique_ptr<unsigned char[]> buffer_;
     bool good_ = false;
     bool textPending_ = false;  // text went into the stream since it was last ended

@@ -31,7 +31,7 @@ struct OdtPiece {
 
 // `blocks` as a part of a document on A4 across (`landscape`) or upright, their tables named by
 // `number`, which no other piece of the document has (from 1). Blocks that begin with a
-// paragraph outside a list lay out as they would added one by one. Nothing when zlib failed.
+// paragraph outside a list lay out as they would added one by one. Nothing when the deflate failed.
 std::optional<OdtPiece> odtPieceOf(const std::vector<Block>& blocks, std::size_t number,
                                    bool landscape);
 

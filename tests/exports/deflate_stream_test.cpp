@@ -218,6 +218,76 @@ TEST(DeflatePiece, OfAnEmptyTextIsEmpty) {
     EXPECT_EQ(piece->length, 0u);
 }
 
+// Random bytes, which do not deflate: a piece of them is stored rather than shrunk, and outgrows
+// the room a piece of text is first given.
+std::string randomBytes(unsigned seed, std::size_t size) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+// Pieces of every effort, empty, tiny, large and of random bytes, deflated one after another on
+// one thread (which keeps its deflate from one piece to the next, whatever the effort) and on
+// threads of their own, join with text deflated in place into one stream that zlib inflates to
+// the texts byte for byte, ending with its final block at its last byte.
+TEST(DeflatePiece, PiecesOfEveryEffortJoinIntoOneStreamZlibReadsBack) {
+    using exports::DeflateEffort;
+    const std::vector<std::string> texts = {
+        "",
+        "<",
+        "ab",
+        reportLikeText(11, 100),
+        reportLikeText(12, 3 << 20),
+        randomBytes(13, 1 << 20),
+        std::string(200000, 'x'),
+        randomBytes(14, 7),
+        reportLikeText(15, 70000) + randomBytes(16, 70000) + reportLikeText(17, 70000),
+    };
+    const DeflateEffort efforts[] = {DeflateEffort::Small, DeflateEffort::Quick,
+                                     DeflateEffort::Fast};
+    std::vector<std::optional<DeflatedPiece>> pieces;
+    for (const std::string& text : texts)
+        for (const DeflateEffort effort : efforts)
+            pieces.push_back(exports::deflatePiece(text, effort));
+    std::vector<std::optional<DeflatedPiece>> apart(pieces.size());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        workers.emplace_back(
+            [&, i] { apart[i] = exports::deflatePiece(texts[i / 3], efforts[i % 3]); });
+    for (std::thread& worker : workers) worker.join();
+
+    for (const DeflateEffort effort : efforts) {
+        SCOPED_TRACE(static_cast<int>(effort));
+        testsupport::ScratchFolder scratch;
+        const fs::path target = scratch.path() / "content.deflate";
+        const Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        ASSERT_GE(out.get(), 0);
+        DeflateFile stream(out.get(), effort);
+        std::string whole;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::string& text = texts[i / 3];
+            ASSERT_TRUE(pieces[i].has_value() && apart[i].has_value()) << i;
+            EXPECT_EQ(pieces[i]->length, text.size()) << i;
+            EXPECT_EQ(pieces[i]->crc, crcOf(text)) << i;
+            EXPECT_TRUE(apart[i]->bytes == pieces[i]->bytes) << i;
+            // A piece, then the same text deflated in place, ended on a byte boundary by the
+            // next piece.
+            ASSERT_TRUE(stream.piece(*pieces[i]) && stream.text(text)) << i;
+            whole += text;
+            whole += text;
+        }
+        ASSERT_TRUE(stream.finish());
+        EXPECT_EQ(stream.crc(), crcOf(whole));
+        EXPECT_EQ(stream.length(), whole.size());
+        const std::string deflated = testsupport::readFile(target);
+        EXPECT_EQ(stream.deflatedSize(), deflated.size());
+        bool endedThere = false;
+        EXPECT_TRUE(inflated(deflated, endedThere) == whole);
+        EXPECT_TRUE(endedThere);
+    }
+}
+
 // A scratch file of text and fast pieces, ended as a piece, read back whole; a file that does
 // not hold what it is said to (a byte changed, a length or a CRC not its own) is refused.
 TEST(InflateFile, GivesBackAScratchFilesTextAndRefusesOneChanged) {
