@@ -44,11 +44,27 @@ void emitPieces(ReportSink& sink, std::string_view statement, std::span<const Pi
 template <class Out>
 inline constexpr bool kReadsPieces = std::is_base_of_v<ReportSink, Out>;
 
+class Windows1251Html;
+
+// The report file's sink and, beside it, sinks that read the same report in pieces: the sections
+// run once for the file and for the documents that hold the same report (a plant's document holds
+// each source's), and each sink is given what it would be given alone.
+struct FileAndPieces {
+    Windows1251Html& file;
+    std::span<ReportSink* const> readers;
+};
+
+template <class Out>
+inline constexpr bool kFeedsBoth = std::is_same_v<Out, FileAndPieces>;
+
 // One statement from a fixed text in which each kSlot stands for the next of `values`, then the
 // line end. Values are put in as they are: a slot inside a value stays text.
 template <const std::string_view& kText, class Out, class... Values>
 void fill(Out& out, const Values&... values) {
-    if constexpr (kReadsPieces<Out>) {
+    if constexpr (kFeedsBoth<Out>) {
+        fill<kText>(out.file, values...);
+        for (ReportSink* reader : out.readers) fill<kText>(*reader, values...);
+    } else if constexpr (kReadsPieces<Out>) {
         const PieceValue pieces[] = {pieceValue(values)..., PieceValue{}};
         emitPieces(out, kText, std::span(pieces, sizeof...(Values)));
         out.lineEnd();
@@ -64,7 +80,10 @@ void fill(Out& out, const Values&... values) {
 // The same without the line end: the next statement continues the same line.
 template <const std::string_view& kText, class Out>
 void open(Out& out) {
-    if constexpr (kReadsPieces<Out>) {
+    if constexpr (kFeedsBoth<Out>) {
+        open<kText>(out.file);
+        for (ReportSink* reader : out.readers) open<kText>(*reader);
+    } else if constexpr (kReadsPieces<Out>) {
         emitPieces(out, kText, {});
     } else {
         static_assert(kOpenStatement<kText>.kSlots == 0);
@@ -75,7 +94,10 @@ void open(Out& out) {
 // Fixed statements without values, one after the other.
 template <const auto& kTexts, class Out>
 void statements(Out& out) {
-    if constexpr (kReadsPieces<Out>) {
+    if constexpr (kFeedsBoth<Out>) {
+        statements<kTexts>(out.file);
+        for (ReportSink* reader : out.readers) statements<kTexts>(*reader);
+    } else if constexpr (kReadsPieces<Out>) {
         for (std::string_view statement : FixedBlock<kTexts>::statements()) {
             emitPieces(out, statement, {});
             out.lineEnd();
@@ -89,7 +111,10 @@ void statements(Out& out) {
 // holds it as any other statements.
 template <class Out>
 void screenOnly(Out& out, bool begins) {
-    if constexpr (kReadsPieces<Out>) out.screenOnly(begins);
+    if constexpr (kFeedsBoth<Out>)
+        for (ReportSink* reader : out.readers) reader->screenOnly(begins);
+    else if constexpr (kReadsPieces<Out>)
+        out.screenOnly(begins);
 }
 
 // The substances' codes and table names, encoded once by the compiler.
