@@ -7,10 +7,12 @@
 // pieces to a ReportSink.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "calc/substance.h"
 #include "report/fixed_text.h"
@@ -41,6 +43,42 @@ inline PieceValue pieceValue(Typed typed) { return {PieceValue::Kind::Typed, 0, 
 // Sends one fixed statement, its places filled with `values` in order, to `sink` in pieces.
 void emitPieces(ReportSink& sink, std::string_view statement, std::span<const PieceValue> values);
 
+// A fixed statement taken apart into its pieces once: a plant's writer sends each statement of
+// the report for every source, and the statement need not be read again each time. It refers to
+// the statement's text, which must outlive it (the fixed texts are constants).
+class StatementPieces {
+  public:
+    explicit StatementPieces(std::string_view statement);
+    ~StatementPieces();
+    StatementPieces(const StatementPieces&) = delete;
+    StatementPieces& operator=(const StatementPieces&) = delete;
+
+    // The same pieces emitPieces sends of the statement with these values.
+    void emit(ReportSink& sink, std::span<const PieceValue> values) const;
+
+    struct Piece;  // one of them, as the statement was read
+
+  private:
+    std::vector<Piece> pieces_;
+};
+
+template <const std::string_view& kText>
+const StatementPieces& statementPieces() {
+    static const StatementPieces pieces(kText);
+    return pieces;
+}
+
+template <const auto& kTexts>
+const std::vector<std::unique_ptr<StatementPieces>>& blockPieces() {
+    static const std::vector<std::unique_ptr<StatementPieces>> block = [] {
+        std::vector<std::unique_ptr<StatementPieces>> pieces;
+        for (std::string_view statement : FixedBlock<kTexts>::statements())
+            pieces.push_back(std::make_unique<StatementPieces>(statement));
+        return pieces;
+    }();
+    return block;
+}
+
 template <class Out>
 inline constexpr bool kReadsPieces = std::is_base_of_v<ReportSink, Out>;
 
@@ -66,7 +104,7 @@ void fill(Out& out, const Values&... values) {
         for (ReportSink* reader : out.readers) fill<kText>(*reader, values...);
     } else if constexpr (kReadsPieces<Out>) {
         const PieceValue pieces[] = {pieceValue(values)..., PieceValue{}};
-        emitPieces(out, kText, std::span(pieces, sizeof...(Values)));
+        statementPieces<kText>().emit(out, std::span(pieces, sizeof...(Values)));
         out.lineEnd();
     } else {
         constexpr auto& compiled = kStatement<kText>;
@@ -84,7 +122,7 @@ void open(Out& out) {
         open<kText>(out.file);
         for (ReportSink* reader : out.readers) open<kText>(*reader);
     } else if constexpr (kReadsPieces<Out>) {
-        emitPieces(out, kText, {});
+        statementPieces<kText>().emit(out, {});
     } else {
         static_assert(kOpenStatement<kText>.kSlots == 0);
         out.fileBytes(kOpenStatement<kText>.segment(0));
@@ -98,8 +136,8 @@ void statements(Out& out) {
         statements<kTexts>(out.file);
         for (ReportSink* reader : out.readers) statements<kTexts>(*reader);
     } else if constexpr (kReadsPieces<Out>) {
-        for (std::string_view statement : FixedBlock<kTexts>::statements()) {
-            emitPieces(out, statement, {});
+        for (const std::unique_ptr<StatementPieces>& statement : blockPieces<kTexts>()) {
+            statement->emit(out, {});
             out.lineEnd();
         }
     } else {
