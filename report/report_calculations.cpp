@@ -171,5 +171,6 @@ void writeCalculations(Out& out, const ReportValues& v) {
 
 template void writeCalculations(Windows1251Html&, const ReportValues&);
 template void writeCalculations(ReportSink&, const ReportValues&);
+template void writeCalculations(FileAndPieces&, const ReportValues&);
 
 }  // namespace tarvesko::report

@@ -112,11 +112,15 @@ void writeHeading(Out& out, const ReportValues& v) {
 
 template void writeDocumentStart(Windows1251Html&);
 template void writeDocumentStart(ReportSink&);
+template void writeDocumentStart(FileAndPieces&);
 template void writeSourceLine(Windows1251Html&, std::string_view);
 template void writeSourceLine(ReportSink&, std::string_view);
+template void writeSourceLine(FileAndPieces&, std::string_view);
 template void writeRunHeading(Windows1251Html&, const ReportValues&);
 template void writeRunHeading(ReportSink&, const ReportValues&);
+template void writeRunHeading(FileAndPieces&, const ReportValues&);
 template void writeHeading(Windows1251Html&, const ReportValues&);
 template void writeHeading(ReportSink&, const ReportValues&);
+template void writeHeading(FileAndPieces&, const ReportValues&);
 
 }  // namespace tarvesko::report

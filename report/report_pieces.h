@@ -7,10 +7,12 @@
 // pieces to a ReportSink.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "calc/substance.h"
 #include "report/fixed_text.h"
@@ -41,16 +43,68 @@ inline PieceValue pieceValue(Typed typed) { return {PieceValue::Kind::Typed, 0, 
 // Sends one fixed statement, its places filled with `values` in order, to `sink` in pieces.
 void emitPieces(ReportSink& sink, std::string_view statement, std::span<const PieceValue> values);
 
+// A fixed statement taken apart into its pieces once: a plant's writer sends each statement of
+// the report for every source, and the statement need not be read again each time. It refers to
+// the statement's text, which must outlive it (the fixed texts are constants).
+class StatementPieces {
+  public:
+    explicit StatementPieces(std::string_view statement);
+    ~StatementPieces();
+    StatementPieces(const StatementPieces&) = delete;
+    StatementPieces& operator=(const StatementPieces&) = delete;
+
+    // The same pieces emitPieces sends of the statement with these values.
+    void emit(ReportSink& sink, std::span<const PieceValue> values) const;
+
+    struct Piece;  // one of them, as the statement was read
+
+  private:
+    std::vector<Piece> pieces_;
+};
+
+template <const std::string_view& kText>
+const StatementPieces& statementPieces() {
+    static const StatementPieces pieces(kText);
+    return pieces;
+}
+
+template <const auto& kTexts>
+const std::vector<std::unique_ptr<StatementPieces>>& blockPieces() {
+    static const std::vector<std::unique_ptr<StatementPieces>> block = [] {
+        std::vector<std::unique_ptr<StatementPieces>> pieces;
+        for (std::string_view statement : FixedBlock<kTexts>::statements())
+            pieces.push_back(std::make_unique<StatementPieces>(statement));
+        return pieces;
+    }();
+    return block;
+}
+
 template <class Out>
 inline constexpr bool kReadsPieces = std::is_base_of_v<ReportSink, Out>;
+
+class Windows1251Html;
+
+// The report file's sink and, beside it, sinks that read the same report in pieces: the sections
+// run once for the file and for the documents that hold the same report (a plant's document holds
+// each source's), and each sink is given what it would be given alone.
+struct FileAndPieces {
+    Windows1251Html& file;
+    std::span<ReportSink* const> readers;
+};
+
+template <class Out>
+inline constexpr bool kFeedsBoth = std::is_same_v<Out, FileAndPieces>;
 
 // One statement from a fixed text in which each kSlot stands for the next of `values`, then the
 // line end. Values are put in as they are: a slot inside a value stays text.
 template <const std::string_view& kText, class Out, class... Values>
 void fill(Out& out, const Values&... values) {
-    if constexpr (kReadsPieces<Out>) {
+    if constexpr (kFeedsBoth<Out>) {
+        fill<kText>(out.file, values...);
+        for (ReportSink* reader : out.readers) fill<kText>(*reader, values...);
+    } else if constexpr (kReadsPieces<Out>) {
         const PieceValue pieces[] = {pieceValue(values)..., PieceValue{}};
-        emitPieces(out, kText, std::span(pieces, sizeof...(Values)));
+        statementPieces<kText>().emit(out, std::span(pieces, sizeof...(Values)));
         out.lineEnd();
     } else {
         constexpr auto& compiled = kStatement<kText>;
@@ -64,8 +118,11 @@ void fill(Out& out, const Values&... values) {
 // The same without the line end: the next statement continues the same line.
 template <const std::string_view& kText, class Out>
 void open(Out& out) {
-    if constexpr (kReadsPieces<Out>) {
-        emitPieces(out, kText, {});
+    if constexpr (kFeedsBoth<Out>) {
+        open<kText>(out.file);
+        for (ReportSink* reader : out.readers) open<kText>(*reader);
+    } else if constexpr (kReadsPieces<Out>) {
+        statementPieces<kText>().emit(out, {});
     } else {
         static_assert(kOpenStatement<kText>.kSlots == 0);
         out.fileBytes(kOpenStatement<kText>.segment(0));
@@ -75,9 +132,12 @@ void open(Out& out) {
 // Fixed statements without values, one after the other.
 template <const auto& kTexts, class Out>
 void statements(Out& out) {
-    if constexpr (kReadsPieces<Out>) {
-        for (std::string_view statement : FixedBlock<kTexts>::statements()) {
-            emitPieces(out, statement, {});
+    if constexpr (kFeedsBoth<Out>) {
+        statements<kTexts>(out.file);
+        for (ReportSink* reader : out.readers) statements<kTexts>(*reader);
+    } else if constexpr (kReadsPieces<Out>) {
+        for (const std::unique_ptr<StatementPieces>& statement : blockPieces<kTexts>()) {
+            statement->emit(out, {});
             out.lineEnd();
         }
     } else {
@@ -89,7 +149,10 @@ void statements(Out& out) {
 // holds it as any other statements.
 template <class Out>
 void screenOnly(Out& out, bool begins) {
-    if constexpr (kReadsPieces<Out>) out.screenOnly(begins);
+    if constexpr (kFeedsBoth<Out>)
+        for (ReportSink* reader : out.readers) reader->screenOnly(begins);
+    else if constexpr (kReadsPieces<Out>)
+        out.screenOnly(begins);
 }
 
 // The substances' codes and table names, encoded once by the compiler.

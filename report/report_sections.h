@@ -13,7 +13,8 @@
 namespace tarvesko::report {
 
 // The sections in the order of the file. Each is compiled for the file's sink, Windows1251Html,
-// and for any other sink through ReportSink.
+// for any other sink through ReportSink, and for the file and other sinks at once
+// (FileAndPieces).
 template <class Out>
 void writeHeading(Out& out, const ReportValues& v);
 template <class Out>

@@ -97,11 +97,15 @@ void writeFooter(Out& out, const ReportFooter& footer) {
 
 template void writeSummaryTitle(Windows1251Html&, const EncodedText&);
 template void writeSummaryTitle(ReportSink&, const EncodedText&);
+template void writeSummaryTitle(FileAndPieces&, const EncodedText&);
 template void writeSummaryTable(Windows1251Html&, std::span<const SummaryRow>);
 template void writeSummaryTable(ReportSink&, std::span<const SummaryRow>);
+template void writeSummaryTable(FileAndPieces&, std::span<const SummaryRow>);
 template void writeSummary(Windows1251Html&, const ReportValues&);
 template void writeSummary(ReportSink&, const ReportValues&);
+template void writeSummary(FileAndPieces&, const ReportValues&);
 template void writeFooter(Windows1251Html&, const ReportFooter&);
 template void writeFooter(ReportSink&, const ReportFooter&);
+template void writeFooter(FileAndPieces&, const ReportFooter&);
 
 }  // namespace tarvesko::report

@@ -19,15 +19,29 @@ std::size_t expectedBytes(const ReportValues& v, const ReportFooter& footer) {
            footer.siteAddress.size() + footer.contactEmail.size();
 }
 
-}  // namespace
-
-std::string renderReport(const ReportValues& values, const ReportFooter& footer) {
-    report::Windows1251Html out(values.decimalSeparator, expectedBytes(values, footer));
+template <class Out>
+void writeSections(Out& out, const ReportValues& values, const ReportFooter& footer) {
     report::writeHeading(out, values);
     report::writeCalculations(out, values);
     report::writeSummary(out, values);
     report::writeFooter(out, footer);
+}
+
+}  // namespace
+
+std::string renderReport(const ReportValues& values, const ReportFooter& footer) {
+    report::Windows1251Html out(values.decimalSeparator, expectedBytes(values, footer));
+    writeSections(out, values, footer);
     return out.take();
+}
+
+std::string renderReport(const ReportValues& values, const ReportFooter& footer,
+                         std::span<report::ReportSink* const> readers) {
+    if (readers.empty()) return renderReport(values, footer);
+    report::Windows1251Html file(values.decimalSeparator, expectedBytes(values, footer));
+    report::FileAndPieces out{file, readers};
+    writeSections(out, values, footer);
+    return file.take();
 }
 
 bool writeReport(const std::string& path, const ReportValues& values, const ReportFooter& footer) {

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "calc/calculation_run.h"
 
 namespace tarvesko {
+
+namespace report {
+class ReportSink;
+}
 
 // The settings the footer shows.
 struct ReportFooter {
@@ -16,6 +21,11 @@ struct ReportFooter {
 
 // The whole report as the file holds it: Windows-1251, CR LF line ends.
 std::string renderReport(const ReportValues& values, const ReportFooter& footer);
+
+// The same, while each of `readers` is given the report as report::writeReportPieces gives it:
+// the sections run once for them all.
+std::string renderReport(const ReportValues& values, const ReportFooter& footer,
+                         std::span<report::ReportSink* const> readers);
 
 // Renders the report and puts it at `path` in one step: the file is either the previous report
 // or the complete new one, never a part. False when it could not be written.

@@ -248,6 +248,19 @@ std::string renderReport(const ReportSubject& subject, const ReportFooter& foote
     return out.take();
 }
 
+std::string renderReport(const ReportSubject& subject, const ReportFooter& footer,
+                         std::span<report::ReportSink* const> readers) {
+    if (readers.empty()) return renderReport(subject, footer);
+    if (const RunOutcome* run = subject.singleRun())
+        return renderReport(run->values(), footer, readers);
+
+    const char separator = subject.runs.empty() ? '.' : subject.runs.front().decimalSeparator;
+    report::Windows1251Html file(separator, expectedBytes(subject, footer));
+    report::FileAndPieces out{file, readers};
+    writeSourceReport(out, subject, footer);
+    return file.take();
+}
+
 bool writeReport(const std::string& path, const ReportSubject& subject,
                  const ReportFooter& footer) {
     return replaceFileContents(path, renderReport(subject, footer));

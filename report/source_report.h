@@ -120,6 +120,11 @@ ReportContents contentsOf(const ReportSubject& subject);
 // The report file's bytes; a single run's report is renderReport's.
 std::string renderReport(const ReportSubject& subject, const ReportFooter& footer);
 
+// The same, while each of `readers` is given the report as report::writeReportPieces gives it:
+// the sections run once for them all.
+std::string renderReport(const ReportSubject& subject, const ReportFooter& footer,
+                         std::span<report::ReportSink* const> readers);
+
 // Renders and puts the report at `path` as the main window's report is put in place. False
 // when it could not be written.
 bool writeReport(const std::string& path, const ReportSubject& subject, const ReportFooter& footer);

@@ -118,10 +118,18 @@ PlantOutputStream::PlantOutputStream(const OutputFolder& folder, Plant plant, ch
 
 void PlantOutputStream::makeReady(Job& job) const {
     if (!job.known) job.outcome = computeSource(job.source, decimalSeparator_);
-    job.report = renderSourceReport(job.source, job.outcome, footer_);
+    // The files that hold the source's report (the plant's document) read it as it is rendered
+    // for its own file: its sections run once for them all. The sinks were made with footer_.
+    std::vector<std::unique_ptr<PlantSink::ReportReader>> readers(sinks_.size());
+    std::vector<report::ReportSink*> reading;
+    for (std::size_t i = 0; i < sinks_.size(); ++i)
+        if ((readers[i] = sinks_[i]->reportReader(job.index, job.source, job.outcome)))
+            reading.push_back(&readers[i]->sink());
+    job.report = renderSourceReport(job.source, job.outcome, footer_, reading);
     job.prepared.reserve(sinks_.size());
-    for (const std::unique_ptr<PlantSink>& sink : sinks_)
-        job.prepared.push_back(sink->prepare(job.index, job.source, job.outcome));
+    for (std::size_t i = 0; i < sinks_.size(); ++i)
+        job.prepared.push_back(readers[i] ? readers[i]->prepared()
+                                          : sinks_[i]->prepare(job.index, job.source, job.outcome));
     job.readyPromise.set_value();
 }
 

@@ -233,6 +233,42 @@ TablePart tablePart(Part part, const InventoryTable& table) {
 // The whole document is on A4 across: its tables have many columns.
 constexpr bool kLandscape = true;
 
+// The numbers' separator of a source's report, as its own file writes them.
+char reportSeparator(const SourceOutcome& outcome) {
+    return outcome.uses.empty() ? '.' : outcome.uses.front().decimalSeparator;
+}
+
+// The source's report a builder was given, beginning a page.
+std::vector<Block> reportBlocksOf(exports::DocumentBuilder& builder) {
+    std::vector<Block> blocks = std::move(builder.take().body);
+    if (blocks.empty()) return blocks;
+    if (auto* p = std::get_if<Paragraph>(&blocks.front()))
+        p->look.pageBreakBefore = true;
+    else
+        blocks.emplace(blocks.begin(), std::in_place_type<Paragraph>,
+                       paragraphOf({}, false, 3, Alignment::Start, true));
+    return blocks;
+}
+
+// The document's piece of source `index` from the report its builder was given.
+std::optional<exports::OdtPiece> reportPieceOf(exports::DocumentBuilder& builder,
+                                               std::size_t index) {
+    return exports::odtPieceOf(reportBlocksOf(builder), index + 1, kLandscape);
+}
+
+// The source's report read, as the plant's writer renders it for the report's file, into the
+// document's piece of it.
+class ReportPieceReader final : public PlantSink::ReportReader {
+  public:
+    ReportPieceReader(std::size_t index, char separator) : index_(index), builder_(separator) {}
+    report::ReportSink& sink() override { return builder_; }
+    std::any prepared() override { return reportPieceOf(builder_, index_); }
+
+  private:
+    std::size_t index_;
+    exports::DocumentBuilder builder_;
+};
+
 // `Stream` lays the blocks out: exports::OdtStream or exports::HtmlStream, the same blocks for
 // both but the sources' reports, which the document holds and the page links to, so that the
 // page the report window prints shows what the document does of the plant.
@@ -262,11 +298,24 @@ class PlantReport final : public PlantSink {
     // The page has none: it links to the report's file.
     std::any prepare(std::size_t index, const Source& source,
                      const SourceOutcome& outcome) const override {
-        if constexpr (kPage)
+        if constexpr (kPage) {
             return {};
+        } else {
+            exports::DocumentBuilder builder(reportSeparator(outcome));
+            const SourceSummary summary = sourceSummaryOf(source, outcome);
+            report::writeReportPieces(builder, ReportSubject(outcome.uses, summary), footer_);
+            return reportPieceOf(builder, index);
+        }
+    }
+
+    // The same piece from the report as the plant's writer renders it for the report's file,
+    // with the footer this document was made with.
+    std::unique_ptr<ReportReader> reportReader(std::size_t index, const Source&,
+                                               const SourceOutcome& outcome) const override {
+        if constexpr (kPage)
+            return nullptr;
         else
-            return std::optional<exports::OdtPiece>(
-                exports::odtPieceOf(reportBlocks(source, outcome), index + 1, kLandscape));
+            return std::make_unique<ReportPieceReader>(index, reportSeparator(outcome));
     }
 
     void addPrepared(std::size_t index, const Source& source, const SourceOutcome& outcome,
@@ -392,22 +441,6 @@ class PlantReport final : public PlantSink {
     }
 
   private:
-    // The source's report as its own file shows it, beginning a page.
-    std::vector<Block> reportBlocks(const Source& source, const SourceOutcome& outcome) const {
-        const SourceSummary summary = sourceSummaryOf(source, outcome);
-        exports::DocumentBuilder builder(
-            outcome.uses.empty() ? '.' : outcome.uses.front().decimalSeparator);
-        report::writeReportPieces(builder, ReportSubject(outcome.uses, summary), footer_);
-        std::vector<Block> blocks = std::move(builder.take().body);
-        if (blocks.empty()) return blocks;
-        if (auto* p = std::get_if<Paragraph>(&blocks.front()))
-            p->look.pageBreakBefore = true;
-        else
-            blocks.emplace(blocks.begin(), std::in_place_type<Paragraph>,
-                           paragraphOf({}, false, 3, Alignment::Start, true));
-        return blocks;
-    }
-
     // The section of the plant's payment: what it is priced by, then its table.
     void addPayment(const Payment& payment) {
         document_.add(kPaymentPart, paragraphOf(kPaymentHeading, true, 4, Alignment::Start));

@@ -10,11 +10,16 @@
 
 #include <any>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "files/output_folder.h"
 #include "project/project.h"
 #include "project/project_run.h"
+
+namespace tarvesko::report {
+class ReportSink;
+}
 
 namespace tarvesko::project {
 
@@ -32,6 +37,25 @@ class PlantSink {
     // sources at once: it reads nothing of the file but what was given when it was made, so that
     // a plant's writer can lay its sources out side by side. Nothing by default.
     virtual std::any prepare(std::size_t, const Source&, const SourceOutcome&) const { return {}; }
+
+    // What a file that holds each source's report, as the report's own file shows it, lays out
+    // of it from the pieces of the report's sections (report/report_sink.h).
+    class ReportReader {
+      public:
+        virtual ~ReportReader() = default;
+        // Given the source's report, each piece once.
+        virtual report::ReportSink& sink() = 0;
+        // What prepare() gives for the source, once the report is read.
+        virtual std::any prepared() = 0;
+    };
+    // The reader of the source's report, or nullptr (by default): a plant's writer that renders
+    // the source's report for its file with the footer this file was made with gives the same
+    // report to the reader as it renders it, so that the sections run once for both, and takes
+    // the reader's prepared() in place of prepare(). The same threads and reading as prepare().
+    virtual std::unique_ptr<ReportReader> reportReader(std::size_t, const Source&,
+                                                       const SourceOutcome&) const {
+        return nullptr;
+    }
     // add() with what prepare() gave for the source, or nothing when it was not asked.
     virtual void addPrepared(std::size_t index, const Source& source, const SourceOutcome& outcome,
                              std::any) {

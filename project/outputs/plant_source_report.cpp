@@ -9,6 +9,13 @@ std::string renderSourceReport(const Source& source, const SourceOutcome& outcom
     return renderReport(ReportSubject(outcome.uses, summary), footer);
 }
 
+std::string renderSourceReport(const Source& source, const SourceOutcome& outcome,
+                               const ReportFooter& footer,
+                               std::span<report::ReportSink* const> readers) {
+    const SourceSummary summary = sourceSummaryOf(source, outcome);
+    return renderReport(ReportSubject(outcome.uses, summary), footer, readers);
+}
+
 bool writeSourceReport(const std::string& path, const Source& source, const SourceOutcome& outcome,
                        const ReportFooter& footer) {
     const SourceSummary summary = sourceSummaryOf(source, outcome);

@@ -3,6 +3,7 @@
 
 // A source's report (report/source_report.h) from a project's source and its outcome.
 
+#include <span>
 #include <string>
 
 #include "files/output_folder.h"
@@ -14,6 +15,12 @@ namespace tarvesko::project {
 
 std::string renderSourceReport(const Source& source, const SourceOutcome& outcome,
                                const ReportFooter& footer);
+
+// The same, while each of `readers` is given the report as report::writeReportPieces gives it
+// (as a document that holds the report lays it out): the sections run once for them all.
+std::string renderSourceReport(const Source& source, const SourceOutcome& outcome,
+                               const ReportFooter& footer,
+                               std::span<report::ReportSink* const> readers);
 
 // Renders and puts the report at `path` as the main window's report is put in place. False
 // when it could not be written.

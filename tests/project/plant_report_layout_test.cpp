@@ -9,6 +9,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,8 @@
 #include "project/outputs/inventory_tables.h"
 #include "project/outputs/plant_outputs.h"
 #include "project/outputs/plant_payment.h"
+#include "project/outputs/plant_source_report.h"
+#include "report/report_sink.h"
 #include "run_fixture.h"
 #include "tests/exports/libre_office.h"
 #include "tests/report/report_fixture.h"
@@ -365,6 +368,46 @@ TEST(PlantDocumentLayoutNarrow, SourcesTableThatFitsThePageStaysWhole) {
     EXPECT_LE(least, kPageTextWidthCm * kPointsPerCm);
     EXPECT_LE(centimetres(read.property(sources.name, "style:table-properties", "style:width")),
               kPageTextWidthCm + 1e-3);
+}
+
+// The document's pieces of the sources' reports read as the plant's writer renders each report
+// for its file are those it lays out itself; the page, which links to the files, reads none.
+TEST(PlantDocumentPieces, ReadAsTheReportsAreRenderedTheyAreThoseTheDocumentMakesItself) {
+    Project plant = fiveSources();
+    plant.sources.push_back(sourceOf("6", {}));
+    EXPECT_EQ(
+        project::plantReportPageSink(kFooter, "04.01.2027", 100)
+            ->reportReader(0, plant.sources[0], project::computeSource(plant.sources[0], '.')),
+        nullptr);
+    std::string contents[2];
+    for (int shared = 0; shared < 2; ++shared) {
+        SCOPED_TRACE(shared);
+        const std::unique_ptr<project::PlantSink> sink =
+            project::plantReportSink(kFooter, "04.01.2027");
+        for (std::size_t s = 0; s < plant.sources.size(); ++s) {
+            const project::Source& source = plant.sources[s];
+            const SourceOutcome outcome = project::computeSource(source, ',');
+            if (!shared) {
+                sink->add(s, source, outcome);
+                continue;
+            }
+            const auto reader = sink->reportReader(s, source, outcome);
+            ASSERT_NE(reader, nullptr);
+            report::ReportSink* const readers[] = {&reader->sink()};
+            EXPECT_EQ(project::renderSourceReport(source, outcome, kFooter, readers),
+                      project::renderSourceReport(source, outcome, kFooter));
+            sink->addPrepared(s, source, outcome, reader->prepared());
+        }
+        testsupport::ScratchFolder scratch;
+        const OutputFolder folder(scratch.path().string());
+        std::string message;
+        ASSERT_TRUE(sink->finish(folder, plant.plant, project::plantGross({}), message)) << message;
+        std::ifstream file(scratch.path() / project::kPlantReportName, std::ios::binary);
+        const std::string archive{std::istreambuf_iterator<char>(file), {}};
+        contents[shared] = testsupport::entryBytes(testsupport::unzip(archive), "content.xml");
+        EXPECT_NE(contents[shared].find("Источник выброса - 6"), std::string::npos);
+    }
+    EXPECT_EQ(contents[1], contents[0]);
 }
 
 // The pages of a document's PDF text from the tables' heading up to the sources' reports.

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "report/report_sink.h"
 #include "report/windows1251.h"
 #include "run_fixture.h"
 #include "tests/report/report_fixture.h"
@@ -147,6 +149,67 @@ TEST(SourceReport, UsesWithInputErrorsAreShownAndLeftOut) {
     EXPECT_EQ(countOf(alone, leftOut), 1u);
     EXPECT_EQ(countOf(alone, "<P align=LEFT>Материалов на источнике - 1, учтено в итогах - 0.<br>"),
               1u);
+}
+
+// Every piece a sink is given, one line each, numbers by their bits.
+struct PieceLog final : report::ReportSink {
+    std::string log;
+    void note(char kind, std::string_view text) {
+        log.append(1, kind).append(text).append(1, '\n');
+    }
+    void text(std::string_view t) override { note('t', t); }
+    void tag(const report::Tag& t) override {
+        note(t.closing ? '/' : 'g',
+             std::string(t.text) + " " + std::to_string(static_cast<int>(t.kind)));
+    }
+    void subscript(std::string_view t) override { note('_', t); }
+    void superscript(std::string_view t) override { note('^', t); }
+    void delta() override { note('d', {}); }
+    void number(double x) override {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        note('n', std::to_string(bits));
+    }
+    void typed(std::string_view t) override { note('y', t); }
+    void lineEnd() override { note('l', {}); }
+    void screenOnly(bool begins) override { note('s', begins ? "1" : "0"); }
+};
+
+TEST(SourceReport, ReadersGetThePiecesOfTheReportAsTheFileIsRendered) {
+    // A source of one good use, whose report is the main window's; one of several uses, some
+    // left out, a comma separator; one with gas cleaning; one with no use at all.
+    project::Source single = sourceOf("3", {useOf("МС-17", "Пневматический")});
+    project::MaterialUse noDays = useOf("МС-17", "Пневматический");
+    noDays.input.workingDays = "0";
+    project::Source cleaned = primerAndEnamel();
+    cleaned.cleaning = project::GasCleaning{"Фильтр <ФВ-1>", 90, 20, 80};
+    const struct {
+        const char* name;
+        project::Source source;
+        char separator;
+    } cases[] = {
+        {"one use", single, '.'},
+        {"left out",
+         sourceOf("7", {noDays, useOf("", "Пневматический"), useOf("МС-17", "Безвоздушный")}, true),
+         ','},
+        {"cleaning", cleaned, '.'},
+        {"no uses", sourceOf("8", {}), '.'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const project::SourceOutcome outcome = computeSource(c.source, c.separator);
+        PieceLog alone;
+        report::writeReportPieces(
+            alone, ReportSubject(outcome.uses, project::sourceSummaryOf(c.source, outcome)),
+            kFooter);
+        PieceLog first, second;
+        report::ReportSink* const readers[] = {&first, &second};
+        EXPECT_EQ(renderSourceReport(c.source, outcome, kFooter, readers),
+                  renderSourceReport(c.source, outcome, kFooter));
+        EXPECT_EQ(first.log, alone.log);
+        EXPECT_EQ(second.log, alone.log);
+        EXPECT_NE(alone.log.find("s1"), std::string::npos);
+    }
 }
 
 TEST(SourceReport, SourceWithoutUses) {

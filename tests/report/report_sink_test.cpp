@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/numbers.h"
+#include "report/report_pieces.h"
 #include "report_fixture.h"
 
 namespace tarvesko {
@@ -137,6 +138,51 @@ TEST(ReportPieces, OneStatementContinuesTheLineAndOneIsEmpty) {
     EXPECT_EQ(p.pieces[i + 2].kind, 'l');
     EXPECT_EQ(p.pieces[i + 3].kind, 'l');
     EXPECT_EQ(p.pieces.back().kind, 'l');
+}
+
+// A statement read once and sent again gives the pieces it gives read each time: values in text,
+// in tags and at the ends, the Greek letter, scripts, a tag left open, braces that are no place.
+TEST(ReportPieces, AStatementReadOnceGivesThePiecesItGivesReadEachTime) {
+    using report::pieceValue;
+    using report::PieceValue;
+    const struct {
+        std::string_view statement;
+        std::vector<PieceValue> values;
+    } cases[] = {
+        {"", {}},
+        {"plain text {not a place", {}},
+        {"{}", {pieceValue(1.5)}},
+        {"<P align=LEFT>M<sub>(окр.)</sub> = {} х {} = {} т/год<br>",
+         {pieceValue(0.25), pieceValue(std::optional<double>()),
+          pieceValue(std::string_view("x"))}},
+        {"<FONT face=Symbol size=4>d</FONT><sub>a</sub> x 10<sup>-5</sup><sub><b>no</b></sub>", {}},
+        {"<a href=\"mailto:{}\">{}</a>{}",
+         {pieceValue(std::string_view("a@b")), pieceValue(report::Typed{"<&>"}),
+          pieceValue(report::Typed{""})}},
+        {"<TR><TD bgcolor=\"#00FFFF\"", {}},
+    };
+    const auto same = [](const Pieces& a, const Pieces& b) {
+        if (a.pieces.size() != b.pieces.size()) return false;
+        for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+            const Pieces::Piece &x = a.pieces[i], &y = b.pieces[i];
+            if (x.kind != y.kind || x.text != y.text || x.number != y.number ||
+                x.tagKind != y.tagKind || x.closing != y.closing)
+                return false;
+        }
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Pieces each, once;
+        report::emitPieces(each, c.statement, c.values);
+        const report::StatementPieces read(c.statement);
+        read.emit(once, c.values);
+        EXPECT_TRUE(same(each, once));
+        // Sent again, the same.
+        Pieces again;
+        read.emit(again, c.values);
+        EXPECT_TRUE(same(each, again));
+    }
 }
 
 }  // namespace
