@@ -144,14 +144,14 @@ class RowReader {
         const int size = sqlite3_value_bytes(column);
         value.assign(bytes ? static_cast<const char*>(bytes) : "", static_cast<std::size_t>(size));
     }
-    // As sqlite::columnDouble: SQLite stores a NaN as NULL; it comes back as a NaN.
-    void number(double& value) { good_ &= numberOf(next(), value); }
+    // SQLite stores a NaN as NULL; it comes back as a NaN (sqlite::valueDouble).
+    void number(double& value) { good_ &= sqlite::valueDouble(next(), value); }
     // NULL: not given; a NaN is never stored (SQLite would make it NULL).
     void optionalNumber(std::optional<double>& value) {
         sqlite3_value* column = next();
         double read = 0;
         const bool null = sqlite3_value_type(column) == SQLITE_NULL;
-        good_ &= numberOf(column, read);
+        good_ &= sqlite::valueDouble(column, read);
         value = null ? std::nullopt : std::optional(read);
     }
     void optionalYear(std::optional<int>& value) {
@@ -198,19 +198,6 @@ class RowReader {
 
   private:
     sqlite3_value* next() { return sqlite3_column_value(statement_, column_++); }
-    static bool numberOf(sqlite3_value* column, double& value) {
-        switch (sqlite3_value_type(column)) {
-            case SQLITE_FLOAT:
-            case SQLITE_INTEGER:
-                value = sqlite3_value_double(column);
-                return true;
-            case SQLITE_NULL:
-                value = std::numeric_limits<double>::quiet_NaN();
-                return true;
-            default:
-                return false;
-        }
-    }
 
     sqlite3_stmt* statement_;
     int column_;

@@ -70,11 +70,11 @@ inline bool columnInteger(sqlite3_stmt* statement, int index, std::int64_t& valu
 }
 
 // SQLite stores a NaN as NULL; it comes back as a NaN.
-inline bool columnDouble(sqlite3_stmt* statement, int index, double& value) {
-    switch (sqlite3_column_type(statement, index)) {
+inline bool valueDouble(sqlite3_value* column, double& value) {
+    switch (sqlite3_value_type(column)) {
         case SQLITE_FLOAT:
         case SQLITE_INTEGER:
-            value = sqlite3_column_double(statement, index);
+            value = sqlite3_value_double(column);
             return true;
         case SQLITE_NULL:
             value = std::numeric_limits<double>::quiet_NaN();
